@@ -1,0 +1,52 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/display_backend.h"
+#include "platform/headless_display.h"
+#if VX_HAVE_SDL
+#include "platform/sdl_display.h"
+#endif
+#if VX_HAVE_TERMINAL
+#include "platform/terminal_display.h"
+#endif
+
+namespace vx {
+
+namespace {
+
+// Offers no graphics mode: the viewer then prints its monitor message.
+class NoDisplay : public DisplayBackend {
+public:
+    bool OffersMode(int) const override { return false; }
+    bool Open(const Framebuffer*) override { return false; }
+    bool Close() override { return true; }
+    void Present() override {}
+    int16_t GetKey() override { throw QuitRequest{}; }
+    bool KeyWaiting() override { return true; }
+    bool WaitForKey(int) override { return true; }
+    TimeOfDay GetTime() override { return {}; }
+    void PutChar(char) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> CreateDisplayBackend() {
+    const char* chosen = std::getenv("VX_DISPLAY");
+    const std::string name = chosen ? chosen : "";
+    if (name == "headless") return std::make_unique<HeadlessDisplay>(HeadlessDisplay::OptionsFromEnvironment());
+#if VX_HAVE_SDL
+    if (name == "sdl" || name.empty()) {
+        if (auto sdl = CreateSdlDisplay(AdapterModesFromEnvironment())) return sdl;
+    }
+#endif
+#if VX_HAVE_TERMINAL
+    if (name == "terminal" || (name.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))) {
+        if (auto terminal = CreateTerminalDisplay(AdapterModesFromEnvironment())) return terminal;
+    }
+#endif
+    return std::make_unique<NoDisplay>();
+}
+
+}  // namespace vx

@@ -1,0 +1,35 @@
+#pragma once
+// What a display backend gives the graphics layer: the two-colour modes, a place to show
+// the framebuffer, and the viewer's keyboard, clock and bell.
+#include <memory>
+
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+
+namespace vx {
+
+class DisplayBackend : public Console {
+public:
+    // Whether the adapter offers video mode 6 (640x200) or 8 (720x348).
+    virtual bool OffersMode(int mode) const = 0;
+    // Enters graphics mode showing `screen`; false when it can't be shown after all.
+    virtual bool Open(const Framebuffer* screen) = 0;
+    // Back to the mode found at start; false when that fails.
+    virtual bool Close() = 0;
+    // Shows the framebuffer now (backends also do so before they wait for a key).
+    virtual void Present() = 0;
+};
+
+// Which modes VX_ADAPTER lets a backend offer: "both" (default), "cga", "hercules", "none".
+struct AdapterModes {
+    bool cga = true;
+    bool hercules = true;
+    bool Offers(int mode) const { return (mode == 6 && cga) || (mode == 8 && hercules); }
+};
+AdapterModes AdapterModesFromEnvironment();
+
+// The backend VX_DISPLAY names, else a window when one can be opened, else a terminal
+// display when standard input and output are terminals, else none (no graphics modes).
+std::unique_ptr<DisplayBackend> CreateDisplayBackend();
+
+}  // namespace vx

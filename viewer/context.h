@@ -1,0 +1,39 @@
+#pragma once
+// Everything the viewer holds for one run, in one place a test can make fresh.
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "viewer/control/settings.h"
+#include "viewer/display/display_state.h"
+#include "viewer/display/messages.h"
+#include "viewer/engine/position.h"
+#include "viewer/gamefile/game_record.h"
+
+namespace vx {
+
+struct ViewerContext {
+    ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) {}
+
+    Graphics& graphics;
+    Console& console;
+
+    GameRecord game;
+    PositionState position;
+    DisplayState display;
+    Settings settings;
+
+    std::string gameFileName;  // held whatever its length
+    int16_t autoPlay = 0;
+
+    // Auto-play timer.
+    int16_t autoStartMinute = 0;
+    int16_t autoStartSecond = 0;
+    int16_t autoElapsed = 0;
+
+    // The last message box shown, so the checker can report a refusal without a screen.
+    MessageName lastMessage = MSG_NONE;
+};
+
+}  // namespace vx

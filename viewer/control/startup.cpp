@@ -1,0 +1,120 @@
+#include "viewer/control/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "platform/display_backend.h"
+#include "platform/graphics.h"
+#include "platform/text_mode.h"
+#include "viewer/context.h"
+#include "viewer/control/main_loop.h"
+#include "viewer/control/settings.h"
+#include "viewer/display/board.h"
+#include "viewer/display/entry_field.h"
+#include "viewer/display/fonts.h"
+
+namespace vx {
+
+namespace {
+
+// Running out of memory ends the program at once, with status 0 and no message.
+[[noreturn]] void OutOfMemory() { std::_Exit(0); }
+
+// Stands in for the keyboard when there is no display at all.
+class NoKeys : public Console {
+public:
+    int16_t GetKey() override { throw QuitRequest{}; }
+    bool KeyWaiting() override { return true; }
+    bool WaitForKey(int) override { return true; }
+    TimeOfDay GetTime() override { return {}; }
+    void PutChar(char) override {}
+};
+
+// Beside the executable, and ../share/vxreader relative to it when installed.
+std::vector<std::string> ProgramDataDirectories() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path dir = exe.parent_path();
+    return {dir.string(), (dir / ".." / "share" / "vxreader").lexically_normal().string()};
+}
+
+void PrintMonitorMessage() {
+    std::fputs("Monitor does not support CGA Hi-RES or Hercules Graphics\n", stdout);
+    std::fputs("Press any key....", stdout);
+    std::fflush(stdout);
+    WaitForTextModeKey();
+}
+
+}  // namespace
+
+[[noreturn]] void ShowUsage() {
+    std::fputs("\nINVALID COMMAND LINE ENTERED! \n\n", stdout);
+    std::fputs("The correct format is:  VXREAD filename.ext\n", stdout);
+    std::fputs("\n", stdout);
+    std::fputs("Press any key to exit...", stdout);
+    std::fflush(stdout);
+    WaitForTextModeKey();
+    throw ProgramExit{0, {}};
+}
+
+void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
+    if (argc != 2) ShowUsage();
+    vx.gameFileName = argv[1];
+    std::ifstream probe(vx.gameFileName);
+    if (!probe.is_open() || std::filesystem::is_directory(vx.gameFileName)) ShowUsage();
+}
+
+int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
+    std::set_new_handler(OutOfMemory);
+    Graphics graphics(backend);
+    NoKeys noKeys;
+    Console& console = backend ? static_cast<Console&>(*backend) : noKeys;
+    auto vxHolder = std::make_unique<ViewerContext>(graphics, console);
+    ViewerContext& vx = *vxHolder;
+    graphics.SetFontDirectories(ProgramDataDirectories());
+    bool inGraphicsMode = false;
+    try {
+        // 1. The command line.
+        CheckCommandLine(vx, argc, argv);
+        // 2-3. Mode 6 first, so an adapter offering both always gets it; else mode 8.
+        if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) {
+            PrintMonitorMessage();
+            return 0;
+        }
+        inGraphicsMode = true;
+        // 4-5.
+        graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
+        vx.position.boardReversed = 0;
+        // 6-10.
+        LoadPieceImages(vx);
+        ReadSettings(vx);
+        ValidateSettings(vx);
+        AllocateEntryFields(vx);
+        SelectFont(vx);
+        graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+        // 11. Closing the window or using up the key script ends viewing like a confirmed exit.
+        try {
+            RunMainLoop(vx);
+        } catch (const QuitRequest&) {
+        }
+        // 12-14.
+        graphics.UnregisterFonts();
+        inGraphicsMode = false;
+        return graphics.SetVideoMode(MODE_START) ? 0 : 1;
+    } catch (const ProgramExit& exit) {
+        if (inGraphicsMode) {
+            if (backend) backend->Present();
+            graphics.SetVideoMode(MODE_START);
+        }
+        if (!exit.message.empty()) std::fprintf(stderr, "%s\n", exit.message.c_str());
+        return exit.status;
+    }
+}
+
+}  // namespace vx

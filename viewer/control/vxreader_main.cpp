@@ -1,0 +1,17 @@
+// vxreader: replays one game text file on a graphic chess board.
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/display_backend.h"
+#include "viewer/control/startup.h"
+
+int main(int argc, char** argv) {
+    std::unique_ptr<vx::DisplayBackend> backend;
+    try {
+        backend = vx::CreateDisplayBackend();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "vxreader: %s\n", error.what());
+        return 2;
+    }
+    return vx::ViewerMain(argc, argv, backend.get());
+}

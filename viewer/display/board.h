@@ -1,0 +1,39 @@
+#pragma once
+// The chess board on screen: squares, labels, piece pictures, and every board change with
+// its redraw.
+#include <cstdint>
+
+#include "viewer/engine/position.h"
+
+namespace vx {
+
+struct ViewerContext;
+
+// Square geometry in pixels.
+constexpr int SQUARE_WIDTH = 52;
+constexpr int SQUARE_HEIGHT = 19;
+constexpr int BOARD_LEFT = 2;
+constexpr int BOARD_TOP = 2;
+
+// Rows: PieceCode, picture on a dark square, picture on a light square.
+constexpr int16_t pieceImageTable[12][3] = {
+    {1, 20, 21},  {2, 35, 28},  {3, 29, 34},  {4, 33, 30},  {5, 31, 18},  {6, 19, 32},
+    {11, 9, 8},   {12, 0, 7},   {13, 6, 1},   {14, 2, 5},   {15, 16, 3},  {16, 4, 17},
+};
+
+void DrawBoard(ViewerContext& vx);
+void DrawAllPieces(ViewerContext& vx);
+void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col);
+void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col);
+
+void MovePiece(ViewerContext& vx);
+void RemoveEnPassantPawn(ViewerContext& vx);
+void PlacePromotedPiece(ViewerContext& vx);
+void PutPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col);
+void UndoCastlingRook(ViewerContext& vx);
+
+void ReverseBoard(ViewerContext& vx);
+void InvertSquareColours(ViewerContext& vx);
+void LoadPieceImages(ViewerContext& vx);
+
+}  // namespace vx

@@ -1,0 +1,47 @@
+#pragma once
+// State owned by the graphic display: square colours, piece pictures, the move panel line,
+// the entry fields and the text cell.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+constexpr int PIECE_IMAGE_COUNT = 36;
+constexpr int PIECE_IMAGE_BYTES = 137;  // one Image of 52 x 19
+constexpr int PIECE_SLOT_BYTES = 138;
+
+using PieceImage = std::array<uint8_t, PIECE_SLOT_BYTES>;
+
+constexpr int ENTRY_FIELD_COUNT = 10;
+constexpr int ENTRY_TEXT_BYTES = 82;
+
+struct EntryField {
+    int16_t row = 0;
+    int16_t column = 0;
+    int16_t length = 0;     // 0: slot not in use
+    char* text = nullptr;   // ENTRY_TEXT_BYTES, made by AllocateEntryFields
+};
+
+struct DisplayState {
+    // 1 light, 0 dark; [row][column] like the Board.
+    std::array<std::array<int16_t, 8>, 8> squareColours = MakeInitialSquareColours();
+    std::vector<PieceImage> pieceImageSet;      // PIECE_IMAGE_COUNT slots after LoadPieceImages
+    std::vector<bool> pieceImageLoaded;         // which slots hold a valid Image
+    int16_t panelLine = 0;
+    std::array<EntryField, ENTRY_FIELD_COUNT> entryFieldTable{};
+    std::vector<char> entryFieldTexts;          // the ten text buffers, one after the other
+    int16_t charWidth = 8;
+    int16_t charHeight = 10;
+    int16_t screenWidth = 640;
+    int16_t screenHeight = 200;
+
+    static std::array<std::array<int16_t, 8>, 8> MakeInitialSquareColours() {
+        std::array<std::array<int16_t, 8>, 8> c{};
+        for (int r = 0; r < 8; ++r)
+            for (int col = 0; col < 8; ++col) c[r][col] = ((r + col) % 2 == 0) ? 1 : 0;
+        return c;
+    }
+};
+
+}  // namespace vx

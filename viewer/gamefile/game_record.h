@@ -1,0 +1,65 @@
+#pragma once
+// The loaded game: move texts, note marks, promotion letters, marks and comment lines.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+constexpr int16_t MAX_MOVES = 100;
+constexpr int16_t MAX_COMMENT_LINES = 300;
+constexpr int16_t COMMENT_WIDTH = 80;
+
+// A text slot of N bytes: always N-1 characters, space padded, and a terminating NUL.
+template <int N>
+struct TextSlot {
+    char text[N];
+    TextSlot() { Clear(); }
+    void Clear() {
+        for (int i = 0; i < N - 1; ++i) text[i] = ' ';
+        text[N - 1] = '\0';
+    }
+    char& operator[](int i) { return text[i]; }
+    char operator[](int i) const { return text[i]; }
+    const char* c_str() const { return text; }
+    static constexpr int Width() { return N - 1; }
+};
+
+using MoveText = TextSlot<6>;
+using NoteText = TextSlot<4>;
+using PromotionText = TextSlot<2>;
+using CommentLine = TextSlot<82>;  // 80 characters, NUL, one spare byte
+
+struct CommentIndexEntry {
+    int16_t hasComment[2] = {0, 0};
+    int16_t firstLine[2] = {0, 0};
+    int16_t lineCount[2] = {0, 0};
+};
+
+// The comment index has an entry for move 100 too (0..100), so lines after move 100 are kept.
+constexpr int16_t COMMENT_INDEX_ENTRIES = MAX_MOVES + 1;
+
+struct GameRecord {
+    std::array<int16_t, MAX_MOVES> moveNumbers{};
+    std::array<MoveText, MAX_MOVES> whiteMoves;
+    std::array<MoveText, MAX_MOVES> blackMoves;
+    std::array<NoteText, MAX_MOVES> whiteNotes;
+    std::array<NoteText, MAX_MOVES> blackNotes;
+    std::array<PromotionText, MAX_MOVES> whitePromotions;
+    std::array<PromotionText, MAX_MOVES> blackPromotions;
+    std::array<CommentIndexEntry, COMMENT_INDEX_ENTRIES> commentIndex{};
+    std::array<int16_t, MAX_MOVES> moveMarks{};
+    std::vector<CommentLine> commentLines;  // at most MAX_COMMENT_LINES
+};
+
+// The twelve result words, compared with all five characters of a move slot.
+constexpr const char* RESULT_WORDS[12] = {"DRAW ", "draw ", "MATE ", "mate ", "RESIG", "resig",
+                                          "RES  ", "res  ", "1-0  ", "0-1  ", "0-0  ", "     "};
+
+// Empties the record: every slot back to its initial text, no comment lines, no marks.
+void ResetGameRecord(GameRecord& game);
+
+// Whether the five characters of a move slot equal a result word exactly (case as listed).
+bool IsResultWord(const MoveText& text);
+
+}  // namespace vx
