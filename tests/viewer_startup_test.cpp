@@ -1,0 +1,92 @@
+// The built vxreader from start to end: command line, modes, exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/png_io.h"
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+const std::string USAGE_TEXT =
+    "\nINVALID COMMAND LINE ENTERED! \n\n"
+    "The correct format is:  VXREAD filename.ext\n"
+    "\n"
+    "Press any key to exit...";
+
+const std::string MONITOR_TEXT =
+    "Monitor does not support CGA Hi-RES or Hercules Graphics\n"
+    "Press any key....";
+
+class ViewerStartup : public ::testing::Test {
+protected:
+    void SetUp() override { dir.Write("game.txt", "1. e2-e4 e7-e5\n"); }
+    std::map<std::string, std::string> Env(const std::string& adapter = "both") const {
+        return {{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", adapter}, {"VX_SCREENSHOTS", dir.Path()},
+                {"VX_KEYS", ""}, {"VX_CLOCK", ""}};
+    }
+    TempDir dir;
+};
+
+TEST_F(ViewerStartup, WrongCommandLinesPrintTheUsageTextAndSetNoMode) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {}, {"game.txt", "game.txt"}, {"missing.txt"}, {"."}};
+    for (const auto& args : commandLines) {
+        auto result = RunProgram("vxreader", args, Env(), dir.Path());
+        EXPECT_EQ(result.status, 0) << args.size();
+        EXPECT_EQ(result.out, USAGE_TEXT) << args.size();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << "a mode was set";
+    }
+}
+
+TEST_F(ViewerStartup, NoGraphicsModePrintsTheMonitorMessage) {
+    auto result = RunProgram("vxreader", {"game.txt"}, Env("none"), dir.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, MONITOR_TEXT);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("final.png")));
+}
+
+TEST_F(ViewerStartup, ModeSixIsPreferredAndModeEightIsTheFallback) {
+    struct Case {
+        const char* adapter;
+        int width, height;
+    } cases[] = {{"both", 640, 200}, {"cga", 640, 200}, {"hercules", 720, 348}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.File("final.png"));
+        auto result = RunProgram("vxreader", {"game.txt"}, Env(c.adapter), dir.Path());
+        EXPECT_EQ(result.status, 0) << c.adapter << result.err;
+        EXPECT_EQ(result.out, "") << c.adapter;
+        auto screen = ReadPng(dir.File("final.png"));
+        ASSERT_TRUE(screen.has_value()) << c.adapter;
+        EXPECT_EQ(screen->width, c.width) << c.adapter;
+        EXPECT_EQ(screen->height, c.height) << c.adapter;
+    }
+}
+
+TEST_F(ViewerStartup, LongFileNamesAndDirectoriesAreOpenedAsGiven) {
+    const std::string sub = "a directory with a rather long name that goes on and on";
+    std::filesystem::create_directory(dir.File(sub));
+    const std::string name = sub + "/" + std::string(120, 'g') + ".GAM";
+    dir.Write(name, "1. e2-e4 e7-e5\n");
+    ASSERT_GT(name.size(), 63u);
+    auto result = RunProgram("vxreader", {name}, Env(), dir.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("final.png")));
+}
+
+TEST_F(ViewerStartup, ABadKeyScriptIsReportedBeforeAnythingRuns) {
+    auto env = Env();
+    env["VX_KEYS"] = "DOWN SIDEWAYS";
+    auto result = RunProgram("vxreader", {"game.txt"}, env, dir.Path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("SIDEWAYS"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("final.png")));
+}
+
+}  // namespace
+}  // namespace vx
