@@ -1,10 +1,95 @@
-// Filled in by the control module.
 #include "viewer/control/settings.h"
+
+#include <array>
+#include <cstdio>
 
 #include "viewer/context.h"
 
 namespace vx {
-void ReadSettings(ViewerContext&) {}
-void WriteSettings(ViewerContext&) {}
-void ValidateSettings(ViewerContext&) {}
+
+namespace {
+
+using SettingsBytes = std::array<unsigned char, SETTINGS_FILE_BYTES>;
+
+// The words in file order, so the byte layout is written down once.
+std::array<int16_t*, 9> Words(Settings& s) {
+    return {&s.stored0, &s.swapColours, &s.stored2, &s.stored3, &s.autoDelay,
+            &s.stored5, &s.stored6,     &s.stored7, &s.reserved8};
+}
+
+// Little-endian whatever the host, so the file stays the same on every machine.
+SettingsBytes ToBytes(Settings s) {
+    SettingsBytes bytes{};
+    int i = 0;
+    for (int16_t* word : Words(s)) {
+        const auto value = static_cast<uint16_t>(*word);
+        bytes[i++] = static_cast<unsigned char>(value & 0xFF);
+        bytes[i++] = static_cast<unsigned char>(value >> 8);
+    }
+    return bytes;
+}
+
+void FromBytes(const SettingsBytes& bytes, Settings& s) {
+    int i = 0;
+    for (int16_t* word : Words(s)) {
+        *word = static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        i += 2;
+    }
+}
+
+}  // namespace
+
+// Fills Settings from the file, creating it with the defaults when it can't be opened.
+void ReadSettings(ViewerContext& vx) {
+    Settings& s = vx.settings;
+    std::FILE* file = std::fopen(SETTINGS_FILE_NAME, "rb");
+    if (!file) {
+        s.stored0 = 0;
+        s.swapColours = 0;
+        s.stored2 = 1;
+        s.stored3 = 0;
+        s.autoDelay = 3;
+        s.stored5 = 33;
+        s.stored6 = 800;
+        s.stored7 = 950;
+        WriteSettings(vx);
+        file = std::fopen(SETTINGS_FILE_NAME, "rb");
+        // Not even created: the defaults stay in force for this run.
+        if (!file) return;
+    }
+    // A short file fills only the bytes it holds; the others keep their values.
+    SettingsBytes bytes = ToBytes(s);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    (void)got;
+    std::fclose(file);
+    FromBytes(bytes, s);
+}
+
+// Writes Settings to the file, replacing its content.
+void WriteSettings(ViewerContext& vx) {
+    std::FILE* file = std::fopen(SETTINGS_FILE_NAME, "wb");
+    if (!file) return;
+    const SettingsBytes bytes = ToBytes(vx.settings);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// The start-up repairs, each followed by its own WriteSettings.
+void ValidateSettings(ViewerContext& vx) {
+    Settings& s = vx.settings;
+    if (s.autoDelay < 1) {
+        s.autoDelay = 1;
+        WriteSettings(vx);
+    }
+    if (s.stored5 < 1 || s.stored5 > 75) {
+        s.stored5 = 33;
+        WriteSettings(vx);
+    }
+    if (s.stored6 < 1 || s.stored6 > 9999) {
+        s.stored6 = 800;
+        s.stored7 = 950;
+        WriteSettings(vx);
+    }
+}
+
 }  // namespace vx

@@ -1,0 +1,198 @@
+// The settings file: what is read, what is repaired, what the file holds afterwards and how
+// often it was written. Writes are counted by the kernel (close-after-write events on the
+// directory), so the code under test needs no counting hook.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/headless_display.h"
+#include "support/run_program.h"
+#include "viewer/context.h"
+#include "viewer/control/settings.h"
+
+namespace vx {
+namespace {
+
+std::string Hex(const std::string& spaced) {
+    std::istringstream in(spaced);
+    std::string out, byte;
+    while (in >> byte) out.push_back(static_cast<char>(std::stoi(byte, nullptr, 16)));
+    return out;
+}
+
+std::string ShowHex(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+std::string MemoryBytes(const Settings& s) {
+    std::string out;
+    for (int16_t w : {s.stored0, s.swapColours, s.stored2, s.stored3, s.autoDelay, s.stored5, s.stored6,
+                      s.stored7, s.reserved8}) {
+        const auto u = static_cast<uint16_t>(w);
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    return out;
+}
+
+const std::string DEFAULTS = "00 00 00 00 01 00 00 00 03 00 21 00 20 03 B6 03 00 00";
+
+struct SettingsCase {
+    const char* name;
+    std::optional<std::string> before;  // hex bytes; nullopt: no file
+    std::string after;                  // hex bytes of the file afterwards
+    int writes;
+    std::string memory = {};            // hex; empty: the first 18 bytes of `after`
+};
+
+const SettingsCase CASES[] = {
+    {"missing", std::nullopt, DEFAULTS, 1},
+    {"defaults kept", DEFAULTS, DEFAULTS, 0},
+    {"all kept values arbitrary", "FF FF 01 00 02 80 FF 7F FF 7F 4B 00 0F 27 7B 00 D2 04",
+     "FF FF 01 00 02 80 FF 7F FF 7F 4B 00 0F 27 7B 00 D2 04", 0},
+    {"empty file: the missing words are 0 and three repairs", "",
+     "00 00 00 00 00 00 00 00 01 00 21 00 20 03 B6 03 00 00", 3},
+    {"short: autoDelay missing becomes 1", "01 00 01 00 05 00 07 00",
+     "01 00 01 00 05 00 07 00 01 00 21 00 20 03 B6 03 00 00", 3},
+    {"short in the middle of a word", "00 00 00 00 01 00 00 00 05 00 21",
+     "00 00 00 00 01 00 00 00 05 00 21 00 20 03 B6 03 00 00", 1},
+    {"short: only reserved8 missing", "00 00 00 00 01 00 00 00 03 00 21 00 20 03 B6 03",
+     "00 00 00 00 01 00 00 00 03 00 21 00 20 03 B6 03", 0, DEFAULTS},
+    {"longer and valid: only 18 bytes read, file untouched",
+     "00 00 01 00 01 00 00 00 02 00 21 00 20 03 B6 03 00 00 AA BB CC",
+     "00 00 01 00 01 00 00 00 02 00 21 00 20 03 B6 03 00 00 AA BB CC", 0,
+     "00 00 01 00 01 00 00 00 02 00 21 00 20 03 B6 03 00 00"},
+    {"longer with a repair: rewritten as 18 bytes",
+     "00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 07 00 AA BB CC",
+     "00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 07 00", 1},
+    {"autoDelay 0", "00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 00 00",
+     "00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 00 00", 1},
+    {"autoDelay -5", "00 00 00 00 01 00 00 00 FB FF 21 00 20 03 B6 03 00 00",
+     "00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 00 00", 1},
+    {"autoDelay -32768", "00 00 00 00 01 00 00 00 00 80 21 00 20 03 B6 03 00 00",
+     "00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 00 00", 1},
+    {"stored5 0", "00 00 00 00 01 00 00 00 03 00 00 00 20 03 B6 03 00 00", DEFAULTS, 1},
+    {"stored5 76", "00 00 00 00 01 00 00 00 03 00 4C 00 20 03 B6 03 00 00", DEFAULTS, 1},
+    {"stored5 -1", "00 00 00 00 01 00 00 00 03 00 FF FF 20 03 B6 03 00 00", DEFAULTS, 1},
+    {"stored5 1 and stored6 1 valid", "00 00 00 00 01 00 00 00 03 00 01 00 01 00 05 00 00 00",
+     "00 00 00 00 01 00 00 00 03 00 01 00 01 00 05 00 00 00", 0},
+    {"stored5 75 and stored6 9999 valid", "00 00 00 00 01 00 00 00 03 00 4B 00 0F 27 7B 00 00 00",
+     "00 00 00 00 01 00 00 00 03 00 4B 00 0F 27 7B 00 00 00", 0},
+    {"stored6 10000 with stored7 123", "00 00 00 00 01 00 00 00 03 00 21 00 10 27 7B 00 00 00",
+     DEFAULTS, 1},
+    {"stored6 0", "00 00 00 00 01 00 00 00 03 00 21 00 00 00 7B 00 00 00", DEFAULTS, 1},
+    {"stored6 -1", "00 00 00 00 01 00 00 00 03 00 21 00 FF FF 7B 00 00 00", DEFAULTS, 1},
+    {"reserved8 1234 kept through a repair", "00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 D2 04",
+     "00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 D2 04", 1},
+    {"three bad values: three writes", "05 00 01 00 09 00 08 00 F6 FF 00 00 10 27 01 00 D2 04",
+     "05 00 01 00 09 00 08 00 01 00 21 00 20 03 B6 03 D2 04", 3},
+};
+
+// Counts the times a file in `dir` was closed after being opened for writing.
+class WriteCounter {
+public:
+    explicit WriteCounter(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK)) {
+        // Opens are watched too only so that two writes in a row are not merged into one event.
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CLOSE_WRITE);
+    }
+    ~WriteCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Works() const { return fd_ >= 0; }
+    int Count(const std::string& name) {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_CLOSE_WRITE) && event->len > 0 && name == event->name) ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd_;
+};
+
+// Runs in a fresh directory, as the viewer runs in its game directory.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+    // ReadSettings then ValidateSettings, as start-up runs them.
+    Settings StartUp() {
+        HeadlessDisplay display(HeadlessDisplay::Options{});
+        Graphics graphics(&display);
+        ViewerContext vx(graphics, display);
+        ReadSettings(vx);
+        ValidateSettings(vx);
+        return vx.settings;
+    }
+
+    test::TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(SettingsFile, ReadAndRepairedAsTheTableSays) {
+    for (const SettingsCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SETTINGS_FILE_NAME);
+        if (c.before) dir_.Write(SETTINGS_FILE_NAME, Hex(*c.before));
+        WriteCounter writes(dir_.Path());
+        ASSERT_TRUE(writes.Works());
+        const Settings s = StartUp();
+        EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(Hex(c.after)));
+        EXPECT_EQ(writes.Count(SETTINGS_FILE_NAME), c.writes);
+        const std::string memory = c.memory.empty() ? Hex(c.after).substr(0, 18) : Hex(c.memory);
+        EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(memory));
+    }
+}
+
+TEST_F(SettingsFile, FileThatCannotBeCreatedLeavesTheDefaultsInForce) {
+    // A name leading into a folder that does not exist can be neither opened nor created.
+    std::filesystem::create_symlink("no-such-folder/vxrdr.cfg", SETTINGS_FILE_NAME);
+    WriteCounter writes(dir_.Path());
+    const Settings s = StartUp();
+    EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(Hex(DEFAULTS)));
+    EXPECT_EQ(writes.Count(SETTINGS_FILE_NAME), 0);
+    EXPECT_FALSE(std::filesystem::exists(SETTINGS_FILE_NAME));
+    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+TEST_F(SettingsFile, WriteSettingsReplacesTheFileWithEighteenBytes) {
+    dir_.Write(SETTINGS_FILE_NAME, std::string(40, 'x'));
+    HeadlessDisplay display(HeadlessDisplay::Options{});
+    Graphics graphics(&display);
+    ViewerContext vx(graphics, display);
+    vx.settings.swapColours = 1;
+    vx.settings.autoDelay = 0x1234;
+    vx.settings.stored7 = -2;
+    WriteSettings(vx);
+    EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)),
+              ShowHex(Hex("00 00 01 00 00 00 00 00 34 12 00 00 00 00 FE FF 00 00")));
+}
+
+}  // namespace
+}  // namespace vx
