@@ -58,6 +58,9 @@ struct PositionState {
     std::array<std::array<int16_t, 2>, MAX_HALF_MOVE_TABLE> halfMoveTags{};
     // Our addition: half-moves the rules check refused, so stepping back leaves the Board alone.
     std::array<std::array<int16_t, 2>, MAX_HALF_MOVE_TABLE> refusedHalfMoves{};
+    // Our addition: 1 when the last decoded move text named two board squares; the rules
+    // check refuses a half-move whose squares would otherwise be left from an earlier one.
+    int16_t halfMoveDecoded = 1;
 
     // The view: 0 normal (White at the bottom), 1 turned.
     int16_t boardReversed = 0;
