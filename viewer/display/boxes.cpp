@@ -1,1 +1,129 @@
-// Filled in by its module.
+// Pop-up boxes over the board: save the pixels, draw, wait for the keys, put the pixels back.
+#include "viewer/display/boxes.h"
+
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "viewer/context.h"
+#include "viewer/display/entry_field.h"
+
+namespace vx {
+
+namespace {
+
+// The pixels under a box, kept only while the box is shown.
+class SavedArea {
+public:
+    SavedArea(Graphics& g, const BoxRect& r)
+        : g_(g), rect_(r), buffer_(static_cast<size_t>(Graphics::ImageSize(r.x0, r.y0, r.x1, r.y1))) {
+        g_.GetImage(r.x0, r.y0, r.x1, r.y1, buffer_.data(), buffer_.size());
+    }
+    void Restore() { g_.PutImage(rect_.x0, rect_.y0, buffer_.data(), buffer_.size(), PUT_REPLACE); }
+
+private:
+    Graphics& g_;
+    BoxRect rect_;
+    std::vector<uint8_t> buffer_;
+};
+
+// Fills the box, draws its frame three pixels inside the edge.
+void DrawBoxFrame(Graphics& g, const BoxRect& r, int16_t fill, int16_t frame) {
+    g.SetFillMask(SOLID_FILL);
+    g.SetColour(fill);
+    g.Rectangle(RECT_FILLED, r.x0, r.y0, r.x1, r.y1);
+    g.SetColour(frame);
+    g.Rectangle(RECT_BORDER, r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3);
+}
+
+// Draws the one-line box with its text, black on white.
+void DrawOneLineBox(ViewerContext& vx, const BoxRect& r, std::string_view text) {
+    DrawBoxFrame(vx.graphics, r, 1, 0);
+    vx.graphics.SetColour(0);
+    vx.graphics.MoveTo(r.x0 + 5, r.y0 + 5);
+    vx.graphics.OutText(text);
+}
+
+// Reads one key whole: the second code of a two-code key too.
+void WaitForOneKey(Console& console) {
+    if (console.GetKey() == 0) console.GetKey();
+}
+
+}  // namespace
+
+BoxRect OneLineBoxRect(const ViewerContext& vx, int textLength) {
+    const int x0 = ONE_LINE_BOX_LEFT, y0 = ONE_LINE_BOX_TOP;
+    return {x0, y0, x0 + vx.display.charWidth * textLength + 15, y0 + vx.display.charHeight + 10};
+}
+
+BoxRect HelpBoxRect(const ViewerContext& vx) {
+    const int x0 = vx.display.charWidth, y0 = HELP_BOX_TOP;
+    return {x0, y0, x0 + vx.display.charWidth * 70 + 35, y0 + vx.display.charHeight * 14};
+}
+
+// Shows one message until a key is pressed.
+void ShowMessage(ViewerContext& vx, MessageName name) {
+    vx.lastMessage = name;
+    if (name < 0 || name >= static_cast<int>(std::size(MessageTable))) return;
+    const std::string_view text = MessageTable[name];
+    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
+    SavedArea saved(vx.graphics, r);
+    DrawOneLineBox(vx, r, text);
+    WaitForOneKey(vx.console);
+    saved.Restore();
+}
+
+// Shows the key help, white on black, until a key is pressed.
+void ShowHelp(ViewerContext& vx) {
+    Graphics& g = vx.graphics;
+    const BoxRect r = HelpBoxRect(vx);
+    SavedArea saved(g, r);
+    DrawBoxFrame(g, r, 0, 1);
+    g.SetColour(1);
+    for (int i = 0; i < 12; ++i) {
+        g.MoveTo(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight);
+        g.OutText(HELP_LINES[i]);
+    }
+    WaitForOneKey(vx.console);
+    saved.Restore();
+}
+
+// Asks until Y or N is pressed; every other code, each code of a two-code key alone, rings the bell.
+int16_t AskYesNo(ViewerContext& vx, const char* question) {
+    const std::string_view text = question ? question : "";
+    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
+    SavedArea saved(vx.graphics, r);
+    DrawOneLineBox(vx, r, text);
+    int16_t result = 0;
+    for (;;) {
+        const int16_t code = vx.console.GetKey();
+        const int upper = code >= 0 && code <= 255 ? std::toupper(code) : code;
+        if (upper == 'Y') {
+            result = 0;
+            break;
+        }
+        if (upper == 'N') {
+            result = -1;
+            break;
+        }
+        vx.console.PutChar(static_cast<char>(KEY_BEL));
+    }
+    saved.Restore();
+    return result;
+}
+
+// The go-to prompt: one three-character field on the box's text line.
+int16_t AskMoveNumber(ViewerContext& vx) {
+    const std::string_view text = GO_TO_PROMPT;
+    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
+    SavedArea saved(vx.graphics, r);
+    DrawOneLineBox(vx, r, text);
+    SetUpGoToField(vx);
+    const int16_t result = EditForm(vx, 1);
+    saved.Restore();
+    return result;
+}
+
+}  // namespace vx

@@ -8,6 +8,35 @@ namespace vx {
 
 struct ViewerContext;
 
+constexpr int ONE_LINE_BOX_LEFT = 105;
+constexpr int ONE_LINE_BOX_TOP = 65;
+constexpr int HELP_BOX_TOP = 5;
+constexpr const char* GO_TO_PROMPT = "Go to what move number?     ";
+constexpr const char* EXIT_QUESTION = "Exit Game Viewing? Y or N";
+
+constexpr const char* HELP_LINES[12] = {
+    "--------CURSOR--------      -----FUNCTION KEYS-----    ",
+    "<PgDn>  Next Move           <F1>  Help       ",
+    "<PgUp>  Previous Move       <F2>  Reverses Board   ",
+    "<Home>  Reset Game          <F3>  Auto Move On/Off",
+    " ",
+    "--------ALT + KEY--------",
+    "ALT+G Go to a Move Number ",
+    "SPACE Marks a Move Number ",
+    "ALT+J Jumps to next Marked Move",
+    "ALT+X CLEARS All Marked Moves",
+    " ",
+    "ESC   Quits to DOS",
+};
+
+// Box rectangles, (x0, y0) to (x1, y1) inclusive, for the current font cell.
+struct BoxRect {
+    int x0, y0, x1, y1;
+};
+BoxRect OneLineBoxRect(const ViewerContext& vx, int textLength);
+BoxRect HelpBoxRect(const ViewerContext& vx);
+
+// Also records the name in lastMessage.
 void ShowMessage(ViewerContext& vx, MessageName name);
 void ShowHelp(ViewerContext& vx);
 // 0 for Y, -1 for N (either case); any other key rings the bell.

@@ -7,11 +7,22 @@ namespace vx {
 
 struct ViewerContext;
 
+// How a field edit ended, and so where the form goes next.
+enum FieldOutcome : int16_t {
+    FIELD_SAME = 0,      // a function or cursor key: the same field again
+    FIELD_NEXT = 1,      // Tab, or the field is full
+    FIELD_PREVIOUS = -1, // Shift+Tab
+    FIELD_ENTER = 2,     // the form is done and accepted
+    FIELD_ESC = 3,       // the form is done and not accepted
+};
+
 void AllocateEntryFields(ViewerContext& vx);
+// The go-to prompt's layout: field 0 at row 7, column 37, three blanks; the others unused.
+void SetUpGoToField(ViewerContext& vx);
 // 0 when accepted with Enter, 1 when Esc ended it.
 int16_t EditForm(ViewerContext& vx, int16_t n);
-// Edits the edit buffer `buffer` (length characters) until a key ends the field.
-// Sets `outcome`: 0 field ended, 1 next field, -1 previous field, 2 Enter, 3 Esc.
+// Edits `buffer` (the field's text, length characters) until a key ends the field; returns
+// the edited text and how the field ended.
 std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_t column, int16_t length,
                       int16_t& outcome);
 void DrawFieldText(ViewerContext& vx, const char* text, int16_t row, int16_t column, int16_t colour);

@@ -1,1 +1,120 @@
-// Filled in by its module.
+// The text panels around the board and the two whole-screen operations.
+#include "viewer/display/panels.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "viewer/context.h"
+#include "viewer/display/board.h"
+#include "viewer/engine/engine.h"
+
+namespace vx {
+
+std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves) {
+    if (k < 0 || k >= MAX_MOVES) return {};
+    const GameRecord& game = vx.game;
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", game.moveNumbers[k]);
+    std::string text = number;
+    text += "  ";
+    text += game.whiteMoves[k].c_str();
+    text += game.whiteNotes[k].c_str();
+    text += " ";
+    if (halves == BOTH_HALVES) {
+        text += game.blackMoves[k].c_str();
+        text += game.blackNotes[k].c_str();
+    }
+    return text;
+}
+
+// Blackens the screen, writes the five title lines and whitens the board area.
+void DrawTitlePanel(ViewerContext& vx) {
+    Graphics& g = vx.graphics;
+    const DisplayState& d = vx.display;
+    g.SetFillMask(SOLID_FILL);
+    g.SetColour(0);
+    g.Rectangle(RECT_FILLED, 0, 0, d.screenWidth - 1, d.screenHeight - 1);
+    g.SetColour(1);
+    for (int k = 0; k < 5; ++k) {
+        g.MoveTo(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight);
+        g.OutText(TITLE_LINES[k]);
+    }
+    g.SetColour(1);
+    g.Rectangle(RECT_FILLED, 0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM);
+}
+
+// Writes move index k's panel text on the line, over what the line shows.
+void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halves) {
+    if (k < 0 || k >= MAX_MOVES) return;
+    vx.graphics.SetColour(1);
+    vx.graphics.MoveTo(MOVE_PANEL_LEFT, line * vx.display.charHeight);
+    vx.graphics.OutText(PanelLineText(vx, k, halves));
+}
+
+// Blackens one move panel line.
+void ErasePanelLine(ViewerContext& vx, int16_t line) {
+    const DisplayState& d = vx.display;
+    vx.graphics.SetColour(0);
+    vx.graphics.Rectangle(RECT_FILLED, MOVE_PANEL_LEFT, line * d.charHeight,
+                          MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth, (line + 1) * d.charHeight);
+}
+
+// Blackens the whole move panel.
+void ClearMovePanel(ViewerContext& vx) {
+    const DisplayState& d = vx.display;
+    vx.graphics.SetColour(0);
+    vx.graphics.Rectangle(RECT_FILLED, MOVE_PANEL_LEFT, 0, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
+                          MOVE_PANEL_LINES * d.charHeight);
+}
+
+// Writes the ten lines, both halves each, of the page that ends with the current move.
+void RedrawPanelPage(ViewerContext& vx) {
+    const int moveNumber = vx.position.moveNumber;
+    if (moveNumber == 1) return;
+    const int first = std::max(moveNumber - 9, 1);
+    for (int i = 0; i < MOVE_PANEL_LINES; ++i)
+        DrawPanelLine(vx, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i), BOTH_HALVES);
+}
+
+// Blackens the comment area and writes up to three comment lines of the current half-move.
+void DrawCommentArea(ViewerContext& vx) {
+    Graphics& g = vx.graphics;
+    const DisplayState& d = vx.display;
+    g.SetColour(0);
+    g.Rectangle(RECT_FILLED, 0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1);
+
+    int side = vx.position.halfMoveSide, move = vx.position.moveNumber;
+    // Before the first half-move the lines written ahead of the first move line are shown.
+    if (side == -1) {
+        side = 0;
+        move = 0;
+    }
+    if (side < 0 || side > 1 || move < 0 || move >= COMMENT_INDEX_ENTRIES) return;
+    const CommentIndexEntry& entry = vx.game.commentIndex[move];
+    if (entry.hasComment[side] == 0) return;
+    g.SetColour(1);
+    for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
+        const int index = entry.firstLine[side] + i;
+        if (index < 0 || index >= static_cast<int>(vx.game.commentLines.size())) break;
+        const char* text = vx.game.commentLines[index].c_str();
+        g.MoveTo(0, (COMMENT_FIRST_ROW + i) * d.charHeight);
+        g.OutText(std::string_view(text, std::min<size_t>(std::strlen(text), COMMENT_WIDTH)));
+    }
+}
+
+// Draws the whole screen for the current position; the move panel is left blank.
+void RedrawScreen(ViewerContext& vx) {
+    DrawTitlePanel(vx);
+    DrawBoard(vx);
+    DrawAllPieces(vx);
+    DrawCommentArea(vx);
+}
+
+// Starts the replay again from the first position and draws the whole screen.
+void ResetGame(ViewerContext& vx) {
+    ResetPositionState(vx);
+    RedrawScreen(vx);
+}
+
+}  // namespace vx

@@ -1,12 +1,27 @@
 #pragma once
 // The move panel, the title panel, the comment area and the whole-screen operations.
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
 struct ViewerContext;
 
 enum PanelHalves : int16_t { WHITE_HALF_ONLY = 1, BOTH_HALVES = 2 };
+
+constexpr int MOVE_PANEL_LEFT = 436;
+constexpr int MOVE_PANEL_CELLS = 23;   // width of the move panel in cells
+constexpr int MOVE_PANEL_LINES = 10;
+constexpr int TITLE_FIRST_ROW = 11;    // text row of the first title line
+constexpr int COMMENT_FIRST_ROW = 17;  // text row of the first comment line
+constexpr int COMMENT_LINES_SHOWN = 3;
+
+constexpr const char* TITLE_LINES[5] = {
+    "VXReader", "Vexmoor!'s", "Offline Game Reader", "(c) 2026 VX Project", "Press F1 for Help",
+};
+
+// The move panel text of move index k: number, White's half, and Black's when both are asked for.
+std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves);
 
 void DrawTitlePanel(ViewerContext& vx);
 void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halves);
