@@ -78,6 +78,11 @@ private:
     std::vector<std::string> fontDirectories_;
     std::vector<BitmapFont> fonts_;
     const BitmapFont* font_ = nullptr;
+    // The adapter's own font for plain text, taken from the built-in copy on first use,
+    // and the plain-text cursor in its cells.
+    BitmapFont plainFont_;
+    int plainColumn_ = 0;
+    int plainRow_ = 0;
 };
 
 }  // namespace vx
