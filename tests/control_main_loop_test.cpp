@@ -1,0 +1,147 @@
+// The main loop in this process: the question when the game file can't be read, Home with a
+// file that has gone, and the auto-play clock arithmetic.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "control_test_viewer.h"
+#include "viewer/control/main_loop.h"
+
+namespace vx {
+namespace {
+
+using test::FirstDifference;
+using test::TempDir;
+using test::TestViewer;
+
+constexpr const char* EMPTY_GAME = "         \n";
+
+// The screen of a game file holding only the blank line the viewer creates.
+Framebuffer EmptyGameScreen(const TempDir& dir) {
+    dir.Write("empty.GAM", EMPTY_GAME);
+    TestViewer v(dir.File("empty.GAM"));
+    v.Start();
+    return v.Screen();
+}
+
+bool AllBlack(const Framebuffer& s) { return std::count(s.pixels.begin(), s.pixels.end(), 1) == 0; }
+
+class MainLoop : public ::testing::Test {
+protected:
+    // Runs the loop over these keys; the screens at each key request are kept.
+    TestViewer& Loop(const std::string& gameFile, const std::string& keys) {
+        viewer = std::make_unique<TestViewer>(gameFile);
+        viewer->keys.keepScreens = true;
+        viewer->keys.quitWhenUsedUp = true;
+        viewer->Feed(keys);
+        try {
+            RunMainLoop(viewer->vx);
+            returned = true;
+        } catch (const QuitRequest&) {
+            returned = false;
+        }
+        return *viewer;
+    }
+    TempDir dir;
+    std::unique_ptr<TestViewer> viewer;
+    bool returned = false;
+};
+
+TEST_F(MainLoop, MissingGameFileAnsweredNEndsWithNothingDrawn) {
+    TestViewer& v = Loop(dir.File("gone.GAM"), "X N DOWN");
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(v.keys.keysRead, 2) << "the question took X and N, the loop read nothing";
+    EXPECT_EQ(v.keys.bells, 1);
+    ASSERT_EQ(v.keys.screensAtKeys.size(), 2u);
+    EXPECT_FALSE(AllBlack(v.keys.screensAtKeys[0])) << "the blank question's box";
+    EXPECT_TRUE(AllBlack(v.Screen()));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone.GAM")));
+}
+
+TEST_F(MainLoop, MissingGameFileAnsweredYIsCreatedAndShownEmpty) {
+    const Framebuffer empty = EmptyGameScreen(dir);
+    TestViewer& v = Loop(dir.File("gone.GAM"), "y DOWN ESC Y");
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(dir.Read("gone.GAM"), EMPTY_GAME);
+    ASSERT_EQ(v.keys.screensAtKeys.size(), 5u);
+    const Framebuffer& shown = v.keys.screensAtKeys[1];
+    EXPECT_TRUE(shown == empty) << FirstDifference(shown, empty);
+    EXPECT_TRUE(v.keys.screensAtKeys[3] == empty) << "Down in a game with no moves changes nothing";
+    EXPECT_EQ(v.vx.position.halfMoveSide, -1);
+}
+
+TEST_F(MainLoop, GameFileThatCannotBeCreatedShowsAnEmptyGame) {
+    const Framebuffer empty = EmptyGameScreen(dir);
+    TestViewer& v = Loop(dir.File("no-such-folder/gone.GAM"), "Y ESC Y");
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no-such-folder")));
+    ASSERT_GE(v.keys.screensAtKeys.size(), 2u);
+    EXPECT_TRUE(v.keys.screensAtKeys[1] == empty) << FirstDifference(v.keys.screensAtKeys[1], empty);
+}
+
+TEST_F(MainLoop, HomeWithTheGameFileGoneShowsAnEmptyGame) {
+    const Framebuffer empty = EmptyGameScreen(dir);
+    dir.Write("game.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+    // The file is taken away just before Home is read.
+    viewer = std::make_unique<TestViewer>(dir.File("game.GAM"));
+    viewer->keys.keepScreens = true;
+    viewer->keys.onKey = [&](int keysBefore) {
+        if (keysBefore == 6) std::filesystem::remove(dir.File("game.GAM"));
+    };
+    viewer->Feed("DOWN DOWN DOWN HOME DOWN ESC Y");
+    RunMainLoop(viewer->vx);
+    const auto& screens = viewer->keys.screensAtKeys;
+    ASSERT_EQ(screens.size(), 12u);  // extended keys are two codes
+    EXPECT_FALSE(screens[6] == empty);
+    EXPECT_TRUE(screens[8] == empty) << FirstDifference(screens[8], empty);
+    EXPECT_TRUE(screens[10] == empty) << "no moves to step";
+}
+
+// A console whose clock is set by the test.
+class SetClock : public test::AutoKeys {
+public:
+    using AutoKeys::AutoKeys;
+    TimeOfDay GetTime() override { return now; }
+    TimeOfDay now;
+};
+
+TEST(AutoTimer, CountsWholeSecondsFromMinuteAndSecondAcrossTheHour) {
+    struct Case {
+        TimeOfDay start, now;
+        int16_t elapsed;
+    } cases[] = {
+        {{10, 0, 0, 0}, {10, 0, 0, 99}, 0},
+        {{10, 0, 0, 99}, {10, 0, 1, 0}, 1},  // hundredths are not looked at
+        {{10, 59, 58, 0}, {11, 0, 1, 0}, 3},
+        {{23, 59, 59, 0}, {0, 0, 2, 0}, 3},
+        {{10, 30, 0, 0}, {10, 29, 59, 0}, 3599},
+        {{10, 12, 34, 0}, {10, 15, 0, 0}, 146},
+    };
+    HeadlessDisplay display(HeadlessDisplay::Options{});
+    Graphics graphics(&display);
+    SetClock clock(display, graphics);
+    ViewerContext vx(graphics, clock);
+    for (const Case& c : cases) {
+        clock.now = c.start;
+        RestartAutoTimer(vx);
+        EXPECT_EQ(vx.autoStartMinute, c.start.minute);
+        EXPECT_EQ(vx.autoStartSecond, c.start.second);
+        clock.now = c.now;
+        UpdateAutoElapsed(vx);
+        EXPECT_EQ(vx.autoElapsed, c.elapsed) << c.start.hour << ":" << c.start.minute << ":" << c.start.second;
+    }
+}
+
+TEST(CreateEmptyGameFile, ReplacesTheFileWithNineBlanks) {
+    TempDir dir;
+    dir.Write("x.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+    HeadlessDisplay display(HeadlessDisplay::Options{});
+    Graphics graphics(&display);
+    ViewerContext vx(graphics, display);
+    vx.gameFileName = dir.File("x.GAM");
+    CreateEmptyGameFile(vx);
+    EXPECT_EQ(dir.Read("x.GAM"), EMPTY_GAME);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,168 @@
+#pragma once
+// A whole viewer in the test's process: the headless display, the graphics layer and a context
+// set up as start-up sets it up, so commands can be called one by one and screens compared.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/headless_display.h"
+#include "platform/key_script.h"
+#include "platform/keys.h"
+#include "support/run_program.h"
+#include "viewer/context.h"
+#include "viewer/display/board.h"
+#include "viewer/display/entry_field.h"
+#include "viewer/display/fonts.h"
+#include "viewer/display/panels.h"
+#include "viewer/engine/engine.h"
+#include "viewer/gamefile/reader.h"
+
+namespace vx::test {
+
+inline std::vector<ScriptToken> Keys(const std::string& script) {
+    std::string bad;
+    auto tokens = ParseKeyScript(script, &bad);
+    if (!tokens) throw std::runtime_error("bad key token " + bad);
+    return *tokens;
+}
+
+// The sample games and the generated ones, whichever are there.
+inline std::vector<std::string> GameFiles(bool withGenerated) {
+    std::vector<std::string> files;
+    std::vector<std::string> dirs = {SourceDir() + "/games"};
+    if (withGenerated) dirs.push_back(SourceDir() + "/tests/data/generated");
+    for (const std::string& dir : dirs) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".GAM" || ext == ".gam")) files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Where the piece pictures are: beside the built programs, else with the sample games.
+inline std::string PieceFile() {
+    for (const std::string& path : {BinDir() + "/chess.fnt", SourceDir() + "/games/chess.fnt"})
+        if (std::filesystem::exists(path)) return path;
+    return {};
+}
+
+// The headless keyboard, except that once the script is used up every key is Enter, so a
+// box that a command opens unexpectedly (a refused half-move) closes at once. It can also
+// keep the screen as it is at each key request, which shows the boxes while they are open.
+class AutoKeys : public Console {
+public:
+    AutoKeys(HeadlessDisplay& display, const Graphics& graphics) : display_(display), graphics_(graphics) {}
+    int16_t GetKey() override {
+        if (keepScreens) screensAtKeys.push_back(graphics_.Screen());
+        if (onKey) onKey(keysRead);
+        ++keysRead;
+        if (display_.ScriptUsedUp()) {
+            if (quitWhenUsedUp) throw QuitRequest{};
+            return KEY_ENTER;
+        }
+        return display_.GetKey();
+    }
+    bool KeyWaiting() override { return display_.KeyWaiting(); }
+    bool WaitForKey(int timeoutMs) override { return display_.WaitForKey(timeoutMs); }
+    TimeOfDay GetTime() override { return display_.GetTime(); }
+    void PutChar(char c) override {
+        if (c == 7) ++bells;
+    }
+
+    bool keepScreens = false;
+    bool quitWhenUsedUp = false;  // as the program does: for runs of the main loop
+    std::vector<Framebuffer> screensAtKeys;
+    std::function<void(int)> onKey;  // called with the number of keys read before this one
+    int keysRead = 0;
+    int bells = 0;
+
+private:
+    HeadlessDisplay& display_;
+    const Graphics& graphics_;
+};
+
+struct TestViewer {
+    HeadlessDisplay display;
+    Graphics graphics{&display};
+    AutoKeys keys{display, graphics};
+    ViewerContext vx{graphics, keys};
+
+    // Start-up as the program does it, with the default settings; the game is not read yet.
+    explicit TestViewer(const std::string& gameFile, int16_t autoDelay = 3, int16_t swapColours = 0)
+        : display(HeadlessDisplay::Options{}) {
+        graphics.SetFontDirectories({BinDir()});
+        graphics.SetVideoMode(MODE_CGA_HIRES);
+        graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
+        vx.position.boardReversed = 0;
+        LoadPieces();
+        vx.settings.stored2 = 1;
+        vx.settings.autoDelay = autoDelay;
+        vx.settings.swapColours = swapColours;
+        vx.settings.stored5 = 33;
+        vx.settings.stored6 = 800;
+        vx.settings.stored7 = 950;
+        AllocateEntryFields(vx);
+        SelectFont(vx);
+        graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+        vx.gameFileName = gameFile;
+    }
+
+    // The pictures are read by plain name, so read them from where they are.
+    void LoadPieces() {
+        const std::string file = PieceFile();
+        if (file.empty()) return;
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(file).parent_path());
+        LoadPieceImages(vx);
+        std::filesystem::current_path(previous);
+    }
+
+    // What the main loop does before its first wait, for a game file that can be read.
+    void Start() {
+        vx.position.gameEnded = 0;
+        vx.autoPlay = 0;
+        graphics.ClearScreen();
+        if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+        LoadGame(vx.game, vx.gameFileName);
+        ResetGame(vx);
+    }
+
+    // Keys for the boxes that the next commands open.
+    void Feed(const std::string& script) { display.AppendScript(Keys(script)); }
+
+    const Framebuffer& Screen() const { return graphics.Screen(); }
+
+    // The Down arrow command.
+    void Forward() {
+        StepForward(vx);
+        DrawCommentArea(vx);
+    }
+    void Back() {
+        StepBack(vx);
+        DrawCommentArea(vx);
+    }
+    void SetEntryText(const std::string& text) {
+        std::snprintf(vx.display.entryFieldTable[0].text, ENTRY_TEXT_BYTES, "%s", text.c_str());
+    }
+};
+
+// Where two screens first differ, for a readable failure.
+inline std::string FirstDifference(const Framebuffer& a, const Framebuffer& b) {
+    if (a.width != b.width || a.height != b.height)
+        return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+               std::to_string(b.width) + "x" + std::to_string(b.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) return "first difference at x " + std::to_string(x) + ", y " + std::to_string(y);
+    return "none";
+}
+
+}  // namespace vx::test
