@@ -230,8 +230,13 @@ void TerminalDisplay::ComputeLayout() {
         // The last row stays free: an image touching it would scroll the screen.
         const int availableWidth = cols * l.cellWidth;
         const int availableHeight = (rows - 1) * l.cellHeight;
-        l.pixelWidth = std::min(availableWidth, availableHeight * 4 / 3);
-        l.pixelHeight = l.pixelWidth * 3 / 4;
+        if (availableWidth * 3 >= availableHeight * 4) {
+            l.pixelHeight = availableHeight;
+            l.pixelWidth = availableHeight * 4 / 3;
+        } else {
+            l.pixelWidth = availableWidth;
+            l.pixelHeight = availableWidth * 3 / 4;
+        }
         l.cols = (l.pixelWidth + l.cellWidth - 1) / l.cellWidth;
         l.rows = (l.pixelHeight + l.cellHeight - 1) / l.cellHeight;
         l.usable = l.pixelWidth >= minWidth && l.pixelHeight >= minHeight;
