@@ -87,6 +87,54 @@ TEST_F(BoardTest, SquaresOutlinesAndDitherAsDrawn) {
     }
 }
 
+// The board's squares as DrawBoard paints them, and then the given labels in black.
+void DrawExpectedBoard(ViewerContext& vx, const char* ranks, const char* files) {
+    Graphics& g = vx.graphics;
+    DrawTitlePanel(vx);
+    g.SetFillMask(CHECKER_FILL);
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            const int x0 = BOARD_LEFT + SQUARE_WIDTH * col, y0 = BOARD_TOP + SQUARE_HEIGHT * row;
+            g.SetColour(vx.display.squareColours[row][col]);
+            g.Rectangle(RECT_FILLED, x0, y0, x0 + 52, y0 + 19);
+            g.SetColour(0);
+            g.Rectangle(RECT_BORDER, x0, y0, x0 + 52, y0 + 19);
+        }
+    g.SetFillMask(SOLID_FILL);
+    for (int i = 0; i < 8; ++i) {
+        g.MoveTo(419, 8 + 19 * i);
+        g.OutText(std::string(1, ranks[i]));
+        g.MoveTo(23 + 52 * i, 153);
+        g.OutText(std::string(1, files[i]));
+    }
+}
+
+TEST_F(BoardTest, LabelsInBothViews) {
+    ASSERT_TRUE(LoadFont());
+    struct Case {
+        int16_t reversed;
+        const char *ranks, *files, *lowerFiles;
+    } cases[] = {{0, "87654321", "ABCDEFGH", "abcdefgh"}, {1, "12345678", "HGFEDCBA", "hgfedcba"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ranks);
+        DrawExpectedBoard(vx(), c.ranks, c.files);
+        const Framebuffer expected = Screen();
+        DrawExpectedBoard(vx(), c.ranks, c.lowerFiles);
+        const Framebuffer lowerCase = Screen();
+        DrawExpectedBoard(vx(), "        ", "        ");
+        const Framebuffer unlabelled = Screen();
+
+        vx().position.boardReversed = c.reversed;
+        DrawTitlePanel(vx());
+        DrawBoard(vx());
+        EXPECT_EQ(Differences(Screen(), expected), 0);
+        EXPECT_GT(Differences(Screen(), lowerCase), 0) << "file labels are upper case";
+        EXPECT_GT(Differences(Screen(), unlabelled), 16 * 6) << "labels drawn";
+        EXPECT_STREQ(vx().position.rankDigits, c.ranks);
+        EXPECT_STREQ(vx().position.fileLetters, c.lowerFiles);
+    }
+}
+
 TEST_F(BoardTest, EveryPieceShowsItsPictureOnBothSquareColours) {
     for (bool swap : {false, true}) {
         vx().settings.swapColours = swap ? 1 : 0;
