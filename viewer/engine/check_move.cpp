@@ -1,5 +1,6 @@
 // The rules check: each piece's way of moving, castling, pawn specials and the king's safety,
 // tested on a copy of the Board turned so that the mover plays from row 0 upwards.
+#include <algorithm>
 #include <cstdlib>
 
 #include "viewer/context.h"
@@ -9,6 +10,8 @@
 namespace vx {
 
 namespace {
+
+static_assert(sizeof(Board) == 64 * sizeof(PieceCode), "the Board is 64 squares in a row");
 
 constexpr bool OnBoard(int col, int row) { return col >= 0 && col < 8 && row >= 0 && row < 8; }
 
@@ -216,8 +219,12 @@ int16_t Refuse(ViewerContext& vx, MessageName message) {
 void BuildTestBoard(ViewerContext& vx) {
     PositionState& p = vx.position;
     const bool turned = (p.halfMoveSide == 0 && p.boardReversed == 0) || (p.halfMoveSide == 1 && p.boardReversed == 1);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) p.testBoard[r][c] = turned ? p.board[7 - r][7 - c] : p.board[r][c];
+    // Half a turn of a row-major 8 x 8 table is the reverse of its 64 squares.
+    const PieceCode* from = p.board[0].data();
+    if (turned)
+        std::reverse_copy(from, from + 64, p.testBoard[0].data());
+    else
+        std::copy(from, from + 64, p.testBoard[0].data());
     p.testFromCol = turned ? 7 - p.fromCol : p.fromCol;
     p.testFromRow = turned ? 7 - p.fromRow : p.fromRow;
     p.testToCol = turned ? 7 - p.toCol : p.toCol;

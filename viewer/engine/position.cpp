@@ -1,5 +1,4 @@
 // The position record's reset and the square names of the current view.
-#include <cctype>
 #include <cstring>
 
 #include "viewer/context.h"
@@ -33,11 +32,14 @@ void ResetPositionState(ViewerContext& vx) {
 
 namespace {
 
+// Only the letters a to z have an upper case here, as in the C locale the files were made in.
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Position of the first character of the eight that equals c once both are upper-cased.
 int16_t FindUpper(const char* names, char c) {
-    const int wanted = std::toupper(static_cast<unsigned char>(c));
+    const char wanted = Upper(c);
     for (int16_t i = 0; i < 8; ++i)
-        if (std::toupper(static_cast<unsigned char>(names[i])) == wanted) return i;
+        if (Upper(names[i]) == wanted) return i;
     return -1;
 }
 
@@ -60,11 +62,10 @@ const MoveText& CurrentMoveText(const ViewerContext& vx) {
 
 // The result words are compared with the slot turned to upper case, padding included.
 bool IsResultWordAnyCase(const MoveText& text) {
-    MoveText upper;
-    for (int i = 0; i < MoveText::Width(); ++i)
-        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    char upper[5];
+    for (int i = 0; i < 5; ++i) upper[i] = Upper(text[i]);
     for (const char* word : RESULT_WORDS)
-        if (std::memcmp(upper.c_str(), word, MoveText::Width()) == 0) return true;
+        if (std::memcmp(upper, word, sizeof upper) == 0) return true;
     return false;
 }
 

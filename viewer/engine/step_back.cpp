@@ -1,6 +1,4 @@
 // Stepping back: the current half-move is taken off the panel and the Board.
-#include <cctype>
-
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/panels.h"

@@ -1,0 +1,208 @@
+// A whole forward replay of a 100-move game with the rules check: silent (no screen, as the
+// checker and go-to run it) and drawn on the headless display in mode 6.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless_display.h"
+#include "platform/keys.h"
+#include "viewer/context.h"
+#include "viewer/display/board.h"
+#include "viewer/display/fonts.h"
+#include "viewer/engine/engine.h"
+
+namespace {
+
+class InstantConsole : public vx::Console {
+public:
+    int16_t GetKey() override { return vx::KEY_ENTER; }
+    bool KeyWaiting() override { return true; }
+    bool WaitForKey(int) override { return true; }
+    vx::TimeOfDay GetTime() override { return {}; }
+    void PutChar(char) override {}
+};
+
+// The longest generated game in from-to form: its half-move texts and final placement.
+struct SampleGame {
+    std::vector<std::string> halfMoves;
+    std::string placement;
+};
+
+SampleGame LongestGeneratedGame() {
+    std::ifstream in(std::string(VX_SOURCE_DIR) + "/tests/data/generated/expected.txt");
+    SampleGame best;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        SampleGame game;
+        std::string id, features, text;
+        int count = 0;
+        fields >> id >> game.placement >> count >> features;
+        while (fields >> text) game.halfMoves.push_back(text);
+        if (game.halfMoves.size() > best.halfMoves.size() && game.halfMoves.size() <= 200) best = game;
+    }
+    return best;
+}
+
+void FillRecord(vx::GameRecord& game, const std::vector<std::string>& halfMoves) {
+    for (size_t i = 0; i < halfMoves.size(); ++i) {
+        const size_t move = i / 2;
+        game.moveNumbers[move] = static_cast<int16_t>(move + 1);
+        vx::MoveText& slot = i % 2 == 0 ? game.whiteMoves[move] : game.blackMoves[move];
+        for (size_t k = 0; k < 5 && k < halfMoves[i].size(); ++k) slot[static_cast<int>(k)] = halfMoves[i][k];
+    }
+}
+
+// Steps from the start to the end of the move list; returns the half-moves refused.
+int Replay(vx::ViewerContext& vx) {
+    vx::ResetPositionState(vx);
+    int refused = 0;
+    while (vx.position.gameEnded == 0) {
+        vx::StepForward(vx);
+        if (vx.position.halfMoveSide >= 0 &&
+            vx.position.refusedHalfMoves[vx.position.moveNumber - 1][vx.position.halfMoveSide])
+            ++refused;
+    }
+    return refused;
+}
+
+bool Prepare(benchmark::State& state, vx::ViewerContext& vx, const SampleGame& sample) {
+    if (sample.halfMoves.size() < 200) {
+        state.SkipWithError("no 100-move generated game found");
+        return false;
+    }
+    FillRecord(vx.game, sample.halfMoves);
+    if (Replay(vx) != 0) {
+        state.SkipWithError("the sample game has refused half-moves");
+        return false;
+    }
+    return true;
+}
+
+void BM_ReplaySilent(benchmark::State& state) {
+    const SampleGame sample = LongestGeneratedGame();
+    InstantConsole console;
+    vx::Graphics graphics(nullptr);
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    if (!Prepare(state, *vx, sample)) return;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Replay(*vx));
+        benchmark::ClobberMemory();
+    }
+    state.counters["halfMoves"] = static_cast<double>(sample.halfMoves.size());
+}
+BENCHMARK(BM_ReplaySilent);
+
+void BM_ReplayDrawn(benchmark::State& state) {
+    const SampleGame sample = LongestGeneratedGame();
+    vx::HeadlessDisplay display(vx::HeadlessDisplay::Options{});
+    vx::Graphics graphics(&display);
+    if (!graphics.SetVideoMode(vx::MODE_CGA_HIRES)) {
+        state.SkipWithError("no mode 6");
+        return;
+    }
+    InstantConsole console;
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    graphics.GetVideoConfig(vx->display.screenWidth, vx->display.screenHeight);
+    // The piece pictures and the font are beside the built programs.
+    std::error_code error;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(VX_BIN_DIR, error);
+    vx::LoadPieceImages(*vx);
+    std::filesystem::current_path(previous, error);
+    graphics.SetFontDirectories({VX_BIN_DIR});
+    try {
+        vx::SelectFont(*vx);
+        graphics.GetFontInfo(vx->display.charWidth, vx->display.charHeight);
+    } catch (const vx::ProgramExit&) {
+        state.SkipWithError("no font");
+        return;
+    }
+    if (!Prepare(state, *vx, sample)) return;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Replay(*vx));
+        benchmark::ClobberMemory();
+    }
+    state.counters["halfMoves"] = static_cast<double>(sample.halfMoves.size());
+}
+BENCHMARK(BM_ReplayDrawn);
+
+// The go-to way of replaying: decoding, check, records and the Board only, no panel lines.
+int ReplayBoardOnly(vx::ViewerContext& vx, int halfMoves) {
+    vx::ResetPositionState(vx);
+    vx::PositionState& p = vx.position;
+    int refused = 0;
+    for (int i = 0; i < halfMoves; ++i) {
+        if (p.halfMoveSide == 1) {
+            p.halfMoveSide = 0;
+            ++p.moveNumber;
+        } else {
+            ++p.halfMoveSide;
+        }
+        vx::DecodeHalfMove(vx);
+        p.specialKind = 0;
+        if (vx::CheckMove(vx) == -1) {
+            ++refused;
+            continue;
+        }
+        vx::RecordHalfMove(vx);
+        p.board[p.toRow][p.toCol] = p.board[p.fromRow][p.fromCol];
+        p.board[p.fromRow][p.fromCol] = vx::EMPTY;
+        switch (p.specialKind) {
+            case vx::KIND_CASTLING:
+                vx::MoveCastlingRook(vx, false);
+                p.board[p.toRow][p.toCol] = p.board[p.fromRow][p.fromCol];
+                p.board[p.fromRow][p.fromCol] = vx::EMPTY;
+                break;
+            case vx::KIND_TWO_SQUARE: vx::TagTwoSquareAdvance(vx); break;
+            case vx::KIND_EN_PASSANT: vx::RemoveEnPassantPawn(vx); break;
+            case vx::KIND_PROMOTION: vx::PlacePromotedPiece(vx); break;
+            default: break;
+        }
+    }
+    return refused;
+}
+
+void BM_ReplayBoardOnly(benchmark::State& state) {
+    const SampleGame sample = LongestGeneratedGame();
+    InstantConsole console;
+    vx::Graphics graphics(nullptr);
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    if (!Prepare(state, *vx, sample)) return;
+    const int halfMoves = static_cast<int>(sample.halfMoves.size());
+    if (ReplayBoardOnly(*vx, halfMoves) != 0) {
+        state.SkipWithError("refusals in the board-only replay");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReplayBoardOnly(*vx, halfMoves));
+        benchmark::ClobberMemory();
+    }
+    state.counters["halfMoves"] = halfMoves;
+}
+BENCHMARK(BM_ReplayBoardOnly);
+
+// The rules check alone, on the position before a quiet knight move.
+void BM_CheckMove(benchmark::State& state) {
+    InstantConsole console;
+    vx::Graphics graphics(nullptr);
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    vx::ResetPositionState(*vx);
+    vx::PositionState& p = vx->position;
+    p.halfMoveSide = 0;
+    vx::LookUpSquare(p, 'g', '1', p.fromCol, p.fromRow);
+    vx::LookUpSquare(p, 'f', '3', p.toCol, p.toRow);
+    for (auto _ : state) {
+        p.specialKind = 0;
+        benchmark::DoNotOptimize(vx::CheckMove(*vx));
+    }
+}
+BENCHMARK(BM_CheckMove);
+
+}  // namespace
