@@ -1,0 +1,199 @@
+// The viewer in a real terminal emulator: tmux runs it in a window, the test reads the
+// window's characters and types keys, and checks the terminal's settings afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// One tmux server of our own, with one window running `command`.
+class Tmux {
+public:
+    Tmux(const std::string& command, int cols, int rows)
+        : socket_("vx-terminal-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+        Run(Base() + "-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+            Quote(command));
+    }
+    ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
+    std::string Capture() { return Run(Base() + "capture-pane -p"); }
+    void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
+    // Copies what the window's program writes to `command`; empty stops copying.
+    void Pipe(const std::string& command) { Run(Base() + "pipe-pane" + (command.empty() ? "" : " -o " + Quote(command))); }
+
+private:
+    std::string Base() const { return "tmux -u -L " + socket_ + " "; }
+    std::string socket_;
+    static inline int count_ = 0;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Rows of the window showing both white and dithered (dark-square) cells.
+int BoardRows(const std::string& capture) {
+    int rows = 0;
+    size_t start = 0;
+    while (start < capture.size()) {
+        size_t end = capture.find('\n', start);
+        if (end == std::string::npos) end = capture.size();
+        const std::string line = capture.substr(start, end - start);
+        if (Count(line, "\u2588") >= 8 && Count(line, "\u259A") + Count(line, "\u259E") >= 8) ++rows;
+        start = end + 1;
+    }
+    return rows;
+}
+
+// Polls `done` for up to `ms`.
+template <typename F>
+bool WaitUntil(F done, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        Sleep(50);
+    }
+    return done();
+}
+
+class TerminalViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+        dir_.Write("1.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n3. f1-b5 a7-a6\n4. b5-a4 g8-f6\n");
+    }
+    // A shell line that records the terminal's settings around the viewer and its status.
+    std::string Command(const std::string& args) const {
+        return "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; echo $$ > pid.txt; VX_DISPLAY=terminal " +
+               Quote(test::BinDir() + "/vxreader") + args + "; echo $? > status.txt; stty -g > after.txt; sleep 60";
+    }
+    bool Ended() const { return std::filesystem::exists(dir_.File("after.txt")); }
+    void ExpectSettingsAsBefore() const {
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        Sleep(100);
+        EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(TerminalViewer, DrawsTheBoardStepsAndEndsWithTheTerminalAsBefore) {
+    Tmux tmux(Command(" 1.GAM"), 200, 60);
+    std::string first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = tmux.Capture();
+        return BoardRows(first) >= 30;
+    })) << first;
+    Sleep(300);
+    first = tmux.Capture();
+
+    // The bytes of one half-move step, as the terminal receives them.
+    tmux.Pipe("cat >> " + Quote(dir_.File("step.bin")));
+    Sleep(200);
+    tmux.Keys("Down");
+    std::string afterOne;
+    EXPECT_TRUE(WaitUntil([&] {
+        afterOne = tmux.Capture();
+        return afterOne != first;
+    }, 5000)) << "the screen did not change after DOWN";
+    Sleep(500);
+    tmux.Pipe("");
+    const auto stepBytes = std::filesystem::file_size(dir_.File("step.bin"));
+    RecordProperty("half_move_bytes", static_cast<int>(stepBytes));
+    std::printf("bytes sent for one half-move step: %d\n", static_cast<int>(stepBytes));
+    // A full picture takes at least a byte for each of its 160 x 60 cells.
+    EXPECT_GT(stepBytes, 0u);
+    EXPECT_LT(stepBytes, 160u * 60u);
+
+    tmux.Keys("Down");
+    std::string stepped;
+    EXPECT_TRUE(WaitUntil([&] {
+        stepped = tmux.Capture();
+        return stepped != afterOne;
+    }, 5000)) << "the screen did not change after the second DOWN";
+    EXPECT_NE(stepped, first);
+    EXPECT_GE(BoardRows(stepped), 30);
+
+    // ESC, then Y well after the ESC timeout, so it is no Alt+Y.
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ExpectSettingsAsBefore();
+    EXPECT_EQ(dir_.Read("status.txt"), "0\n");
+    // Back on the normal screen: none of the picture is left.
+    EXPECT_EQ(Count(tmux.Capture(), "\u2588"), 0);
+}
+
+TEST_F(TerminalViewer, TooSmallATerminalGetsTheMonitorMessage) {
+    Tmux tmux(Command(" 1.GAM"), 40, 12);
+    std::string screen;
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = tmux.Capture();
+        return screen.find("Press any key") != std::string::npos;
+    })) << screen;
+    EXPECT_NE(screen.find("Monitor does not support"), std::string::npos);
+    tmux.Keys("x");
+    ExpectSettingsAsBefore();
+}
+
+TEST_F(TerminalViewer, UsageTextLeavesTheTerminalAlone) {
+    Tmux tmux(Command(""), 200, 60);
+    std::string screen;
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = tmux.Capture();
+        return screen.find("Press any key") != std::string::npos;
+    })) << screen;
+    EXPECT_NE(screen.find("INVALID COMMAND LINE"), std::string::npos);
+    tmux.Keys("Enter");
+    ExpectSettingsAsBefore();
+}
+
+TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        std::filesystem::remove(dir_.File("after.txt"));
+        // The shell becomes the viewer, so pid.txt names it.
+        const std::string command = "cd " + Quote(dir_.Path()) +
+                                    " && stty -g > before.txt; sh -c 'echo $$ > pid.txt; VX_DISPLAY=terminal exec " +
+                                    test::BinDir() + "/vxreader 1.GAM'; stty -g > after.txt; sleep 60";
+        Tmux tmux(command, 200, 60);
+        ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << sig;
+        const int pid = std::atoi(dir_.Read("pid.txt").c_str());
+        ASSERT_GT(pid, 0);
+        kill(pid, sig);
+        ExpectSettingsAsBefore();
+        EXPECT_EQ(Count(tmux.Capture(), "\u2588"), 0) << "still on the alternate screen after signal " << sig;
+    }
+}
+
+}  // namespace
+}  // namespace vx
