@@ -1,0 +1,362 @@
+// The commander's screen, commands, game list and options file.
+#include <climits>
+#include <cstdio>
+#include <new>
+
+#include "commander/commander.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int16_t LIST_FIRST_ROW = 5;
+constexpr int16_t LIST_LAST_ROW = 22;
+constexpr int16_t NUMBER_COLUMN = 2;
+constexpr int16_t DESCRIPTION_COLUMN = 10;
+// A description may run up to the screen's edge, never beyond it.
+constexpr size_t DESCRIPTION_CELLS = TEXT_COLUMNS - DESCRIPTION_COLUMN + 1;
+constexpr size_t HEADER_READ_LIMIT = 79;
+constexpr size_t EXT_FIELD = 4, FILEDIR_FIELD = 36;
+
+std::string Repeat(const char* piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+std::string Padded(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string BoxRow(const char* left, const char* fill, const char* middle, const char* right) {
+    return std::string(left) + Repeat(fill, 7) + middle + Repeat(fill, 70) + right;
+}
+
+// The 25 rows of the screen. Rows 1 and 25 cover 79 columns, so nothing a field prompt left
+// on them can remain after a redraw.
+const std::vector<std::string>& Template() {
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> t;
+        t.push_back(Padded("         VXShell Game File Commander   (c) 2026 VX Project", 79));
+        t.push_back(BoxRow("╒", "═", "╤", "╕"));
+        t.push_back("│Game#  │ Description" + std::string(58, ' ') + "│");
+        t.push_back(BoxRow("╞", "═", "╪", "╡"));
+        for (int row = LIST_FIRST_ROW; row <= LIST_LAST_ROW; ++row) t.push_back(BoxRow("│", " ", "│", "│"));
+        t.push_back(BoxRow("╘", "═", "╧", "╛"));
+        t.push_back("View Game#->               PgUp/PgDn  F1=Extension  F2=Path  F3=Toggle ESC=Exit");
+        t.push_back(Padded("Extension:     Path:", 79));
+        return t;
+    }();
+    return rows;
+}
+
+std::string TrimRight(const std::string& text) {
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string{} : text.substr(0, end + 1);
+}
+
+// True when FILEDIR names a directory of its own; else the games are in the working directory.
+bool DirectoryChosen(const CommanderContext& cx) { return !cx.FILEDIR.empty() && cx.FILEDIR[0] != ' '; }
+
+// A record field: up to its terminating zero, or its whole size when it has none.
+std::string Field(const unsigned char* bytes, size_t size) {
+    size_t length = 0;
+    while (length < size && bytes[length] != 0) ++length;
+    return std::string(reinterpret_cast<const char*>(bytes), length);
+}
+
+void PutField(unsigned char* bytes, size_t size, const std::string& text) {
+    const size_t length = text.size() < size - 1 ? text.size() : size - 1;  // room for the zero
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+}
+
+void WriteRecord(FILE* file, const std::string& ext, const std::string& filedir) {
+    unsigned char record[OPTION_RECORD_SIZE] = {};  // the leading word stays 0
+    PutField(record + 2, EXT_FIELD, ext);
+    PutField(record + 6, FILEDIR_FIELD, filedir);
+    std::fseek(file, 0, SEEK_SET);
+    std::fwrite(record, 1, sizeof record, file);
+}
+
+// One header line as a DOS text stream gave it: at most 79 characters up to and including the
+// line feed, a CR before the line feed dropped, then the last character read dropped. False
+// when nothing was left: the end of the file, or an empty line.
+bool ReadHeaderLine(FILE* file, std::string& line) {
+    std::string piece;
+    while (piece.size() < HEADER_READ_LIMIT) {
+        int c = std::getc(file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int next = std::getc(file);
+            if (next == '\n') c = '\n';
+            else if (next != EOF) std::ungetc(next, file);
+        }
+        piece.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    if (piece.empty()) return false;
+    piece.pop_back();
+    line = piece;
+    return !line.empty();
+}
+
+void ReadDescription(CommanderContext& cx, size_t i) {
+    FILE* file = std::fopen(cx.fnames[i].c_str(), "r");
+    if (!file) return;  // stays listed, with a blank description
+    std::string line;
+    for (int n = 0; n < 3 && ReadHeaderLine(file, line); ++n) {
+        const std::string rest = line.substr(1);
+        if (n == 0) cx.who[i] = rest;
+        else if (n == 1) cx.who[i] += " " + rest;
+        else cx.bbs[i] = rest;
+    }
+    std::fclose(file);
+}
+
+// Names compared as DOS compared them: ASCII letters without regard to case.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The file of `directory` (empty: the working one) whose name is `name` without regard to
+// case; `name` itself when none is.
+std::string NameAsFound(CommanderContext& cx, const std::string& directory, const std::string& name) {
+    std::string result = name;
+    if (directory.empty() || cx.console.ChangeDirectory(directory) == 0) {
+        std::string found;
+        for (int r = cx.console.FindFirst("*", found); r == 0; r = cx.console.FindNext(found)) {
+            if (SameNameIgnoringCase(found, name)) {
+                result = found;
+                break;
+            }
+        }
+    }
+    cx.console.ChangeDirectory(cx.CWD);
+    return result;
+}
+
+void Page(CommanderContext& cx, int direction) {
+    const int step = cx.short_dsp == 0 ? 18 : 9;
+    int position = cx.curpos + direction * step;
+    if (position > cx.numitems - step) position = cx.numitems - step;
+    if (position < 0) position = 0;
+    cx.curpos = static_cast<int16_t>(position);
+    DspMenu(cx);
+    DspFiles(cx);
+}
+
+}  // namespace
+
+long long TypedNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (value > (LLONG_MAX - digit) / 10) {
+            value = LLONG_MAX;  // no game has such a number; stay in range
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+int16_t GetFiles(CommanderContext& cx) {
+    cx.numitems = 0;
+    cx.fnames.clear();
+    cx.fgames.clear();
+    cx.who.clear();
+    cx.bbs.clear();
+    if (!cx.EXT.empty() && cx.EXT[0] == ' ') return 0;
+    // A directory that can't be entered has no games: the working directory's files would
+    // be listed under its name, and none of them could be viewed from there.
+    if (!DirectoryChosen(cx) || cx.console.ChangeDirectory(TrimRight(cx.FILEDIR)) == 0) {
+        std::string name;
+        for (int r = cx.console.FindFirst("*." + TrimRight(cx.EXT), name); r == 0 && cx.numitems < INT16_MAX;
+             r = cx.console.FindNext(name)) {
+            cx.fnames.push_back(name);
+            std::string number = name.substr(0, name.find('.'));
+            if (number.size() < static_cast<size_t>(NUMBER_COLUMN_WIDTH))
+                number.insert(0, NUMBER_COLUMN_WIDTH - number.size(), ' ');
+            cx.fgames.push_back(number);
+            cx.who.emplace_back();
+            cx.bbs.emplace_back();
+            ++cx.numitems;
+        }
+        for (size_t i = 0; i < cx.fnames.size(); ++i) ReadDescription(cx, i);
+    }
+    cx.curpos = 0;
+    cx.console.ChangeDirectory(cx.CWD);
+    return 0;
+}
+
+void OptionFile(CommanderContext& cx, int16_t mode) {
+    FILE* file = std::fopen(OPTION_FILE_NAME, "r+");
+    if (!file) {
+        file = std::fopen(OPTION_FILE_NAME, "w");
+        if (!file) return;
+        WriteRecord(file, "   ", cx.FILEDIR);
+        std::fclose(file);
+        file = std::fopen(OPTION_FILE_NAME, "r+");
+        if (!file) return;
+    }
+    if (mode == 0) {
+        unsigned char record[OPTION_RECORD_SIZE];
+        // A short record is no record: the extension and directory stay as they are.
+        if (std::fread(record, 1, sizeof record, file) == sizeof record) {
+            cx.EXT = Field(record + 2, EXT_FIELD);
+            cx.FILEDIR = Field(record + 6, FILEDIR_FIELD);
+        }
+    } else {
+        WriteRecord(file, cx.EXT, cx.FILEDIR);
+    }
+    std::fclose(file);
+}
+
+void DspMenu(CommanderContext& cx) {
+    const auto& rows = Template();
+    for (int row = 1; row <= TEXT_ROWS; ++row) {
+        cx.console.GoTo(1, row);
+        cx.console.PutText(rows[row - 1]);
+    }
+    cx.console.GoTo(11, 25);
+    cx.console.PutText(cx.EXT);
+    cx.console.GoTo(21, 25);
+    cx.console.PutText(cx.FILEDIR);
+}
+
+void DspFiles(CommanderContext& cx) {
+    int row = LIST_FIRST_ROW;
+    for (int i = 0; cx.curpos + i < cx.numitems; ++i) {
+        const size_t entry = static_cast<size_t>(cx.curpos + i);
+        cx.console.GoTo(NUMBER_COLUMN, row);
+        cx.console.PutText(CutToCells(cx.fgames[entry], NUMBER_COLUMN_WIDTH));
+        cx.console.GoTo(DESCRIPTION_COLUMN, row);
+        cx.console.PutText(CutToCells(cx.who[entry], DESCRIPTION_CELLS));
+        if (cx.short_dsp == 1) {
+            ++row;
+            cx.console.GoTo(DESCRIPTION_COLUMN, row);
+            cx.console.PutText(CutToCells(cx.bbs[entry], DESCRIPTION_CELLS));
+        }
+        if (++row > LIST_LAST_ROW) break;
+    }
+}
+
+void EraseLine(CommanderContext& cx, int16_t row) {
+    cx.console.GoTo(1, row);
+    cx.console.PutText(std::string(79, ' '));
+}
+
+void EnterExtension(CommanderContext& cx) {
+    EraseLine(cx, 25);
+    cx.console.GoTo(1, 25);
+    cx.console.PutText("Game File Extension->");
+    cx.KEYINP = "   ";
+    cx.EXT = Data_input(cx, 25, 22, 3);
+    GetFiles(cx);
+    DspMenu(cx);
+    DspFiles(cx);
+}
+
+void ChangeDir(CommanderContext& cx) {
+    EraseLine(cx, 25);
+    cx.console.GoTo(1, 25);
+    cx.console.PutText("Path->");
+    cx.KEYINP = std::string(34, ' ');
+    cx.FILEDIR = Data_input(cx, 25, 7, 35);
+    GetFiles(cx);
+    DspMenu(cx);
+    DspFiles(cx);
+}
+
+void ViewGame(CommanderContext& cx) {
+    // Directory names may hold blanks; only the field's padding is dropped.
+    cx.FILEDIR = TrimRight(cx.FILEDIR);
+    const long long number = TypedNumber(cx.KEYINP);
+    const std::string name = std::to_string(number) + "." + TrimRight(cx.EXT);
+    const std::string directory = DirectoryChosen(cx) ? cx.FILEDIR : std::string{};
+    std::string game = directory.empty() ? name : directory + "/" + name;
+
+    FILE* file = std::fopen(game.c_str(), "r");
+    if (!file) {
+        const std::string found = NameAsFound(cx, directory, name);
+        if (found != name) {
+            game = directory.empty() ? found : directory + "/" + found;
+            file = std::fopen(game.c_str(), "r");
+        }
+    }
+    if (!file) {
+        cx.console.ChangeDirectory(cx.CWD);
+        return;
+    }
+    std::fclose(file);
+    cx.console.ChangeDirectory(cx.CWD);
+
+    std::string failure;
+    if (cx.console.RunProgram(VIEWER_PROGRAM, {game}, failure) == -1 && !failure.empty()) {
+        EraseLine(cx, 25);
+        cx.console.GoTo(1, 25);
+        cx.console.PutText(CutToCells(std::string("Can't start ") + VIEWER_PROGRAM + " (" + failure + "). Press any key.", 79));
+        if (cx.console.GetKey() == 0) cx.console.GetKey();
+    }
+    cx.console.ChangeDirectory(cx.CWD);
+}
+
+void Main(CommanderContext& cx) {
+    cx.CWD = cx.console.GetCurrentDirectory();
+    cx.FILEDIR = std::string(34, ' ');
+    cx.short_dsp = 0;
+    cx.curpos = 0;
+    cx.console.ClearScreen();
+    OptionFile(cx, 0);
+    GetFiles(cx);
+    DspMenu(cx);
+    DspFiles(cx);
+    for (;;) {
+        cx.DoIt = 0;
+        cx.KEYINP = std::string(12, ' ');
+        cx.KEYINP = Data_input(cx, 24, 13, 12);
+        // Each test sees DoIt as the command before it left it: the key that ended the F1 or
+        // F2 field is a command of its own when its test comes later.
+        if (cx.DoIt == 0) {
+            ViewGame(cx);
+            DspMenu(cx);
+            DspFiles(cx);
+        }
+        if (cx.DoIt == 1) EnterExtension(cx);
+        if (cx.DoIt == 2) ChangeDir(cx);
+        if (cx.DoIt == 3) {
+            cx.short_dsp = static_cast<int16_t>(1 - cx.short_dsp);
+            DspMenu(cx);
+            DspFiles(cx);
+        }
+        if (cx.DoIt == 4) Page(cx, 1);
+        if (cx.DoIt == 5) Page(cx, -1);
+    }
+}
+
+int RunCommander(CommanderContext& cx) {
+    try {
+        Main(cx);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    } catch (const std::bad_alloc&) {
+        return 0;  // out of memory: ended at once, nothing saved, no message
+    }
+    return 0;
+}
+
+}  // namespace vx

@@ -1,0 +1,16 @@
+// vxshell: lists the game files of one directory and starts the viewer on the one chosen.
+#include <cstdio>
+
+#include "commander/commander.h"
+
+int main() {
+    auto console = vx::OpenTerminalConsole();
+    if (!console) {
+        std::fprintf(stderr, "vxshell: needs a terminal\n");
+        return 1;
+    }
+    vx::CommanderContext cx(*console);
+    const int status = vx::RunCommander(cx);
+    console.reset();  // the terminal as it was before the exit
+    return status;
+}
