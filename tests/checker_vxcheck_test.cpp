@@ -1,0 +1,106 @@
+// vxcheck as a user runs it: report lines, final placement and exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+TEST(Vxcheck, WithoutFilesPrintsUsageAndFails) {
+    const auto r = RunProgram("vxcheck", {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("usage: vxcheck FILE..."), std::string::npos);
+}
+
+TEST(Vxcheck, ReportsEveryHalfMoveUpToTheResultWord) {
+    TempDir dir;
+    dir.Write("1.GAM", "1. e2-e4 e7-e5\n2. g1-f3 e5-e3\n3. f1-c4 DRAW\n4. e1-g1 g8-f6\n");
+    const auto r = RunProgram("vxcheck", {"1.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "== 1.GAM\n"
+              "1w e2-e4: played\n"
+              "1b e7-e5: played\n"
+              "2w g1-f3: played\n"
+              "2b e5-e3: refused Invalid Move - Please Check your game file\n"
+              "3w f1-c4: played\n"
+              "3b DRAW: end\n"
+              "final rnbqkbnr/pppp1ppp/8/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R\n");
+}
+
+TEST(Vxcheck, EachRefusalNamesItsMessage) {
+    struct Case {
+        const char* game;
+        const char* line;
+    } cases[] = {
+        {"1. e2-e4 e7-e5\n2. d1-h5 e8-e7\n3. h5xf7 e7xf7\n4. e1-e2 h8-g8\n",
+         "4b h8-g8: refused You can't capture your own Piece\n"},
+        {"1. e2-e4 f7-f6\n2. d1-h5 e8-f7\n", "2b e8-f7: refused You can't expose your King to Check\n"},
+        {"1. e2-e4 e7-e5\n2. e1-g1 b8-c6\n", "2w e1-g1: refused Castling Not Allowed\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.Write("g.GAM", c.game);
+        const auto r = RunProgram("vxcheck", {"g.GAM"}, {}, dir.Path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    }
+}
+
+TEST(Vxcheck, TheEndOfTheListPrintsNoLineAndABlankSlotEnds) {
+    TempDir dir;
+    dir.Write("full.GAM", "1. e2-e4 e7-e5\n");
+    dir.Write("half.GAM", "1. e2-e4\n");
+    const auto r = RunProgram("vxcheck", {"full.GAM", "half.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "== full.GAM\n"
+              "1w e2-e4: played\n"
+              "1b e7-e5: played\n"
+              "final rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n"
+              "== half.GAM\n"
+              "1w e2-e4: played\n"
+              "1b : end\n"
+              "final rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR\n");
+}
+
+TEST(Vxcheck, UnprintableCharactersShowAsQuestionMarks) {
+    TempDir dir;
+    dir.Write("3.GAM", std::string("1. e2\x01") + "e4 e7\x7f" + "e5\n");
+    const auto r = RunProgram("vxcheck", {"3.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("1w e2?e4: played\n1b e7?e5: played\n"), std::string::npos) << r.out;
+}
+
+TEST(Vxcheck, AMissingFileWinsOverARefusal) {
+    TempDir dir;
+    dir.Write("bad.GAM", "1. e2-e5 e7-e5\n");
+    const auto r = RunProgram("vxcheck", {"bad.GAM", "missing.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("== missing.GAM\ncannot open\n"), std::string::npos) << r.out;
+    const auto refusedOnly = RunProgram("vxcheck", {"bad.GAM"}, {}, dir.Path());
+    EXPECT_EQ(refusedOnly.status, 1);
+}
+
+TEST(Vxcheck, EveryFileStartsFromAFreshGame) {
+    TempDir dir;
+    dir.Write("good.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+    dir.Write("odd.GAM", "1. e2-e4 d7-d5\n2. e4-e5 f7-f5\n3. e5xf6 e8-f7\n4. xx-yy 0-1\n");
+    const auto r = RunProgram("vxcheck", {"good.GAM", "odd.GAM", "good.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    const auto first = r.out.find("== good.GAM");
+    const auto second = r.out.rfind("== good.GAM");
+    ASSERT_NE(first, second);
+    const auto odd = r.out.find("== odd.GAM");
+    EXPECT_EQ(r.out.substr(first, odd - first), r.out.substr(second));
+    EXPECT_NE(r.out.find("3w e5xf6: played\n3b e8-f7: played\n4w xx-yy: refused Invalid Move"), std::string::npos)
+        << r.out;
+}
+
+}  // namespace
+}  // namespace vx
