@@ -108,7 +108,11 @@ void InstallSignalHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnFatalSignal;
-    for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &action, &signalRestore.previous[i]);
+    for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) {
+        sigaction(FATAL_SIGNALS[i], &action, &signalRestore.previous[i]);
+        // A signal we were started to ignore stays ignored.
+        if (signalRestore.previous[i].sa_handler == SIG_IGN) sigaction(FATAL_SIGNALS[i], &signalRestore.previous[i], nullptr);
+    }
     action.sa_handler = OnWindowChange;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &signalRestore.previousWinch);

@@ -195,5 +195,35 @@ TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
     }
 }
 
+TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
+    if (!std::filesystem::exists(test::BinDir() + "/vxshell")) GTEST_SKIP() << "vxshell is not built";
+    const std::string command = "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; PATH=" +
+                                Quote(test::BinDir()) + ":$PATH VX_DISPLAY=terminal " +
+                                Quote(test::BinDir() + "/vxshell") +
+                                "; echo $? > status.txt; stty -g > after.txt; sleep 60";
+    Tmux tmux(command, 200, 60);
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("View Game#") != std::string::npos; }));
+    // The list shows games of the chosen extension; then game 1 is started.
+    tmux.Keys("F1");
+    Sleep(300);
+    tmux.Keys("G A M Enter");
+    Sleep(300);
+    tmux.Keys("1 Enter");
+    ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << tmux.Capture();
+    tmux.Keys("Down");
+    Sleep(300);
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    std::string screen;
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = tmux.Capture();
+        return screen.find("View Game#") != std::string::npos && Count(screen, "\u2588") == 0;
+    })) << "the commander did not come back: " << screen;
+    EXPECT_NE(screen.find("e2-e4"), std::string::npos) << "the game list was not redrawn";
+    tmux.Keys("Escape");
+    ExpectSettingsAsBefore();
+}
+
 }  // namespace
 }  // namespace vx
