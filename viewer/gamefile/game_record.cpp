@@ -1,1 +1,31 @@
-// Filled in by its module.
+#include "viewer/gamefile/game_record.h"
+
+#include <cstring>
+
+namespace vx {
+
+// Empties the record: every slot back to its initial text, no comment lines, no marks.
+void ResetGameRecord(GameRecord& game) {
+    game.moveNumbers.fill(0);
+    for (auto& slot : game.whiteMoves) slot.Clear();
+    for (auto& slot : game.blackMoves) slot.Clear();
+    for (auto& slot : game.whiteNotes) slot.Clear();
+    for (auto& slot : game.blackNotes) slot.Clear();
+    for (auto& slot : game.whitePromotions) slot.Clear();
+    for (auto& slot : game.blackPromotions) slot.Clear();
+    game.commentIndex.fill(CommentIndexEntry{});
+    game.moveMarks.fill(0);
+    // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
+    game.commentLines.clear();
+    game.commentLines.reserve(MAX_COMMENT_LINES);
+}
+
+// Whether the five characters of a move slot equal a result word exactly (case as listed).
+bool IsResultWord(const MoveText& text) {
+    for (const char* word : RESULT_WORDS) {
+        if (std::memcmp(text.text, word, 5) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace vx

@@ -1,1 +1,244 @@
-// Filled in by its module.
+#include "viewer/gamefile/reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "viewer/gamefile/notation.h"
+
+namespace vx {
+
+namespace {
+
+// The value of the number buffer: its leading decimal digits after an optional sign.
+int NumberValue(const char (&buffer)[3]) {
+    int i = 0;
+    int sign = 1;
+    if (buffer[0] == '-' || buffer[0] == '+') {
+        sign = buffer[0] == '-' ? -1 : 1;
+        i = 1;
+    }
+    int value = 0;
+    for (; i < 3 && buffer[i] >= '0' && buffer[i] <= '9'; ++i) value = value * 10 + (buffer[i] - '0');
+    return sign * value;
+}
+
+bool EndsLine(char c) { return c == '\r' || c == '\t' || c == '\n' || c == '@'; }
+
+bool IsNoteMark(char c) { return c == '+' || c == '!' || c == '?'; }
+
+// Writes a note mark into the first free position of the slot; a fourth one is dropped.
+void StoreNote(NoteText& notes, char c) {
+    for (int p = 0; p < NoteText::Width(); ++p) {
+        if (notes[p] == ' ') {
+            notes[p] = c;
+            return;
+        }
+    }
+}
+
+struct SideSlots {
+    MoveText& move;
+    NoteText& notes;
+    PromotionText& promotion;
+};
+
+SideSlots SlotsOf(GameRecord& game, int16_t moveNumber, int side) {
+    int k = moveNumber - 1;
+    if (side == 0) return {game.whiteMoves[k], game.whiteNotes[k], game.whitePromotions[k]};
+    return {game.blackMoves[k], game.blackNotes[k], game.blackPromotions[k]};
+}
+
+// Takes one more move-text character of a side's token (the shared part of both move steps).
+// Returns false when the token already holds 5 characters, leaving the overflow to the caller.
+bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
+    if (c == ';') c = '-';
+    // Only a move number of 1 or more leads into a move token, so the slot always exists.
+    SideSlots slots = SlotsOf(*r.game, r.currentMoveNumber, side);
+    if (IsNoteMark(c)) {
+        StoreNote(slots.notes, c);
+        return true;
+    }
+    if (r.j >= MoveText::Width()) return false;
+    if (c == '=') {
+        // Whatever follows is the letter, also the line-feed or the NUL that ends the piece.
+        slots.promotion[0] = r.piece[i + 1];
+        ++i;
+    } else {
+        slots.move[r.j] = c;
+        ++r.j;
+        r.started = true;
+    }
+    return true;
+}
+
+// Reads the next piece of a file the way fgets(buf, 255) does; false at the end.
+bool NextPieceFromFile(ReadingState& r, std::FILE* file) {
+    return std::fgets(r.piece, PIECE_LENGTH + 1, file) != nullptr;
+}
+
+// The same cut into pieces, from bytes in memory.
+bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& offset) {
+    if (offset >= bytes.size()) return false;
+    int n = 0;
+    while (n < PIECE_LENGTH && offset < bytes.size()) {
+        char c = bytes[offset++];
+        r.piece[n++] = c;
+        if (c == '\n') break;
+    }
+    r.piece[n] = '\0';
+    return true;
+}
+
+}  // namespace
+
+// Starts a reading of a file into an already emptied record.
+void BeginReading(ReadingState& reading, GameRecord& game) {
+    reading.game = &game;
+    reading.state = ReadingStep::EXPECTING_NUMBER;
+    reading.currentMoveNumber = 0;
+    reading.j = 0;
+    reading.started = false;
+    std::memset(reading.numberBuffer, ' ', sizeof reading.numberBuffer);
+}
+
+// Stores the piece's text from `position` on as one comment line of that move number and side.
+void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, int16_t side) {
+    GameRecord& game = *reading.game;
+    if (static_cast<int>(game.commentLines.size()) >= MAX_COMMENT_LINES) return;
+    if (moveNumber < 0 || moveNumber >= COMMENT_INDEX_ENTRIES) return;
+    game.commentLines.emplace_back();
+    auto line = static_cast<int16_t>(game.commentLines.size() - 1);
+    CommentIndexEntry& entry = game.commentIndex[moveNumber];
+    if (entry.hasComment[side] == 0) {
+        entry.firstLine[side] = line;
+        entry.hasComment[side] = 1;
+    }
+    ++entry.lineCount[side];
+    CommentLine& text = game.commentLines.back();
+    // Exactly 80 characters, then the NUL and the spare byte.
+    text[COMMENT_WIDTH] = '\0';
+    text[COMMENT_WIDTH + 1] = '\0';
+    const char* from = reading.piece + position;
+    for (int p = 0; p < COMMENT_WIDTH; ++p) {
+        char c = from[p];
+        if (c == '\r' || c == '\t' || c == '\n' || c == '\0') break;
+        text[p] = c;
+    }
+}
+
+// Scans the piece held in reading.piece character by character into the record.
+void ScanPiece(ReadingState& r) {
+    char* piece = r.piece;
+    // A NUL byte in the file ends the piece, as it ends any C string.
+    const int length = static_cast<int>(std::strlen(piece));
+    for (int i = 0; i < length; ++i) {
+        char c = piece[i];
+        if (c == '.') piece[i] = c = ' ';
+        if (EndsLine(c)) {
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            return;
+        }
+        if (c == '#' || c == '$') {
+            ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            return;
+        }
+        if (c == '>' || c == '<') {
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            return;
+        }
+        if (r.state == ReadingStep::EXPECTING_NUMBER) {
+            r.state = ReadingStep::IN_NUMBER;
+            std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
+            r.j = 0;
+            r.started = false;
+        }
+        if (r.state == ReadingStep::IN_NUMBER) {
+            if (r.started && c == ' ') {
+                int v = NumberValue(r.numberBuffer);
+                // Numbers the record has no room for end the line like a zero does.
+                if (v < 1 || v > MAX_MOVES) {
+                    r.state = ReadingStep::EXPECTING_NUMBER;
+                    return;
+                }
+                r.currentMoveNumber = static_cast<int16_t>(v);
+                r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
+                r.state = ReadingStep::IN_WHITE_MOVE;
+                r.j = 0;
+                r.started = false;
+            } else if (c != ' ') {
+                // A fourth character makes the token no move number: the line is skipped.
+                if (r.j >= 3) {
+                    r.state = ReadingStep::EXPECTING_NUMBER;
+                    return;
+                }
+                r.numberBuffer[r.j++] = c;
+                r.started = true;
+            }
+            continue;
+        }
+        if (r.state == ReadingStep::IN_WHITE_MOVE) {
+            if (r.started && c == ' ') {
+                r.state = ReadingStep::IN_BLACK_MOVE;
+                r.j = 0;
+                r.started = false;
+                continue;
+            }
+            if (c == ' ') continue;
+            if (StoreMoveCharacter(r, 0, c, i)) continue;
+            // White's text is full: c is dropped and the next character opens Black's token
+            // at once, without the line-end and comment tests.
+            r.state = ReadingStep::IN_BLACK_MOVE;
+            r.j = 0;
+            r.started = false;
+            ++i;
+            if (i >= length) return;  // the piece ended: nothing to hand over
+            c = piece[i];
+            if (c == ' ') continue;
+        }
+        // In Black's move.
+        if (r.started && c == ' ') {
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            r.j = 0;
+            r.started = false;
+            continue;
+        }
+        if (c == ' ') continue;
+        if (StoreMoveCharacter(r, 1, c, i)) continue;
+        // Black's text is full: c and the character after it are dropped unseen.
+        r.state = ReadingStep::EXPECTING_NUMBER;
+        r.j = 0;
+        r.started = false;
+        ++i;
+    }
+}
+
+// Empties the record, fills it from the file and converts short notation.
+int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
+    ResetGameRecord(game);
+    std::FILE* file = std::fopen(gameFileName.c_str(), "r");
+    if (file == nullptr) return -1;
+    ReadingState reading;
+    BeginReading(reading, game);
+    while (NextPieceFromFile(reading, file)) ScanPiece(reading);
+    std::fclose(file);
+    ConvertShortNotation(game);
+    return 0;
+}
+
+// Empties the record and reads the bytes into it, without converting short notation.
+void ReadGameText(GameRecord& game, std::span<const char> bytes) {
+    ResetGameRecord(game);
+    ReadingState reading;
+    BeginReading(reading, game);
+    size_t offset = 0;
+    while (NextPieceFromBytes(reading, bytes, offset)) ScanPiece(reading);
+}
+
+// The same reading, from bytes already in memory.
+void LoadGameFromBytes(GameRecord& game, std::span<const char> bytes) {
+    ReadGameText(game, bytes);
+    ConvertShortNotation(game);
+}
+
+}  // namespace vx

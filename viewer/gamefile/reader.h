@@ -8,11 +8,39 @@
 
 namespace vx {
 
+// The longest piece read at a time: one line, or the next 254 characters of a longer one.
+constexpr int PIECE_LENGTH = 254;
+
+enum class ReadingStep : int16_t { EXPECTING_NUMBER, IN_NUMBER, IN_WHITE_MOVE, IN_BLACK_MOVE };
+
+// What the reader carries from one piece of the file to the next.
+struct ReadingState {
+    GameRecord* game = nullptr;
+    ReadingStep state = ReadingStep::EXPECTING_NUMBER;
+    char numberBuffer[3] = {' ', ' ', ' '};
+    int16_t j = 0;             // position in the token being stored
+    bool started = false;      // the current token has stored a character
+    int16_t currentMoveNumber = 0;
+    char piece[PIECE_LENGTH + 1] = {};  // the piece being scanned, NUL terminated
+};
+
 // Empties the record, fills it from the file and converts short notation.
 // 0 when the file was read (also with no moves), -1 when it can't be opened.
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName);
 
 // The same reading, from bytes already in memory (the checker's and fuzzers' way in).
 void LoadGameFromBytes(GameRecord& game, std::span<const char> bytes);
+
+// Empties the record and reads the bytes into it, without converting short notation.
+void ReadGameText(GameRecord& game, std::span<const char> bytes);
+
+// Starts a reading of a file into an already emptied record.
+void BeginReading(ReadingState& reading, GameRecord& game);
+
+// Scans the piece held in reading.piece character by character into the record.
+void ScanPiece(ReadingState& reading);
+
+// Stores the piece's text from `position` on as one comment line of that move number and side.
+void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, int16_t side);
 
 }  // namespace vx
