@@ -1,6 +1,7 @@
 // vxcheck FILE...: replays each game file as the viewer steps through it, without a screen,
 // and tells for every half-move whether it was played, refused (and why) or ended the game.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
@@ -74,7 +75,9 @@ FileStatus CheckFile(vx::ViewerContext& vx, const std::string& name, std::string
     out += "== ";
     out += name;
     out += '\n';
-    if (vx::LoadGame(vx.game, name) != 0) {
+    // A directory opens on some systems but holds no game: it counts as a file not opened.
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error) || vx::LoadGame(vx.game, name) != 0) {
         out += "cannot open\n";
         return FILE_UNREADABLE;
     }

@@ -83,6 +83,9 @@ TEST(Vxcheck, AMissingFileWinsOverARefusal) {
     const auto r = RunProgram("vxcheck", {"bad.GAM", "missing.GAM"}, {}, dir.Path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("== missing.GAM\ncannot open\n"), std::string::npos) << r.out;
+    const auto folder = RunProgram("vxcheck", {"."}, {}, dir.Path());
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.out, "== .\ncannot open\n");
     const auto refusedOnly = RunProgram("vxcheck", {"bad.GAM"}, {}, dir.Path());
     EXPECT_EQ(refusedOnly.status, 1);
 }
