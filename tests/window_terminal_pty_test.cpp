@@ -15,8 +15,15 @@
 #include <string>
 #include <thread>
 
+#include <zlib.h>
+
+#include <cstdlib>
+#include <optional>
+
 #include "platform/keys.h"
+#include "platform/png_io.h"
 #include "platform/terminal_display.h"
+#include "tests/support/run_program.h"
 
 namespace vx {
 namespace {
@@ -244,6 +251,133 @@ TEST(TerminalDisplay, EndOfInputEndsViewing) {
     EXPECT_TRUE(display.WaitForKey(1000));
     EXPECT_THROW(display.GetKey(), QuitRequest);
     display.Close();
+}
+
+// The images in a stretch of terminal output, each with the cell it was drawn at.
+struct PlacedImage {
+    int row = 0, column = 0;
+    Framebuffer pixels;
+};
+
+std::vector<uint8_t> FromBase64(const std::string& text) {
+    std::vector<uint8_t> out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = std::strchr(table, c);
+        if (!at || c == 0) continue;
+        bits = (bits << 6) | static_cast<unsigned>(at - table);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+int Field(const std::string& keys, const std::string& name) {
+    const size_t at = ("," + keys).find("," + name + "=");
+    return at == std::string::npos ? -1 : std::atoi(keys.c_str() + at + name.size() + 1);
+}
+
+// Sixel images decoded by libsixel's converter, kitty images by zlib.
+std::vector<PlacedImage> ImagesIn(const std::string& out, const test::TempDir& dir) {
+    std::vector<PlacedImage> images;
+    int row = 0, column = 0;
+    std::string kittyData, kittyKeys;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out.compare(i, 2, "\x1b[") == 0) {
+            size_t end = i + 2;
+            while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';')) ++end;
+            if (end < out.size() && out[end] == 'H') std::sscanf(out.c_str() + i + 2, "%d;%d", &row, &column);
+            continue;
+        }
+        const bool sixel = out.compare(i, 2, "\x1bP") == 0;
+        const bool kitty = out.compare(i, 3, "\x1b_G") == 0;
+        if (!sixel && !kitty) continue;
+        const size_t end = out.find("\x1b\\", i);
+        if (end == std::string::npos) break;
+        const std::string body = out.substr(i, end + 2 - i);
+        i = end + 1;
+        PlacedImage image{row, column, {}};
+        if (sixel) {
+            dir.Write("strip.six", body);
+            const std::string command = "sixel2png -i '" + dir.File("strip.six") + "' -o '" + dir.File("strip.png") + "'";
+            if (std::system(command.c_str()) != 0) continue;
+            if (auto png = ReadPng(dir.File("strip.png"))) image.pixels = *png;
+            images.push_back(image);
+            continue;
+        }
+        const size_t semicolon = body.find(';');
+        const std::string keys = body.substr(3, semicolon - 3);
+        if (keys.find("a=d") != std::string::npos) continue;
+        if (keys.find("a=T") != std::string::npos) {
+            kittyKeys = keys;
+            kittyData.clear();
+        }
+        kittyData += body.substr(semicolon + 1, body.size() - 2 - semicolon - 1);
+        if (Field(keys, "m") != 0) continue;
+        const int w = Field(kittyKeys, "s"), h = Field(kittyKeys, "v");
+        const std::vector<uint8_t> packed = FromBase64(kittyData);
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        uLongf size = rgb.size();
+        if (uncompress(rgb.data(), &size, packed.data(), packed.size()) != Z_OK || size != rgb.size()) continue;
+        image.pixels = Framebuffer{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
+        for (size_t p = 0; p < image.pixels.pixels.size(); ++p) image.pixels.pixels[p] = rgb[p * 3] >= 128;
+        images.push_back(image);
+    }
+    return images;
+}
+
+TEST(TerminalDisplay, ImagesTileTheScaledScreenAndUpdatesKeepItRight) {
+    if (std::system("command -v sixel2png >/dev/null 2>&1") != 0) GTEST_SKIP() << "sixel2png is not installed";
+    for (const char* answer : {"\x1b[?62;4;22c", "\x1b_Gi=31;OK\x1b\\\x1b[?62c"}) {
+        test::TempDir dir;
+        // 50 x 16 cells of 8 x 16 pixels: the picture is shrunk, so the dither is exercised.
+        FakeTerminal terminal(50, 16, answer, 400, 256);
+        TerminalDisplay display(OptionsFor(terminal));
+        Framebuffer fb = Screen640();
+        for (size_t p = 0; p < fb.pixels.size(); ++p) fb.pixels[p] = (p * 2654435761u >> 13) & 1;
+        ASSERT_TRUE(display.Open(&fb));
+        const TerminalDisplay::Layout l = display.CurrentLayout();
+        ASSERT_EQ(l.cellWidth, 8);
+        ASSERT_EQ(l.cellHeight, 16);
+        Framebuffer canvas{l.pixelWidth, l.pixelHeight, std::vector<uint8_t>(static_cast<size_t>(l.pixelWidth) * l.pixelHeight, 2)};
+        size_t seen = 0;
+        auto paint = [&] {
+            ASSERT_TRUE(terminal.WaitFor("\x1b\\"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string out = terminal.Output();
+            for (const PlacedImage& image : ImagesIn(out.substr(seen), dir)) {
+                const int x0 = (image.column - l.originColumn) * l.cellWidth, y0 = (image.row - l.originRow) * l.cellHeight;
+                for (int y = 0; y < image.pixels.height; ++y)
+                    for (int x = 0; x < image.pixels.width; ++x) {
+                        ASSERT_LT(x0 + x, canvas.width);
+                        ASSERT_LT(y0 + y, canvas.height);
+                        canvas.pixels[static_cast<size_t>(y0 + y) * canvas.width + x0 + x] = image.pixels.At(x, y);
+                    }
+            }
+            seen = out.size();
+        };
+        auto expectCanvasShowsScreen = [&](const char* when) {
+            const ScaledScreen scaled(fb, l.pixelWidth, l.pixelHeight);
+            int wrong = 0;
+            for (int y = 0; y < canvas.height; ++y)
+                for (int x = 0; x < canvas.width; ++x) wrong += canvas.At(x, y) != scaled.At(x, y);
+            EXPECT_EQ(wrong, 0) << answer << " " << when;
+        };
+        paint();
+        expectCanvasShowsScreen("after the first picture");
+
+        for (int y = 90; y < 120; ++y)
+            for (int x = 300; x < 380; ++x) fb.pixels[static_cast<size_t>(y) * 640 + x] ^= 1;
+        display.Present();
+        paint();
+        expectCanvasShowsScreen("after a change");
+        display.Close();
+    }
 }
 
 }  // namespace
