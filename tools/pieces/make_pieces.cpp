@@ -43,8 +43,8 @@ bool ReadShapes(const std::string& path, std::map<std::string, Shape>& shapes) {
             continue;
         }
         if (current.empty() || static_cast<int>(line.size()) != ART_WIDTH ||
-            line.find_first_not_of(".o+") != std::string::npos || shapes[current].size() >= ART_HEIGHT) {
-            std::cerr << path << ":" << lineNumber << ": expected a row of " << ART_WIDTH << " '.', 'o' or '+'\n";
+            line.find_first_not_of(".o+#") != std::string::npos || shapes[current].size() >= ART_HEIGHT) {
+            std::cerr << path << ":" << lineNumber << ": expected a row of " << ART_WIDTH << " of '.', 'o', '+', '#'\n";
             return false;
         }
         shapes[current].push_back(line);
@@ -111,8 +111,9 @@ Record Render(const Shape* shape, bool blackPiece, bool darkSquare) {
             const int a = x - 1, b = y - 1;
             if (x > 0 && y > 0) {
                 if (inside(a, b)) {
-                    const bool line = (*shape)[b][a] == '+';
-                    white = blackPiece ? line : !(line || onRim(a, b));
+                    const char c = (*shape)[b][a];
+                    const bool line = c == '+';
+                    white = c == '#' ? false : blackPiece ? line : !(line || onRim(a, b));
                 } else if (darkSquare && nearBody(a, b)) {
                     white = true;
                 }
