@@ -1,0 +1,72 @@
+// Drawing the whole viewer screen on the headless display.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/headless_display.h"
+#include "viewer/context.h"
+#include "viewer/display/board.h"
+#include "viewer/display/panels.h"
+
+namespace {
+
+struct Screen {
+    vx::HeadlessDisplay display{vx::HeadlessDisplay::Options{}};
+    vx::Graphics graphics{&display};
+    std::unique_ptr<vx::ViewerContext> vx;
+
+    Screen() {
+        graphics.SetVideoMode(vx::MODE_CGA_HIRES);
+        vx = std::make_unique<vx::ViewerContext>(graphics, display);
+        graphics.GetVideoConfig(vx->display.screenWidth, vx->display.screenHeight);
+        graphics.SetFontDirectories({VX_BIN_DIR});
+        if (graphics.RegisterFonts("*.FON") > 0 && graphics.SetFont("t'courier'h3w2b") == 0)
+            graphics.GetFontInfo(vx->display.charWidth, vx->display.charHeight);
+        vx::LoadPieceImages(*vx);
+        // Three comment lines at the start, so the comment area has text to write.
+        for (int i = 0; i < 3; ++i) {
+            vx::CommentLine line;
+            std::memcpy(line.text, " A comment line of the kind games carry before the first move", 61);
+            vx->game.commentLines.push_back(line);
+        }
+        vx->game.commentIndex[0].hasComment[0] = 1;
+        vx->game.commentIndex[0].lineCount[0] = 3;
+    }
+};
+
+void BM_RedrawScreen(benchmark::State& state) {
+    Screen s;
+    for (auto _ : state) {
+        vx::RedrawScreen(*s.vx);
+        benchmark::DoNotOptimize(s.graphics.Screen().pixels.data());
+    }
+}
+BENCHMARK(BM_RedrawScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_ReverseBoard(benchmark::State& state) {
+    Screen s;
+    vx::RedrawScreen(*s.vx);
+    for (auto _ : state) {
+        vx::ReverseBoard(*s.vx);
+        benchmark::DoNotOptimize(s.graphics.Screen().pixels.data());
+    }
+}
+BENCHMARK(BM_ReverseBoard)->Unit(benchmark::kMicrosecond);
+
+// One half-move's redraw: the from-square emptied and the piece drawn on the to-square.
+void BM_MovePiece(benchmark::State& state) {
+    Screen s;
+    vx::RedrawScreen(*s.vx);
+    vx::PositionState& p = s.vx->position;
+    for (auto _ : state) {
+        p.fromRow = 6, p.fromCol = 4, p.toRow = 4, p.toCol = 4;
+        vx::MovePiece(*s.vx);
+        p.fromRow = 4, p.toRow = 6;
+        vx::MovePiece(*s.vx);
+    }
+}
+BENCHMARK(BM_MovePiece)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
