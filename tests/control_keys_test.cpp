@@ -30,7 +30,7 @@ struct ViewerRun {
 // The game every test plays: the first sample game with 25 moves that step without refusal.
 const std::string& LongGame() {
     static const std::string found = [] {
-        for (const std::string& file : test::GameFiles(false)) {
+        for (const std::string& file : test::GameFiles(true)) {  // sample games come first
             TestViewer v(file);
             v.Start();
             bool clean = true;
@@ -233,12 +233,15 @@ TEST_F(ViewerKeys, GoToMoveRefusesWhatIsNoMoveOfTheGame) {
 }
 
 TEST_F(ViewerKeys, GoToMoveTwelveShowsWhiteTwelfthWithTwoPanelLines) {
-    const ViewerRun run = Run("DOWN F2 F3 ALT+G 1 2 ENTER SNAP WAIT:10 SNAP ALT+G 1 ENTER SNAP ALT+G 3 ESC SNAP ESC Y");
-    ASSERT_EQ(run.snaps.size(), 4u);
+    const ViewerRun run = Run(
+        "DOWN F2 F3 ALT+G 1 2 ENTER SNAP WAIT:10 SNAP "
+        "F2 F3 ALT+G 1 ENTER SNAP WAIT:10 SNAP ALT+G 3 ESC SNAP ESC Y");
+    ASSERT_EQ(run.snaps.size(), 5u);
     EXPECT_SCREEN(run.snaps[0], Stepped(23), "White's 12th");
     EXPECT_SCREEN(run.snaps[1], Stepped(23), "auto-play went off");
-    EXPECT_SCREEN(run.snaps[2], Stepped(0), "move 1: the start");
-    EXPECT_SCREEN(run.snaps[3], Stepped(0), "Esc: nothing");
+    EXPECT_SCREEN(run.snaps[2], Stepped(0), "move 1, turned and in auto-play: the start in the normal view");
+    EXPECT_SCREEN(run.snaps[3], Stepped(0), "and auto-play is off");
+    EXPECT_SCREEN(run.snaps[4], Stepped(0), "Esc: nothing");
     EXPECT_SCREEN(run.snaps[0], GoneTo(12), "the same as in-process");
 }
 

@@ -84,8 +84,12 @@ std::vector<ScriptToken> RandomKeys(std::mt19937& random, int count) {
 }
 
 TEST(Monkey, RandomKeysNeverBreakTheBoard) {
-    const std::vector<std::string> games = test::GameFiles(false);
-    if (games.empty()) GTEST_SKIP() << "no sample games";
+    std::vector<std::string> games = test::GameFiles(false);
+    if (games.empty()) {  // without sample games, a few generated ones
+        games = test::GameFiles(true);
+        games.resize(std::min<size_t>(games.size(), 10));
+    }
+    if (games.empty()) GTEST_SKIP() << "no games";
     std::vector<std::vector<Board>> replays;
     for (const std::string& game : games) replays.push_back(ReplayBoards(game));
 

@@ -118,7 +118,10 @@ struct TestViewer {
     // The pictures are read by plain name, so read them from where they are.
     void LoadPieces() {
         const std::string file = PieceFile();
-        if (file.empty()) return;
+        if (file.empty()) {  // the viewer's own pictures
+            LoadPieceImages(vx);
+            return;
+        }
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::path(file).parent_path());
         LoadPieceImages(vx);
