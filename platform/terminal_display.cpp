@@ -94,7 +94,13 @@ void OnStop(int) {
     if (signalRestore.active) GiveBackTerminal();
     struct sigaction ours;
     sigaction(SIGTSTP, &signalRestore.previousStop, &ours);
+    // The signal is blocked while its handler runs: let the stop through now.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
     raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
     if (signalRestore.active) {
         tcsetattr(signalRestore.inFd, TCSANOW, &signalRestore.raw);
@@ -118,6 +124,7 @@ void InstallSignalHandlers() {
     sigaction(SIGWINCH, &action, &signalRestore.previousWinch);
     action.sa_handler = OnStop;
     sigaction(SIGTSTP, &action, &signalRestore.previousStop);
+    if (signalRestore.previousStop.sa_handler == SIG_IGN) sigaction(SIGTSTP, &signalRestore.previousStop, nullptr);
 }
 
 void RemoveSignalHandlers() {

@@ -225,5 +225,25 @@ TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
     ExpectSettingsAsBefore();
 }
 
+TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
+    Tmux tmux("cd " + Quote(dir_.Path()) + " && exec bash --norc --noprofile -i", 200, 60);
+    Sleep(300);
+    tmux.Keys(Quote("stty -g > before.txt; VX_DISPLAY=terminal " + Quote(test::BinDir() + "/vxreader") + " 1.GAM") +
+              " Enter");
+    ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << tmux.Capture();
+    tmux.Keys("C-z");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("Stopped") != std::string::npos; })) << tmux.Capture();
+    EXPECT_EQ(Count(tmux.Capture(), "\u2588"), 0);
+    tmux.Keys(Quote("stty -g > stopped.txt; fg") + " Enter");
+    EXPECT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << "not drawn again after fg";
+    EXPECT_EQ(dir_.Read("stopped.txt"), dir_.Read("before.txt"));
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Count(tmux.Capture(), "\u2588") == 0; }));
+    tmux.Keys(Quote("stty -g > after.txt") + " Enter");
+    ExpectSettingsAsBefore();
+}
+
 }  // namespace
 }  // namespace vx
