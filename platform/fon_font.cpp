@@ -225,13 +225,14 @@ std::vector<uint8_t> WriteFnt(const BitmapFont& font) {
     }
     for (size_t i = 0; i < count; ++i) {
         const int width = WidthOf(font, i);
-        const uint8_t* glyph = font.glyphPixels.data() + i * static_cast<size_t>(font.cellWidth) * height;
+        const size_t glyph = i * static_cast<size_t>(font.cellWidth) * height;
         for (int column = 0; column < (width + 7) / 8; ++column)
             for (int y = 0; y < height; ++y) {
                 unsigned byte = 0;
                 for (int bit = 0; bit < 8; ++bit) {
                     const int x = column * 8 + bit;
-                    if (x < width && x < font.cellWidth && glyph[static_cast<size_t>(y) * font.cellWidth + x])
+                    const size_t at = glyph + static_cast<size_t>(y) * font.cellWidth + x;
+                    if (x < width && x < font.cellWidth && at < font.glyphPixels.size() && font.glyphPixels[at])
                         byte |= 0x80u >> bit;
                 }
                 w.U8(byte);
@@ -312,8 +313,6 @@ std::optional<std::vector<BitmapFont>> ParseFonFile(std::span<const uint8_t> byt
 }
 
 std::vector<uint8_t> WriteFonFile(const std::vector<BitmapFont>& fonts, const std::string& moduleName) {
-    constexpr unsigned ALIGN_SHIFT = 4;
-    constexpr size_t ALIGN = size_t{1} << ALIGN_SHIFT;
     constexpr size_t NE_OFFSET = 0x80;
 
     std::vector<std::vector<uint8_t>> fnts;
@@ -324,6 +323,18 @@ std::vector<uint8_t> WriteFonFile(const std::vector<BitmapFont>& fonts, const st
                        std::to_string(font.cellHeight);
     }
     const std::vector<uint8_t> fontDir = WriteFontDir(fnts, fonts);
+
+    // Resource offsets and lengths are 16-bit counts of alignment units: 16 bytes, unless the
+    // faces need larger units to fit.
+    unsigned shift = 4;
+    for (;; ++shift) {
+        const size_t unit = size_t{1} << shift;
+        size_t end = 0x1000 + fnts.size() * 12 + fontDir.size() + unit;  // headers, tables, names
+        for (const auto& fnt : fnts) end += fnt.size() + unit;
+        if (shift == 16 || end >> shift < 0xFFFF) break;
+    }
+    const unsigned ALIGN_SHIFT = shift;
+    const size_t ALIGN = size_t{1} << ALIGN_SHIFT;
 
     Writer w;
     // A DOS stub that only ends itself: "MZ" header of 64 bytes, then mov ax,4C01h / int 21h.

@@ -61,6 +61,17 @@ TEST(FonWrite, WhatIsWrittenReadsBack) {
     }
 }
 
+TEST(FonWrite, FilesOverAMegabyteStillReadBack) {
+    // 16-bit resource offsets in 16-byte units end at 1 MB; larger files need larger units.
+    const std::vector<BitmapFont> faces(20, Face("Big", MAX_FONT_CELL, MAX_FONT_CELL, true));
+    const auto bytes = WriteFonFile(faces, "big");
+    ASSERT_GT(bytes.size(), 1u << 20);
+    auto back = ParseFonFile(bytes);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), faces.size());
+    EXPECT_EQ(back->back().glyphPixels, faces.back().glyphPixels);
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
