@@ -270,23 +270,34 @@ TEST(GeneratedGames, ShortNotationConvertsToTheFromToForm) {
     }
 }
 
+// The sample games replay the moves they were written from, and end at their result word.
 TEST(SampleGames, ConvertAndMatchTheirMoves) {
     const std::string dir = test::SourceDir() + "/";
     auto games = ReadExpected(dir + "tests/data/gamefile/samples.txt");
     ASSERT_GE(games.size(), 8u);
+    std::set<bool> forms;
     for (const ExpectedGame& g : games) {
         SCOPED_TRACE(g.id);
         GameRecord game;
         ReadGameText(game, ReadBytes(dir + "games/" + g.id));
+        forms.insert(IsShortNotation(game));
         ConversionState cs;
         ConvertShortNotation(game, cs);
-        EXPECT_EQ(Texts(game), Padded(g.texts));
+        std::vector<std::string> texts = Texts(game);
+        ASSERT_GT(texts.size(), g.texts.size());
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + g.texts.size()), g.texts);
+        const size_t end = g.texts.size();
+        const MoveText& result = end % 2 == 0 ? game.whiteMoves[end / 2] : game.blackMoves[end / 2];
+        EXPECT_TRUE(IsResultWord(result)) << result.c_str();
         if (IsShortNotation(game)) {
             EXPECT_EQ(FenFromBoard(cs.board), g.placement);
         }
-        // The header lines are remarks: the first comment comes from the game's own lines.
+        // The three header lines are remarks: nothing of them reaches the record.
         EXPECT_EQ(game.moveNumbers[0], 1);
+        EXPECT_EQ(game.commentIndex[0].lineCount[0] + game.commentIndex[0].lineCount[1] > 0, true);
+        for (const CommentLine& line : game.commentLines) EXPECT_EQ(line.text[0], ' ') << line.c_str();
     }
+    EXPECT_EQ(forms.size(), 2u);  // both forms are among the samples
 }
 
 }  // namespace
