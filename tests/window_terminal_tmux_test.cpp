@@ -46,6 +46,9 @@ public:
     ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
     std::string Capture() { return Run(Base() + "capture-pane -p"); }
     void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
+    void Resize(int cols, int rows) {
+        Run(Base() + "resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+    }
     // Copies what the window's program writes to `command`; empty stops copying.
     void Pipe(const std::string& command) { Run(Base() + "pipe-pane" + (command.empty() ? "" : " -o " + Quote(command))); }
 
@@ -242,6 +245,46 @@ TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
     tmux.Keys("Y");
     ASSERT_TRUE(WaitUntil([&] { return Count(tmux.Capture(), "\u2588") == 0; }));
     tmux.Keys(Quote("stty -g > after.txt") + " Enter");
+    ExpectSettingsAsBefore();
+}
+
+// Rows with at least 40 block or braille characters (all begin with the byte 0xE2).
+int PictureRows(const std::string& capture) {
+    int rows = 0, inRow = 0;
+    for (char c : capture) {
+        if (c == '\n') {
+            rows += inRow >= 40;
+            inRow = 0;
+        } else if (static_cast<unsigned char>(c) == 0xE2) {
+            ++inRow;
+        }
+    }
+    return rows;
+}
+
+// Spaces before the picture on the first line that has any.
+int LeftMargin(const std::string& capture) {
+    const size_t first = capture.find_first_not_of(" \n");
+    if (first == std::string::npos) return -1;
+    const size_t lineStart = capture.rfind('\n', first);
+    return static_cast<int>(first - (lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
+TEST_F(TerminalViewer, AResizedWindowIsDrawnAgainAtItsNewSize) {
+    Tmux tmux(Command(" 1.GAM"), 200, 60);
+    ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; }));
+    EXPECT_EQ(LeftMargin(tmux.Capture()), 20);  // 160 of 200 columns, centred
+    tmux.Resize(120, 40);
+    // 106 columns for 40 rows keep the 4:3 shape on cells twice as tall as wide; that few
+    // cells show more in braille.
+    std::string screen;
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = tmux.Capture();
+        return LeftMargin(screen) == 7 && PictureRows(screen) >= 30 && Count(screen, "\u2588") == 0;
+    }, 5000)) << screen;
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
     ExpectSettingsAsBefore();
 }
 
