@@ -1,0 +1,381 @@
+// The commander on a real terminal (tmux runs it; the test types keys and reads the window),
+// and the text console's own services: cells, the screen copy, patterns, starting programs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/text_console.h"
+#include "tests/commander_test_console.h"
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::TempDir;
+
+TEST(TextCells, UnicodeAndCodePage437) {
+    EXPECT_EQ(TextCells("a╒═é"), U"a╒═é");
+    EXPECT_EQ(TextCells("\xD5\xCD x\xB3"), U"╒═ x│") << "bytes that are no UTF-8 read as code page 437";
+    EXPECT_EQ(TextCells(std::string("\x01\x09\x7F", 3)), U"☺○⌂");
+    EXPECT_EQ(TextCells("\xE2\x94"), U"Γö") << "a cut sequence is two code page 437 characters";
+    EXPECT_EQ(CutToCells("ab╒═cd", 4), "ab╒═");
+    EXPECT_EQ(CutToCells("ab", 7), "ab");
+    struct Box {
+        char32_t c;
+        int code;
+    } boxes[] = {{U'╒', 213}, {U'═', 205}, {U'╤', 209}, {U'╕', 184}, {U'│', 179}, {U'╞', 198},
+                 {U'╪', 216}, {U'╡', 181}, {U'╘', 212}, {U'╧', 207}, {U'╛', 190}, {U'é', 130}};
+    for (const Box& b : boxes) EXPECT_EQ(CodePage437Code(b.c), b.code) << b.code;
+    EXPECT_EQ(CodePage437Code(U'€'), 0);
+}
+
+TEST(TextScreen, WrapsAtColumnEightyAndNeverScrolls) {
+    TextScreen screen;
+    screen.GoTo(76, 3);
+    screen.Write("abcdefgh");
+    EXPECT_EQ(screen.RowText(3).substr(75), "abcde");
+    EXPECT_EQ(screen.RowText(4).substr(0, 4), "fgh ");
+    screen.GoTo(1, 1);
+    screen.Write("top");
+    screen.GoTo(78, 25);
+    screen.Write("xyz and more");
+    EXPECT_EQ(screen.RowText(25).substr(77), "xyz");
+    EXPECT_EQ(screen.RowText(1).substr(0, 3), "top") << "the screen scrolled";
+    EXPECT_EQ(screen.RowText(24), std::string(80, ' '));
+    screen.Clear();
+    EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    EXPECT_EQ(screen.CursorRow(), 1);
+}
+
+TEST(DosPattern, Matches) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*.GAM", "12.GAM", true},  {"*.GAM", "12.gam", true},     {"*.GAM", "12.GAMX", false},
+        {"*.GAM", "GAM", false},    {"*.GAM", "a.b.GAM", true},    {"*.", "README", true},
+        {"*.", "12.GAM", false},    {"*.G?M", "1.GEM", true},      {"*.G*", "1.GAMES", true},
+        {"*", "anything.x", true},  {"12.GAM", "12.gam", true},    {"12.GAM", "112.GAM", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+class ProgramStart : public test::InTempDirectory {
+protected:
+    void Script(const std::string& path, const std::string& body) {
+        dir.Write(path, "#!/bin/sh\n" + body + "\n");
+        chmod(dir.File(path).c_str(), 0755);
+    }
+};
+
+TEST_F(ProgramStart, FoundInTheWorkingDirectoryThenAlongPath) {
+    std::filesystem::create_directory(dir.File("bin"));
+    Script("bin/tool", "echo path > ran.txt; exit 3");
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (dir.File("bin") + ":" + savedPath).c_str(), 1);
+    // The fake's screen and keys, and the real program start of the console it is built on.
+    test::FakeTextConsole console;
+    SystemTextConsole& system = console;
+    std::string failure;
+    EXPECT_EQ(system.SystemTextConsole::RunProgram("tool", {}, failure), 3);
+    EXPECT_EQ(dir.Read("ran.txt"), "path\n");
+
+    Script("tool", "printf '%s\\n' \"$#\" \"$@\" > ran.txt");
+    EXPECT_EQ(system.SystemTextConsole::RunProgram("tool", {"a b; $(touch bad)", "*"}, failure), 0);
+    EXPECT_EQ(dir.Read("ran.txt"), "2\na b; $(touch bad)\n*\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad")));
+
+    dir.Write("plain", "not a program");
+    EXPECT_EQ(FindProgram("plain"), "");
+    EXPECT_EQ(system.SystemTextConsole::RunProgram("missing-program-name", {}, failure), -1);
+    EXPECT_EQ(failure, "not found");
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+template <typename F>
+bool WaitUntil(F done, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        Sleep(50);
+    }
+    return done();
+}
+
+// A tmux server of our own with one window running `command`.
+class Tmux {
+public:
+    Tmux(const std::string& command, int cols = 80, int rows = 25)
+        : socket_("vx-commander-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+        Shell(Base() + "-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
+              Quote(command));
+    }
+    ~Tmux() { Shell(Base() + "kill-server 2>/dev/null"); }
+    std::string Capture() { return Shell(Base() + "capture-pane -p"); }
+    std::string Row(int row) {
+        std::istringstream lines(Capture());
+        std::string line;
+        for (int i = 0; i < row && std::getline(lines, line); ++i) {
+        }
+        return line;
+    }
+    void Keys(const std::string& keys) { Shell(Base() + "send-keys " + keys); }
+    void Text(const std::string& text) { Shell(Base() + "send-keys -l " + Quote(text)); }
+    void Resize(int cols, int rows) {
+        Shell(Base() + "resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+    }
+    bool Shows(const std::string& text, int ms = 10000) {
+        return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, ms);
+    }
+
+private:
+    std::string Base() const { return "tmux -u -L " + socket_ + " "; }
+    std::string socket_;
+    static inline int count_ = 0;
+};
+
+std::string Repeat(const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+const char* TITLE = "         VXShell Game File Commander   ";
+
+class TerminalCommander : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+    // A shell line: the terminal's settings recorded around the commander, and its status.
+    std::string Command(const std::string& env = "") const {
+        // The shell outlives an interrupt key meant for the commander.
+        return "trap : INT; cd " + Quote(dir.Path()) + " && stty -g > before.txt; LC_ALL=C.UTF-8 PATH=" +
+               Quote(test::BinDir()) + ":\"$PATH\" " + env + " sh -c 'echo $$ > pid.txt; exec " +
+               test::BinDir() + "/vxshell'; echo $? > status.txt; stty -g > after.txt; sleep 60";
+    }
+    bool Ended() const { return std::filesystem::exists(dir.File("after.txt")); }
+    void ExpectEndedWithTheTerminalAsBefore(const std::string& status) {
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        Sleep(100);
+        EXPECT_EQ(dir.Read("status.txt"), status + "\n");
+        EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+    }
+    void Games(const std::string& folder, int first, int count) {
+        if (!folder.empty()) std::filesystem::create_directories(dir.File(folder));
+        for (int n = first; n < first + count; ++n) {
+            const std::string name = (folder.empty() ? "" : folder + "/") + std::to_string(n) + ".GAM";
+            dir.Write(name, "@White " + std::to_string(n) + "\n@Black " + std::to_string(n) + "\n@Event " +
+                                std::to_string(n) + "\n1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+        }
+    }
+    static std::vector<std::string> ListRows(Tmux& tmux) {
+        std::istringstream lines(tmux.Capture());
+        std::vector<std::string> rows;
+        std::string line;
+        for (int row = 1; std::getline(lines, line); ++row)
+            if (row >= 5 && row <= 22) rows.push_back(line);
+        return rows;
+    }
+    TempDir dir;
+};
+
+TEST_F(TerminalCommander, ASessionFromFirstRunToExitAndTheNextRun) {
+    Games("", 1, 30);
+    Games("games", 3, 1);
+    Games("games", 7, 1);
+    Games("games", 12, 1);
+    std::filesystem::create_directory(dir.File("shots"));
+    const std::string viewerEnv = "VX_DISPLAY=headless VX_KEYS='DOWN ESC Y' VX_SCREENSHOTS=" + Quote(dir.File("shots"));
+    {
+        Tmux tmux(Command(viewerEnv));
+        ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
+        // First run: no extension, an empty list, the drawn box.
+        EXPECT_EQ(tmux.Row(1).substr(0, 39), TITLE);
+        EXPECT_EQ(tmux.Row(2), "╒═══════╤" + Repeat("═", 70) + "╕");
+        EXPECT_EQ(tmux.Row(5), "│       │" + std::string(70, ' ') + "│");
+        EXPECT_EQ(tmux.Row(25), "Extension:     Path:");
+
+        // F1 and GAM, with keys that do nothing in a field on the way.
+        tmux.Keys("F1");
+        ASSERT_TRUE(tmux.Shows("Game File Extension->"));
+        tmux.Text("GAX");
+        tmux.Keys("Home End Up Down F5 M Enter");
+        ASSERT_TRUE(WaitUntil([&] { return tmux.Row(25).rfind("Extension:GAM", 0) == 0; })) << tmux.Capture();
+        const auto firstPage = ListRows(tmux);
+        ASSERT_EQ(firstPage.size(), 18u);
+        for (const auto& row : firstPage) EXPECT_NE(row.find("White"), std::string::npos) << row;
+
+        // PgDn: the 13th to the 30th game, so its first row is the first page's 13th.
+        tmux.Keys("PgDn");
+        ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux)[0] == firstPage[12]; })) << tmux.Capture();
+        tmux.Keys("PgUp");
+        ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux) == firstPage; })) << tmux.Capture();
+        // F3: two lines a game.
+        tmux.Keys("F3");
+        ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux)[1].find("Event") != std::string::npos; }))
+            << tmux.Capture();
+        EXPECT_EQ(ListRows(tmux)[0], firstPage[0]);
+        tmux.Keys("F3");
+        ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux) == firstPage; })) << tmux.Capture();
+
+        // F2 into the games' directory.
+        tmux.Keys("F2");
+        ASSERT_TRUE(tmux.Shows("Path->"));
+        tmux.Text("games");
+        tmux.Keys("Enter");
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto rows = ListRows(tmux);
+            return rows[2].find("White") != std::string::npos && rows[3].find("White") == std::string::npos;
+        })) << tmux.Capture();
+        const auto gamesPage = ListRows(tmux);
+
+        // Enter on 12: the real viewer runs its key script and ends; the commander redraws.
+        tmux.Text("12");
+        tmux.Keys("Enter");
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("shots/final.png")); }))
+            << tmux.Capture();
+        ASSERT_TRUE(WaitUntil([&] { return tmux.Row(25) == "Extension:GAM  Path:games"; })) << tmux.Capture();
+        EXPECT_EQ(tmux.Row(1).substr(0, 39), TITLE);
+        EXPECT_EQ(ListRows(tmux), gamesPage);
+
+        tmux.Keys("Escape");
+        ExpectEndedWithTheTerminalAsBefore("0");
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir.File("vxshell.dir")), 42u);
+    {
+        // The next run lists the same files at once.
+        std::filesystem::remove(dir.File("after.txt"));
+        Tmux tmux(Command());
+        ASSERT_TRUE(tmux.Shows("Extension:GAM  Path:games")) << tmux.Capture();
+        ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux)[2].find("White") != std::string::npos; }));
+        tmux.Keys("Escape");
+        ExpectEndedWithTheTerminalAsBefore("0");
+    }
+}
+
+TEST_F(TerminalCommander, AnOddDirectoryNameReachesTheViewerAsOneArgument) {
+    const std::string odd = "odd; dir $(touch pwned)";
+    Games(odd, 5, 1);
+    // A stand-in viewer in the starting directory, where it is looked for first.
+    dir.Write("vxreader", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > args.txt\n");
+    chmod(dir.File("vxreader").c_str(), 0755);
+    Tmux tmux(Command());
+    ASSERT_TRUE(tmux.Shows("VXShell Game File Commander"));
+    tmux.Keys("F1");
+    tmux.Text("GAM");
+    tmux.Keys("F2");  // the extension field ended by F2 opens the directory field
+    ASSERT_TRUE(tmux.Shows("Path->"));
+    tmux.Text(odd);
+    tmux.Keys("Enter");
+    ASSERT_TRUE(WaitUntil([&] { return ListRows(tmux)[0].find("White 5") != std::string::npos; })) << tmux.Capture();
+    tmux.Text("5");
+    tmux.Keys("Enter");
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("args.txt")); })) << tmux.Capture();
+    Sleep(100);
+    EXPECT_EQ(dir.Read("args.txt"), "1\n" + odd + "/5.GAM\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pwned")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(odd + "/pwned")));
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, AViewerThatCannotStartIsReported) {
+    Games("", 4, 1);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    Tmux tmux("cd " + Quote(dir.Path()) + " && stty -g > before.txt; LC_ALL=C.UTF-8 PATH=/nonexistent " +
+              test::BinDir() + "/vxshell; echo $? > status.txt; /bin/stty -g > after.txt; /bin/sleep 60");
+    ASSERT_TRUE(tmux.Shows("White 4")) << tmux.Capture();
+    tmux.Text("4");
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.Shows("Can't start vxreader (not found). Press any key.")) << tmux.Capture();
+    tmux.Keys("x");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Row(25) == "Extension:GAM  Path:"; })) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    Sleep(100);
+    EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+}
+
+TEST_F(TerminalCommander, ASmallTerminalSaysSoUntilItIsLargeEnough) {
+    Games("", 1, 3);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    Tmux tmux(Command(), 60, 20);
+    ASSERT_TRUE(tmux.Shows("vxshell needs a terminal of 80 x 25; this one is 60 x 20.")) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("VXShell"), std::string::npos);
+    tmux.Resize(80, 25);
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Row(1).rfind(TITLE, 0) == 0; })) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("needs a terminal"), std::string::npos);
+    EXPECT_EQ(tmux.Row(25), "Extension:GAM  Path:");
+    tmux.Resize(79, 25);
+    ASSERT_TRUE(tmux.Shows("this one is 79 x 25")) << tmux.Capture();
+    tmux.Resize(100, 30);
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Row(1).rfind(TITLE, 0) == 0; })) << tmux.Capture();
+    EXPECT_EQ(tmux.Row(25), "Extension:GAM  Path:");
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, WithoutUtf8TheBoxIsDrawnInAscii) {
+    Tmux tmux(Command("LC_ALL=C"));
+    ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
+    EXPECT_EQ(tmux.Row(2), "+=======+" + std::string(70, '=') + "+");
+    EXPECT_EQ(tmux.Row(3), "|Game#  | Description" + std::string(58, ' ') + "|");
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, SignalsGiveTheTerminalBack) {
+    struct Case {
+        const char* name;
+        const char* how;  // tmux keys, or a kill option
+        const char* status;
+    } cases[] = {{"interrupt key", "C-c", "130"}, {"SIGTERM", "-TERM", "143"}, {"SIGHUP", "-HUP", "129"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"after.txt", "status.txt", "pid.txt"}) std::filesystem::remove(dir.File(f));
+        Tmux tmux(Command());
+        ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << c.name;
+        if (c.how[0] == '-') {
+            ASSERT_TRUE(WaitUntil([&] { return !dir.Read("pid.txt").empty(); }));
+            Shell(std::string("kill ") + c.how + " " + dir.Read("pid.txt"));
+        } else {
+            tmux.Keys(c.how);
+        }
+        ExpectEndedWithTheTerminalAsBefore(c.status);
+    }
+}
+
+}  // namespace
+}  // namespace vx
