@@ -40,7 +40,8 @@ public:
     // control: RECT_BORDER or RECT_FILLED; corners inclusive, in any order.
     void Rectangle(int16_t control, int x1, int y1, int x2, int y2);
     void MoveTo(int x, int y);
-    // Glyph pixels only, in the current colour, first cell's top-left at the current position.
+    // Glyph pixels only, in the current colour, first cell's top-left at the current position;
+    // the position then stands after the text.
     void OutText(std::string_view text);
     // Text in the adapter's own font, for the font failure messages.
     void OutPlainText(std::string_view text);
