@@ -3,6 +3,7 @@
 
 #include "tests/display_test_fixture.h"
 #include "viewer/display/panels.h"
+#include "viewer/engine/engine.h"
 
 namespace vx::test {
 namespace {
@@ -222,6 +223,39 @@ TEST_F(PanelTest, ResetGameStartsAgainWithABlankMovePanel) {
     EXPECT_EQ(vx().autoPlay, 0);
     EXPECT_TRUE(AllBlack(436, 0, 639, 100));
     EXPECT_STREQ(p.fileLetters, "abcdefgh");
+}
+
+// Stepping into move 11 starts a new page; stepping back out of it brings the old one back.
+TEST_F(PanelTest, PagesTurnAtMoveEleven) {
+    GameRecord& game = vx().game;
+    for (int k = 0; k < 12; ++k) {
+        SetText(game.whiteMoves[k], k % 2 == 0 ? "g1-f3" : "f3-g1");
+        SetText(game.blackMoves[k], k % 2 == 0 ? "g8-f6" : "f6-g8");
+    }
+    for (int k = 12; k < MAX_MOVES; ++k) game.moveNumbers[k] = 0;
+    SetText(game.whiteNotes[9], "!");
+
+    auto expectedPanel = [&](int first, int count, PanelHalves lastHalves) {
+        ClearMovePanel(vx());
+        for (int i = 0; i < count; ++i)
+            DrawPanelLine(vx(), static_cast<int16_t>(first + i), static_cast<int16_t>(i),
+                          i == count - 1 ? lastHalves : BOTH_HALVES);
+        return Screen();
+    };
+    ResetGame(vx());
+    for (int i = 0; i < 21; ++i) StepForward(vx());
+    ASSERT_EQ(vx().position.moveNumber, 11);
+    ASSERT_EQ(vx().position.halfMoveSide, 0);
+    EXPECT_EQ(vx().display.panelLine, 0);
+    const Framebuffer pageTwo = Screen();
+    EXPECT_EQ(Differences(pageTwo, expectedPanel(10, 1, WHITE_HALF_ONLY), 436, 0, 639, 100), 0);
+
+    RestoreScreen(pageTwo);
+    StepBack(vx());
+    EXPECT_EQ(vx().position.moveNumber, 10);
+    EXPECT_EQ(vx().display.panelLine, 9);
+    const Framebuffer pageOne = Screen();
+    EXPECT_EQ(Differences(pageOne, expectedPanel(0, 10, BOTH_HALVES), 436, 0, 639, 100), 0);
 }
 
 }  // namespace
