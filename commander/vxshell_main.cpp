@@ -6,7 +6,7 @@
 int main() {
     auto console = vx::OpenTerminalConsole();
     if (!console) {
-        std::fprintf(stderr, "vxshell: needs a terminal\n");
+        std::fprintf(stderr, "vxshell: needs a terminal on standard input and output, and a TERM it knows\n");
         return 1;
     }
     vx::CommanderContext cx(*console);

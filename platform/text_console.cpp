@@ -387,9 +387,18 @@ public:
         RestoreHandlers();
     }
 
-    void ClearScreen() override { screen_text_.Clear(); }
-    void GoTo(int column, int row) override { screen_text_.GoTo(column, row); }
-    void PutText(std::string_view text) override { screen_text_.Write(text); }
+    void ClearScreen() override {
+        screen_text_.Clear();
+        changed_ = true;
+    }
+    void GoTo(int column, int row) override {
+        screen_text_.GoTo(column, row);
+        changed_ = true;
+    }
+    void PutText(std::string_view text) override {
+        screen_text_.Write(text);
+        changed_ = true;
+    }
 
     int16_t GetKey() override {
         while (keys_.empty()) Fill(100);
@@ -410,6 +419,7 @@ public:
         int result = SystemTextConsole::RunProgram(program, args, failure);
         EndIfSignalled();
         clearok(curscr, TRUE);  // the program drew on it: draw everything again
+        changed_ = true;
         Present();
         return result;
     }
@@ -453,7 +463,10 @@ private:
         return cell;
     }
 
+    // Shows the screen copy, or the size message, when either has changed.
     void Present() {
+        if (!changed_) return;
+        changed_ = false;
         if (!Fits()) {
             werase(stdscr);
             std::string line = "vxshell needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
@@ -525,7 +538,7 @@ private:
     void Special(int key) {
         if (key >= KEY_F(1) && key <= KEY_F(10)) return Extended(static_cast<int16_t>(SCAN_F1 + (key - KEY_F(1))));
         switch (key) {
-        case KEY_RESIZE: return;  // shown by the next Present
+        case KEY_RESIZE: changed_ = true; return;  // shown by the next Present
         case CURSES_BACKSPACE: keys_.push_back(KEY_BACKSPACE); return;
         case CURSES_ENTER: keys_.push_back(KEY_ENTER); return;
         case KEY_F(11): return Extended(133);
@@ -549,6 +562,7 @@ private:
     SCREEN* screen_ = nullptr;
     bool utf8_ = false;
     bool wasSmall_ = false;
+    bool changed_ = true;
     bool handlersSet_ = false;
     struct sigaction saved_[std::size(ENDING_SIGNALS)]{};
     TextScreen screen_text_;

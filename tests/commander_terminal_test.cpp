@@ -289,7 +289,8 @@ TEST_F(TerminalCommander, AnOddDirectoryNameReachesTheViewerAsOneArgument) {
     const std::string odd = "odd; dir $(touch pwned)";
     Games(odd, 5, 1);
     // A stand-in viewer in the starting directory, where it is looked for first.
-    dir.Write("vxreader", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > args.txt\n");
+    // It also notes the terminal's settings while it runs: those the commander found.
+    dir.Write("vxreader", "#!/bin/sh\nstty -g > during.txt\nprintf '%s\\n' \"$#\" \"$@\" > args.txt\n");
     chmod(dir.File("vxreader").c_str(), 0755);
     Tmux tmux(Command());
     ASSERT_TRUE(tmux.Shows("VXShell Game File Commander"));
@@ -305,6 +306,7 @@ TEST_F(TerminalCommander, AnOddDirectoryNameReachesTheViewerAsOneArgument) {
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("args.txt")); })) << tmux.Capture();
     Sleep(100);
     EXPECT_EQ(dir.Read("args.txt"), "1\n" + odd + "/5.GAM\n");
+    EXPECT_EQ(dir.Read("during.txt"), dir.Read("before.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pwned")));
     EXPECT_FALSE(std::filesystem::exists(dir.File(odd + "/pwned")));
     tmux.Keys("Escape");
@@ -375,6 +377,23 @@ TEST_F(TerminalCommander, SignalsGiveTheTerminalBack) {
         }
         ExpectEndedWithTheTerminalAsBefore(c.status);
     }
+}
+
+TEST_F(TerminalCommander, EndedWhileTheViewerRunsTheViewerEndsToo) {
+    Games("", 4, 1);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    dir.Write("vxreader", "#!/bin/sh\necho $$ > viewer.txt\nexec sleep 30\n");
+    chmod(dir.File("vxreader").c_str(), 0755);
+    Tmux tmux(Command());
+    ASSERT_TRUE(tmux.Shows("White 4")) << tmux.Capture();
+    tmux.Text("4");
+    tmux.Keys("Enter");
+    ASSERT_TRUE(WaitUntil([&] { return !dir.Read("viewer.txt").empty(); }));
+    Shell("kill -TERM " + dir.Read("pid.txt"));
+    ExpectEndedWithTheTerminalAsBefore("143");
+    const std::string viewer = dir.Read("viewer.txt");
+    EXPECT_TRUE(WaitUntil([&] { return Shell("kill -0 " + viewer.substr(0, viewer.size() - 1) + " 2>&1") != ""; }))
+        << "the viewer still runs";
 }
 
 }  // namespace
