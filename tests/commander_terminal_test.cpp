@@ -227,8 +227,8 @@ TEST_F(TerminalCommander, ASessionFromFirstRunToExitAndTheNextRun) {
         EXPECT_EQ(tmux.Row(5), "│       │" + std::string(70, ' ') + "│");
         EXPECT_EQ(tmux.Row(25), "Extension:     Path:");
 
-        // F1 and GAM, with keys that do nothing in a field on the way.
-        tmux.Keys("F1");
+        // F1 and GAM, with keys that do nothing in a field on the way; Alt+X is not ESC.
+        tmux.Keys("M-x F1");
         ASSERT_TRUE(tmux.Shows("Game File Extension->"));
         tmux.Text("GAX");
         tmux.Keys("Home End Up Down F5 M Enter");
