@@ -11,21 +11,41 @@
 
 namespace vx {
 
+namespace {
+
+// The longest line: number 3, blanks 2, White 5 + 3, blank 1, Black 5 + 3.
+constexpr int PANEL_TEXT_CHARS = 22;
+
+// Composes move index k's panel text into out (no allocation: stepping writes one a half-move).
+int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char (&out)[PANEL_TEXT_CHARS + 1]) {
+    int n = 0;
+    auto append = [&](const char* text, int count) {
+        std::memcpy(out + n, text, static_cast<size_t>(count));
+        n += count;
+    };
+    int number = game.moveNumbers[k];
+    char digits[3] = {' ', ' ', ' '};
+    for (int i = 2; i >= 0 && number > 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+    if (game.moveNumbers[k] == 0) digits[2] = '0';
+    append(digits, 3);
+    append("  ", 2);
+    append(game.whiteMoves[k].c_str(), MoveText::Width());
+    append(game.whiteNotes[k].c_str(), NoteText::Width());
+    append(" ", 1);
+    if (halves == BOTH_HALVES) {
+        append(game.blackMoves[k].c_str(), MoveText::Width());
+        append(game.blackNotes[k].c_str(), NoteText::Width());
+    }
+    out[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
 std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves) {
     if (k < 0 || k >= MAX_MOVES) return {};
-    const GameRecord& game = vx.game;
-    char number[8];
-    std::snprintf(number, sizeof number, "%3d", game.moveNumbers[k]);
-    std::string text = number;
-    text += "  ";
-    text += game.whiteMoves[k].c_str();
-    text += game.whiteNotes[k].c_str();
-    text += " ";
-    if (halves == BOTH_HALVES) {
-        text += game.blackMoves[k].c_str();
-        text += game.blackNotes[k].c_str();
-    }
-    return text;
+    char text[PANEL_TEXT_CHARS + 1];
+    return std::string(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text)));
 }
 
 // Blackens the screen, writes the five title lines and whitens the board area.
@@ -49,7 +69,8 @@ void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halve
     if (k < 0 || k >= MAX_MOVES) return;
     vx.graphics.SetColour(1);
     vx.graphics.MoveTo(MOVE_PANEL_LEFT, line * vx.display.charHeight);
-    vx.graphics.OutText(PanelLineText(vx, k, halves));
+    char text[PANEL_TEXT_CHARS + 1];
+    vx.graphics.OutText(std::string_view(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text))));
 }
 
 // Blackens one move panel line.
