@@ -187,8 +187,10 @@ bool SdlDisplay::CreateWindow(int width, int height) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 64, 48);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Software rendering is plenty for a two-colour picture and needs no GL driver (whose
+    // threads and start-up would cost more than the drawing); SDL_RENDER_DRIVER still rules.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         DestroyWindow();
         return false;

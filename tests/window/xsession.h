@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -148,8 +149,10 @@ public:
             while (Clock::now() < deadline) {
                 int status = 0;
                 if (waitpid(pid, &status, WNOHANG) == pid) break;  // taken meanwhile: next number
+                // Another test's server may hold this number: ours writes its pid in the lock.
                 struct stat st{};
-                if (stat(socket.c_str(), &st) == 0 && Run({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}, 5).status == 0) {
+                if (LockHolder(lock) == pid && stat(socket.c_str(), &st) == 0 &&
+                    Run({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}, 5).status == 0) {
                     pid_ = pid;
                     display_ = name;
                     break;
@@ -175,6 +178,15 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
+    static pid_t LockHolder(const std::string& lock) {
+        FILE* file = std::fopen(lock.c_str(), "r");
+        if (!file) return -1;
+        long pid = -1;
+        if (std::fscanf(file, "%ld", &pid) != 1) pid = -1;
+        std::fclose(file);
+        return static_cast<pid_t>(pid);
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
