@@ -103,10 +103,10 @@ int16_t ExtendedScanCode(const SDL_Keysym& key) {
 class SdlDisplay : public DisplayBackend {
 public:
     explicit SdlDisplay(AdapterModes modes) : modes_(modes) {}
-    ~SdlDisplay() override {
-        DestroyWindow();
-        SDL_Quit();
-    }
+    // SDL stays initialised until the process ends: SDL_Quit unloads the X and D-Bus
+    // libraries while memory they keep is still held, which leak checkers then report
+    // from unknown modules; the process's end frees it all alike.
+    ~SdlDisplay() override { DestroyWindow(); }
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
@@ -396,6 +396,18 @@ void SdlDisplay::PutChar(char c) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_LEAK_CHECKED 1
+#endif
+#endif
+#if VX_LEAK_CHECKED
+// D-Bus, which SDL talks to for its input methods, drops a read buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes modes) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
