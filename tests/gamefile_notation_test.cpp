@@ -276,10 +276,19 @@ TEST(SampleGames, ConvertAndMatchTheirMoves) {
     auto games = ReadExpected(dir + "tests/data/gamefile/samples.txt");
     ASSERT_GE(games.size(), 8u);
     std::set<bool> forms;
+    std::vector<std::pair<std::string, const ExpectedGame*>> files;
     for (const ExpectedGame& g : games) {
-        SCOPED_TRACE(g.id);
+        files.emplace_back(dir + "games/" + g.id, &g);
+        // The same game in the other form.
+        const std::string number = g.id.substr(0, g.id.find('.'));
+        const std::string other = *g.features.begin() == "short" ? "fromto" : "short";
+        files.emplace_back(dir + "tests/data/gamefile/sample-" + number + "-" + other + ".GAM", &g);
+    }
+    for (const auto& [file, expected] : files) {
+        const ExpectedGame& g = *expected;
+        SCOPED_TRACE(file);
         GameRecord game;
-        ReadGameText(game, ReadBytes(dir + "games/" + g.id));
+        ReadGameText(game, ReadBytes(file));
         forms.insert(IsShortNotation(game));
         ConversionState cs;
         ConvertShortNotation(game, cs);

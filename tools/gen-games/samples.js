@@ -140,42 +140,52 @@ const GAMES = [
   },
 ];
 
+// Replays the game with the rules library and writes it in the given form.
+function writeGame(game, form, file) {
+  const chess = new Chess();
+  const sans = game.moves.split(/\s+/);
+  const lines = [`@${game.white}`, `@${game.black}`, `@${game.event}`, ...game.intro];
+  const fromTo = [];
+  let line = '';
+  let pending = [];
+  sans.forEach((san, i) => {
+    const legal = chess.moves({ verbose: true }).find((m) => m.san === san);
+    if (!legal) throw new Error(`${game.white}-${game.black}: move ${i + 1} (${san}) is not legal`);
+    if (form === 'short' && !convertible(chess, legal)) {
+      throw new Error(`${game.white}-${game.black}: ${san} can't be found by the conversion`);
+    }
+    const move = chess.move(legal);
+    fromTo.push(fromToText(move));
+    if (form === 'fromto' && move.promotion && move.promotion !== 'q') {
+      throw new Error('from-to games can only promote to a queen');
+    }
+    // The check mark is a note, the mate sign is not: a '#' would start a comment.
+    const plain = form === 'short' ? shortText(move) : fromToText(move);
+    const check = move.san.endsWith('+') ? '+' : '';
+    const token = plain + check + (game.notes[i + 1] || '');
+    // Comments belong to the move number: they follow the line of the whole move.
+    pending.push(...(game.comments[i + 1] || []));
+    if (i % 2 === 0) line = `${i / 2 + 1}. ${token}`;
+    else { lines.push(`${line} ${token}`, ...pending); line = ''; pending = []; }
+  });
+  // The result goes where the next half-move would be, so the replay stops there.
+  if (line) lines.push(`${line} ${game.result}`, ...pending);
+  else lines.push(`${sans.length / 2 + 1}. ${game.result}`);
+  fs.writeFileSync(file, lines.join('\r\n') + '\r\n', 'latin1');
+  return { finalPlacement: placement(chess), fromTo };
+}
+
 function main() {
   const [gamesDir, expectedFile] = process.argv.slice(2);
   if (!gamesDir || !expectedFile) { console.error('usage: node samples.js GAMES_DIR EXPECTED_FILE'); process.exit(2); }
   const expected = ['# Sample games: file, final piece placement, half-moves, form, then the from-to texts.'];
   GAMES.forEach((game, index) => {
-    const chess = new Chess();
-    const sans = game.moves.split(/\s+/);
-    const lines = [`@${game.white}`, `@${game.black}`, `@${game.event}`, ...game.intro];
-    const fromTo = [];
-    let line = '';
-    let pending = [];
-    sans.forEach((san, i) => {
-      const legal = chess.moves({ verbose: true }).find((m) => m.san === san);
-      if (!legal) throw new Error(`${game.white}-${game.black}: move ${i + 1} (${san}) is not legal`);
-      if (game.form === 'short' && !convertible(chess, legal)) {
-        throw new Error(`${game.white}-${game.black}: ${san} can't be found by the conversion`);
-      }
-      const move = chess.move(legal);
-      fromTo.push(fromToText(move));
-      // The check mark is a note, the mate sign is not: a '#' would start a comment.
-      const plain = game.form === 'short' ? shortText(move) : fromToText(move);
-      const check = move.san.endsWith('+') ? '+' : '';
-      const token = plain + check + (game.notes[i + 1] || '');
-      if (game.form === 'fromto' && move.promotion) throw new Error('from-to games must not promote');
-      // Comments belong to the move number: they follow the line of the whole move.
-      pending.push(...(game.comments[i + 1] || []));
-      if (i % 2 === 0) line = `${i / 2 + 1}. ${token}`;
-      else { lines.push(`${line} ${token}`, ...pending); line = ''; pending = []; }
-    });
-    // The result goes where the next half-move would be, so the replay stops there.
-    if (line) lines.push(`${line} ${game.result}`, ...pending);
-    else lines.push(`${sans.length / 2 + 1}. ${game.result}`);
-    const name = `${index + 1}.GAM`;
-    fs.writeFileSync(path.join(gamesDir, name), lines.join('\r\n') + '\r\n', 'latin1');
-    expected.push([name, placement(chess), sans.length, game.form, ...fromTo].join(' '));
-    console.log(`${name}: ${game.white} - ${game.black}, ${game.event}: ${sans.length} half-moves, ${game.form}`);
+    const other = game.form === 'short' ? 'fromto' : 'short';
+    const { finalPlacement, fromTo } = writeGame(game, game.form, path.join(gamesDir, `${index + 1}.GAM`));
+    // The same game in the other form, for the tests only.
+    writeGame(game, other, path.join(path.dirname(expectedFile), `sample-${index + 1}-${other}.GAM`));
+    expected.push([`${index + 1}.GAM`, finalPlacement, fromTo.length, game.form, ...fromTo].join(' '));
+    console.log(`${index + 1}.GAM: ${game.white} - ${game.black}, ${game.event}: ${fromTo.length} half-moves`);
   });
   fs.writeFileSync(expectedFile, expected.join('\n') + '\n');
 }
