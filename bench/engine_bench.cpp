@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless_display.h"
+#include "platform/instant_console.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-class InstantConsole : public vx::Console {
-public:
-    int16_t GetKey() override { return vx::KEY_ENTER; }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    vx::TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-};
+using vx::InstantConsole;
 
 // The longest generated game in from-to form: its half-move texts and final placement.
 struct SampleGame {

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/instant_console.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/engine/engine.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-// Every message box is dismissed at once: a key is always there.
-class InstantConsole : public vx::Console {
-public:
-    int16_t GetKey() override { return vx::KEY_ENTER; }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    vx::TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-};
+using vx::InstantConsole;
 
 // Characters outside printable ASCII would garble the report; they show as '?'.
 void AppendPrintable(std::string& out, const char* text, size_t length) {

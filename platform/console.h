@@ -22,6 +22,9 @@ struct ProgramExit {
     std::string message;  // said again on standard error once the screen is given back
 };
 
+// The time of day on this machine's clock, in its local time zone.
+TimeOfDay LocalTimeOfDay();
+
 class Console {
 public:
     virtual ~Console() = default;

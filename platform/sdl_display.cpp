@@ -369,18 +369,7 @@ bool SdlDisplay::WaitForKey(int timeoutMs) {
     return Ready();
 }
 
-TimeOfDay SdlDisplay::GetTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    TimeOfDay t;
-    t.hour = static_cast<int16_t>(local.tm_hour);
-    t.minute = static_cast<int16_t>(local.tm_min);
-    t.second = static_cast<int16_t>(local.tm_sec);
-    t.hundredths = static_cast<int16_t>(now.tv_nsec / 10'000'000);
-    return t;
-}
+TimeOfDay SdlDisplay::GetTime() { return LocalTimeOfDay(); }
 
 void SdlDisplay::PutChar(char c) {
     if (c != 7) return;

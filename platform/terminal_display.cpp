@@ -431,18 +431,7 @@ bool TerminalDisplay::WaitForKey(int timeoutMs) {
 
 bool TerminalDisplay::KeyWaiting() { return WaitForKey(0); }
 
-TimeOfDay TerminalDisplay::GetTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    TimeOfDay t;
-    t.hour = static_cast<int16_t>(local.tm_hour);
-    t.minute = static_cast<int16_t>(local.tm_min);
-    t.second = static_cast<int16_t>(local.tm_sec);
-    t.hundredths = static_cast<int16_t>(now.tv_nsec / 10000000);
-    return t;
-}
+TimeOfDay TerminalDisplay::GetTime() { return LocalTimeOfDay(); }
 
 void TerminalDisplay::PutChar(char c) {
     if (c == 7) Write("\a");

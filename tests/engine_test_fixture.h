@@ -7,25 +7,12 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/instant_console.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/engine/engine.h"
 
 namespace vx::test {
-
-// Answers every key request at once and counts them.
-class InstantConsole : public Console {
-public:
-    int16_t GetKey() override {
-        ++keysRead;
-        return KEY_ENTER;
-    }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-    int keysRead = 0;
-};
 
 // Board from the piece-placement field of FEN (rank 8 first), in the normal view.
 inline Board BoardFromPlacement(const std::string& placement) {
