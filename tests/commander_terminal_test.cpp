@@ -15,11 +15,18 @@
 #include "platform/text_console.h"
 #include "tests/commander_test_console.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tmux.h"
 
 namespace vx {
 namespace {
 
+using test::HaveTmux;
+using test::Quote;
+using test::Shell;
+using test::Sleep;
 using test::TempDir;
+using test::Tmux;
+using test::WaitUntil;
 
 TEST(TextCells, UnicodeAndCodePage437) {
     EXPECT_EQ(TextCells("a╒═é"), U"a╒═é");
@@ -102,68 +109,6 @@ TEST_F(ProgramStart, FoundInTheWorkingDirectoryThenAlongPath) {
     EXPECT_EQ(failure, "not found");
     setenv("PATH", savedPath.c_str(), 1);
 }
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-template <typename F>
-bool WaitUntil(F done, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        Sleep(50);
-    }
-    return done();
-}
-
-// A tmux server of our own with one window running `command`.
-class Tmux {
-public:
-    Tmux(const std::string& command, int cols = 80, int rows = 25)
-        : socket_("vx-commander-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
-        Shell(Base() + "-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-              Quote(command));
-    }
-    ~Tmux() { Shell(Base() + "kill-server 2>/dev/null"); }
-    std::string Capture() { return Shell(Base() + "capture-pane -p"); }
-    std::string Row(int row) {
-        std::istringstream lines(Capture());
-        std::string line;
-        for (int i = 0; i < row && std::getline(lines, line); ++i) {
-        }
-        return line;
-    }
-    void Keys(const std::string& keys) { Shell(Base() + "send-keys " + keys); }
-    void Text(const std::string& text) { Shell(Base() + "send-keys -l " + Quote(text)); }
-    void Resize(int cols, int rows) {
-        Shell(Base() + "resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
-    }
-    bool Shows(const std::string& text, int ms = 10000) {
-        return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, ms);
-    }
-
-private:
-    std::string Base() const { return "tmux -u -L " + socket_ + " "; }
-    std::string socket_;
-    static inline int count_ = 0;
-};
 
 std::string Repeat(const std::string& piece, int n) {
     std::string out;

@@ -12,53 +12,16 @@
 #include <thread>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tmux.h"
 
 namespace vx {
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// One tmux server of our own, with one window running `command`.
-class Tmux {
-public:
-    Tmux(const std::string& command, int cols, int rows)
-        : socket_("vx-terminal-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
-        Run(Base() + "-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-            Quote(command));
-    }
-    ~Tmux() { Run(Base() + "kill-server 2>/dev/null"); }
-    std::string Capture() { return Run(Base() + "capture-pane -p"); }
-    void Keys(const std::string& keys) { Run(Base() + "send-keys " + keys); }
-    void Resize(int cols, int rows) {
-        Run(Base() + "resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
-    }
-    // Copies what the window's program writes to `command`; empty stops copying.
-    void Pipe(const std::string& command) { Run(Base() + "pipe-pane" + (command.empty() ? "" : " -o " + Quote(command))); }
-
-private:
-    std::string Base() const { return "tmux -u -L " + socket_ + " "; }
-    std::string socket_;
-    static inline int count_ = 0;
-};
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using test::HaveTmux;
+using test::Quote;
+using test::Sleep;
+using test::Tmux;
+using test::WaitUntil;
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -78,16 +41,6 @@ int BoardRows(const std::string& capture) {
         start = end + 1;
     }
     return rows;
-}
-
-// Polls `done` for up to `ms`.
-template <typename F>
-bool WaitUntil(F done, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        Sleep(50);
-    }
-    return done();
 }
 
 class TerminalViewer : public ::testing::Test {
