@@ -8,16 +8,10 @@
 #include "platform/display_backend.h"
 #include "platform/sdl_display.h"
 
-#if __has_include(<SDL2/SDL.h>)
-#define VX_TEST_HAVE_SDL 1
-#else
-#define VX_TEST_HAVE_SDL 0
-#endif
-
 namespace vx {
 namespace {
 
-#if VX_TEST_HAVE_SDL
+#if VX_HAVE_WINDOW_BACKEND
 
 // Runs without any X server: nothing to open a window on means no window backend.
 TEST(WindowBackend, NoDisplayMeansNoBackend) {
@@ -48,7 +42,7 @@ TEST(WindowBackend, GetTimeIsTheLocalTimeOfDay) {
     tzset();
 }
 
-#endif  // VX_TEST_HAVE_SDL
+#endif  // VX_HAVE_WINDOW_BACKEND
 
 }  // namespace
 }  // namespace vx

@@ -196,6 +196,7 @@ inline std::string MissingTools() {
     if (!OnPath("Xvfb")) return "Xvfb is not installed";
     if (!OnPath("xdotool")) return "xdotool is not installed";
     if (!VX_TEST_HAVE_XLIB) return "no X11 headers";
+    if (!VX_HAVE_WINDOW_BACKEND) return "built without SDL2";
     return {};
 }
 
