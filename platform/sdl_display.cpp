@@ -399,6 +399,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes modes) {
+    // Nothing names a window system: don't let SDL probe for one (and complain on stderr).
+    const bool windowSystem = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") ||
+                              SDL_getenv("XDG_RUNTIME_DIR") || SDL_getenv("SDL_VIDEODRIVER");
+    if (!windowSystem) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // With no display SDL falls back to drivers that show nothing; those only when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
