@@ -8,7 +8,7 @@ BENCH_BUILD := build-bench
 FUZZ_SECONDS ?= 20
 GAME ?= games/1.GAM
 
-.PHONY: all setup build run test test-plain test-asan fuzz bench install clean
+.PHONY: all setup build run test test-plain test-asan fuzz bench install uninstall package clean
 
 all: build
 
@@ -53,6 +53,14 @@ bench: setup $(BENCH_BUILD)/build.ninja
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last install from this build put in place (same DESTDIR, if one was used).
+uninstall:
+	cmake --build $(BUILD) --target uninstall
+
+# The Debian package, in $(BUILD): vxreader_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "checker/checker_options.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/instant_console.h"
@@ -110,6 +111,7 @@ FileStatus CheckFile(vx::ViewerContext& vx, const std::string& name, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
     if (argc < 2) {
         std::fputs("usage: vxcheck FILE...\n", stdout);
         return 2;

@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "commander/commander.h"
+#include "commander/commander_options.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = vx::AnswerCommanderOptions(argc, argv)) return *status;
     auto console = vx::OpenTerminalConsole();
     if (!console) {
         std::fprintf(stderr, "vxshell: needs a terminal on standard input and output, and a TERM it knows\n");

@@ -3,9 +3,11 @@
 #include <stdexcept>
 
 #include "platform/display_backend.h"
+#include "viewer/control/command_options.h"
 #include "viewer/control/startup.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = vx::RunViewerOptions(argc, argv)) return *status;
     std::unique_ptr<vx::DisplayBackend> backend;
     try {
         backend = vx::CreateDisplayBackend();

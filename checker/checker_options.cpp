@@ -1,0 +1,25 @@
+#include "checker/checker_options.h"
+
+#include "platform/program_info.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* CHECKER_HELP =
+    "Usage: vxcheck FILE...\n"
+    "       vxcheck --help | --version\n"
+    "\n"
+    "Replays each game file with the viewer's own reader and rules, without a screen.\n"
+    "For each file: '== FILE', a line a half-move ('12w e2-e4: played', '12b e7-e5: refused\n"
+    "MESSAGE', '40b 1-0: end') and 'final' with the placement of the last position.\n"
+    "Exit status: 0 nothing refused, 1 a half-move was refused, 2 a file could not be opened.\n"
+    "See vxcheck(1).\n";
+
+}  // namespace
+
+std::optional<int> AnswerCheckerOptions(int argc, const char* const* argv) {
+    return AnswerInfoOption(argc, argv, {"vxcheck", CHECKER_HELP});
+}
+
+}  // namespace vx

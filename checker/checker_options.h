@@ -1,0 +1,10 @@
+#pragma once
+// The checker's --help and --version.
+#include <optional>
+
+namespace vx {
+
+// The exit status when the command line is one of the two options; else nothing happens.
+std::optional<int> AnswerCheckerOptions(int argc, const char* const* argv);
+
+}  // namespace vx

@@ -1,0 +1,58 @@
+// --help and --version of every program: text on standard output, status 0, no graphics mode,
+// no key read (standard input is closed); any other command line works as before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+#include "vx/version.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+const std::map<std::string, std::string> HEADLESS = {
+    {"VX_DISPLAY", "headless"}, {"VX_ADAPTER", "both"}, {"VX_KEYS", ""}, {"VX_CLOCK", ""}};
+
+TEST(ProgramOptions, HelpAndVersionAnswerAtOnce) {
+    for (const char* program : {"vxreader", "vxcheck", "vxshell"}) {
+        SCOPED_TRACE(program);
+        TempDir dir;
+        auto env = HEADLESS;
+        env["VX_SCREENSHOTS"] = dir.Path();
+        env["TERM"] = "";  // the commander would want a terminal, were it to start
+
+        auto version = RunProgram(program, {"--version"}, env, dir.Path());
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(program) + " " + VX_VERSION + "\n");
+        EXPECT_EQ(version.err, "");
+
+        auto help = RunProgram(program, {"--help"}, env, dir.Path());
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind(std::string("Usage: ") + program, 0), 0u) << help.out;
+        EXPECT_NE(help.out.find(std::string(program) + "(1)"), std::string::npos) << "names its page";
+        EXPECT_EQ(help.err, "");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << "a mode was set";
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "wrote a file";
+    }
+}
+
+TEST(ProgramOptions, OtherCommandLinesAreAsBefore) {
+    TempDir dir;
+    const std::string usage =
+        "\nINVALID COMMAND LINE ENTERED! \n\nThe correct format is:  VXREAD filename.ext\n\nPress any key to exit...";
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help", "x"}, {"--version", "--help"},
+                                          {"-h"}, {"--helpme"}}) {
+        auto result = RunProgram("vxreader", args, HEADLESS, dir.Path());
+        EXPECT_EQ(result.status, 0) << args[0];
+        EXPECT_EQ(result.out, usage) << args[0];
+    }
+    auto check = RunProgram("vxcheck", {"--help", "--version"});
+    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.out, "== --help\ncannot open\n== --version\ncannot open\n");
+}
+
+}  // namespace
+}  // namespace vx

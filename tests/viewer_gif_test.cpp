@@ -1,0 +1,110 @@
+// vxreader --gif: the animation holds the start screen and one frame a half-move, each the
+// screen the headless viewer shows after as many Down arrows (rows doubled), refusals with
+// their message box open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/png_io.h"
+#include "tests/support/gif_frames.h"
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+// From the checker's report: for each half-move whether it was refused.
+std::vector<bool> RefusedHalfMoves(const std::string& game) {
+    auto check = RunProgram("vxcheck", {game});
+    std::vector<bool> refused;
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("== ", 0) != 0 && line.rfind("final ", 0) != 0)
+            refused.push_back(line.find(": refused") != std::string::npos);
+    return refused;
+}
+
+// A SNAP before each Down arrow and after the last; a refusal's box is closed with Enter.
+std::string SnapEveryStep(const std::vector<bool>& refused) {
+    std::string keys = "SNAP";
+    for (bool r : refused) keys += r ? " DOWN SNAP ENTER" : " DOWN SNAP";
+    return keys;
+}
+
+struct Case {
+    const char* game;
+    const char* adapter;
+    int width, height;
+};
+
+TEST(ViewerGif, EachFrameIsTheHeadlessScreenAfterAsManySteps) {
+    const Case cases[] = {
+        {"games/1.GAM", "both", 640, 400},
+        {"tests/data/control/refused-white.GAM", "both", 640, 400},
+        {"tests/data/control/refused-first.GAM", "hercules", 720, 696},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        TempDir dir;
+        const std::string game = test::SourceDir() + "/" + c.game;
+        const std::map<std::string, std::string> env = {{"VX_DISPLAY", ""}, {"VX_ADAPTER", c.adapter}};
+        auto made = RunProgram("vxreader", {"--gif", dir.File("game.gif"), "--delay", "0.5", game}, env, dir.Path());
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.out, "");
+        std::string error;
+        auto gif = test::ReadGifAnimation(dir.File("game.gif"), &error);
+        ASSERT_TRUE(gif) << error;
+        EXPECT_EQ(gif->width, c.width);
+        EXPECT_EQ(gif->height, c.height);
+
+        const std::vector<bool> refused = RefusedHalfMoves(game);
+        ASSERT_FALSE(refused.empty());
+        ASSERT_EQ(gif->frames.size(), refused.size() + 1);
+        auto shots = RunProgram("vxreader", {game},
+                                {{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", c.adapter}, {"VX_KEYS", SnapEveryStep(refused)},
+                                 {"VX_SCREENSHOTS", dir.Path()}, {"VX_CLOCK", ""}},
+                                dir.Path());
+        ASSERT_EQ(shots.status, 0) << shots.err;
+        for (size_t k = 0; k < gif->frames.size(); ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "snap-%03zu.png", k + 1);
+            auto snap = ReadPng(dir.File(name));
+            ASSERT_TRUE(snap) << name;
+            EXPECT_EQ(gif->frames[k], test::RepeatRows(*snap, 2)) << "after " << k << " steps";
+            EXPECT_EQ(gif->delays[k], 50);
+        }
+    }
+}
+
+TEST(ViewerGif, WrongUseWritesNothing) {
+    TempDir dir;
+    dir.Write("game.txt", "1. e2-e4 e7-e5\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--gif"}, 2},
+        {{"--gif", "out.gif"}, 2},
+        {{"--gif", "out.gif", "--delay", "1"}, 2},
+        {{"--gif", "out.gif", "--delay", "0", "game.txt"}, 2},
+        {{"--gif", "out.gif", "--delay", "soon", "game.txt"}, 2},
+        {{"--gif", "out.gif", "game.txt", "x"}, 2},
+        {{"--gif", "out.gif", "game.txt", "1", "2"}, 2},
+        {{"--gif", "out.gif", "missing.txt"}, 1},
+        {{"--gif", "out.gif", "."}, 1},
+        {{"--gif", "no-such-dir/out.gif", "game.txt"}, 1},
+    };
+    for (const Case& c : cases) {
+        auto result = RunProgram("vxreader", c.args, {{"VX_DISPLAY", "headless"}, {"VX_KEYS", "ESC Y"}}, dir.Path());
+        EXPECT_EQ(result.status, c.status) << c.args.back();
+        EXPECT_EQ(result.out, "") << c.args.back();
+        EXPECT_NE(result.err, "") << c.args.back();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.gif"))) << c.args.back();
+    }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,144 @@
+// The viewer driven from code for the GIF: start-up as the program does it on a headless
+// display, the main loop's first read and draw, then the Down arrow until the game ends.
+#include "viewer/control/gif_export.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "platform/gif_writer.h"
+#include "platform/graphics.h"
+#include "platform/headless_display.h"
+#include "platform/keys.h"
+#include "viewer/context.h"
+#include "viewer/control/settings.h"
+#include "viewer/display/board.h"
+#include "viewer/display/entry_field.h"
+#include "viewer/display/fonts.h"
+#include "viewer/display/panels.h"
+#include "viewer/engine/engine.h"
+#include "viewer/gamefile/reader.h"
+
+namespace vx {
+
+namespace {
+
+// No key is ever read: a message box that asks for one gets Enter at once, and the screen
+// as the box showed it is kept for the frame of that half-move.
+class FrameKeys : public Console {
+public:
+    explicit FrameKeys(const Graphics& graphics) : graphics_(graphics) {}
+    int16_t GetKey() override {
+        if (!boxScreen) boxScreen = graphics_.Screen();
+        return KEY_ENTER;
+    }
+    bool KeyWaiting() override { return true; }
+    bool WaitForKey(int) override { return true; }
+    TimeOfDay GetTime() override { return {10, 0, 0, 0}; }
+    void PutChar(char) override {}
+
+    std::optional<Framebuffer> boxScreen;
+
+private:
+    const Graphics& graphics_;
+};
+
+// Fonts beside the program, and in ../share/vxreader when installed, as the viewer finds them.
+std::vector<std::string> DataDirectories() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path dir = exe.parent_path();
+    return {dir.string(), (dir / ".." / "share" / "vxreader").lexically_normal().string()};
+}
+
+// Start-up steps 2 to 10 of the viewer; false when neither graphics mode is offered.
+bool StartViewer(ViewerContext& vx, Graphics& graphics) {
+    if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) return false;
+    graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
+    vx.position.boardReversed = 0;
+    LoadPieceImages(vx);
+    ReadSettings(vx);
+    ValidateSettings(vx);
+    AllocateEntryFields(vx);
+    SelectFont(vx);
+    graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+    return true;
+}
+
+// The main loop's first read and draw; false when the game file can't be read.
+bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
+    vx.position.gameEnded = 0;
+    vx.autoPlay = 0;
+    graphics.ClearScreen();
+    if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+    if (LoadGame(vx.game, vx.gameFileName) != 0) return false;
+    ResetGame(vx);
+    return true;
+}
+
+// Down arrow after Down arrow, a frame each, until a step changes nothing or ends the game.
+bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics, GifWriter& gif) {
+    PositionState& p = vx.position;
+    for (;;) {
+        const int16_t side = p.halfMoveSide, move = p.moveNumber;
+        keys.boxScreen.reset();
+        StepForward(vx);
+        if (p.halfMoveSide == side && p.moveNumber == move) return true;
+        DrawCommentArea(vx);
+        if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
+        if (p.gameEnded == 1) return true;
+    }
+}
+
+}  // namespace
+
+int GifRowRepeat(int width, int height) {
+    const double shape = (3.0 * width) / (4.0 * height);
+    return std::max(1, static_cast<int>(std::lround(shape)));
+}
+
+bool ExportGameGif(const GifExportRequest& request, std::string& error) {
+    if (request.gameNumber != 0) {
+        error = request.gameFile + ": game numbers are for PGN files";
+        return false;
+    }
+    std::error_code fsError;
+    if (std::filesystem::is_directory(request.gameFile, fsError)) {
+        error = "can't read " + request.gameFile;
+        return false;
+    }
+    HeadlessDisplay::Options options;
+    options.modes = AdapterModesFromEnvironment();
+    HeadlessDisplay display(options);
+    Graphics graphics(&display);
+    graphics.SetFontDirectories(DataDirectories());
+    FrameKeys keys(graphics);
+    auto holder = std::make_unique<ViewerContext>(graphics, keys);
+    ViewerContext& vx = *holder;
+    vx.gameFileName = request.gameFile;
+    try {
+        if (!StartViewer(vx, graphics)) {
+            error = "no graphics mode to draw in (VX_ADAPTER)";
+            return false;
+        }
+        if (!ShowStartScreen(vx, graphics)) {
+            error = "can't read " + request.gameFile;
+            return false;
+        }
+    } catch (const ProgramExit& exit) {
+        error = exit.message.empty() ? "can't start the viewer" : exit.message;
+        return false;
+    }
+    const Framebuffer& screen = graphics.Screen();
+    const GifOptions gifOptions{GifRowRepeat(screen.width, screen.height), request.delayCentiseconds};
+    auto gif = GifWriter::Create(request.outputFile, screen.width, screen.height, gifOptions, error);
+    if (!gif) return false;
+    if (!gif->AddFrame(screen) || !WriteHalfMoves(vx, keys, graphics, *gif) || !gif->Finish()) {
+        error = request.outputFile + ": " + gif->Error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vx
