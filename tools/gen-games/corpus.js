@@ -1,0 +1,77 @@
+// Writes the same random legal games twice, as game text files and as one PGN file, for
+// timing the checker against other PGN tools on equal work.
+//   node corpus.js OUTPUT_DIR COUNT random|openings
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { Chess } = require('chess.js');
+const { shortText, moveLines } = require('./lib');
+
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// The move slot of a game text file holds five characters before a promotion sign.
+function fits(move) {
+  const text = shortText(move).split('=')[0];
+  return text.length <= 5 && !/^[NBRQ][a-h][1-8]x?[a-h][1-8]$/.test(text);
+}
+
+function playGame(random, plies) {
+  const chess = new Chess();
+  const played = [];
+  while (played.length < plies && !chess.isGameOver()) {
+    const moves = chess.moves({ verbose: true }).filter(fits);
+    if (moves.length === 0) break;
+    played.push(chess.move(moves[Math.floor(random() * moves.length)]));
+  }
+  return played;
+}
+
+function pgnGame(n, played) {
+  const tags = [['Event', 'Random game'], ['Site', '?'], ['Date', '????.??.??'], ['Round', String(n)],
+                ['White', 'White'], ['Black', 'Black'], ['Result', '*']];
+  const words = [];
+  played.forEach((m, i) => {
+    if (i % 2 === 0) words.push(`${i / 2 + 1}.`);
+    words.push(m.san);
+  });
+  words.push('*');
+  const lines = [];
+  let line = '';
+  for (const w of words) {
+    if (line.length + w.length + 1 > 79) { lines.push(line); line = w; } else line = line ? `${line} ${w}` : w;
+  }
+  lines.push(line);
+  return tags.map(([k, v]) => `[${k} "${v}"]`).join('\n') + '\n\n' + lines.join('\n') + '\n\n';
+}
+
+function main() {
+  const [out, countText, kind] = process.argv.slice(2);
+  const count = Number(countText);
+  if (!out || !count || !['random', 'openings'].includes(kind)) {
+    console.error('usage: node corpus.js OUTPUT_DIR COUNT random|openings');
+    process.exit(2);
+  }
+  fs.mkdirSync(path.join(out, 'games'), { recursive: true });
+  const random = mulberry32(kind === 'random' ? 77 : 78);
+  const pgn = [];
+  for (let n = 1; n <= count; ++n) {
+    const plies = kind === 'random' ? 200 : 8 + Math.floor(random() * 13);
+    const played = playGame(random, plies);
+    const lines = ['@White', '@Black', '@Random game', ...moveLines(played.map(shortText))];
+    fs.writeFileSync(path.join(out, 'games', `${n}.GAM`), lines.join('\n') + '\n', 'latin1');
+    pgn.push(pgnGame(n, played));
+  }
+  fs.writeFileSync(path.join(out, 'games.pgn'), pgn.join(''));
+}
+
+main();
