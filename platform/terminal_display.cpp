@@ -1,6 +1,8 @@
 #include "platform/terminal_display.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 
@@ -133,6 +135,24 @@ void RemoveSignalHandlers() {
     sigaction(SIGTSTP, &signalRestore.previousStop, nullptr);
 }
 
+// Whether the user's locale (as setlocale(LC_ALL, "") would set it) uses UTF-8; the
+// process's own locale stays as it is.
+bool LocaleIsUtf8() {
+    const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return false;
+    const std::string codeset = nl_langinfo_l(CODESET, user);
+    freelocale(user);
+    return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// Colour unless the user asks for none or the terminal is known to be monochrome.
+bool TerminalHasColour() {
+    if (std::getenv("NO_COLOR") && *std::getenv("NO_COLOR")) return false;
+    const char* t = std::getenv("TERM");
+    const std::string term = t ? t : "";
+    return !(term == "dumb" || term.rfind("vt", 0) == 0 || term.find("-mono") != std::string::npos);
+}
+
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -146,11 +166,17 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
     const char* v = std::getenv("VX_TERMINAL");
     const std::string method = v ? v : "";
     if (method.empty() || method == "auto") o.method = Method::AUTO;
+    else if (method == "text") o.method = Method::TEXT;
+    else if (method == "ascii") o.method = Method::ASCII;
     else if (method == "sixel") o.method = Method::SIXEL;
     else if (method == "kitty") o.method = Method::KITTY;
     else if (method == "quadrants") o.method = Method::QUADRANTS;
     else if (method == "braille") o.method = Method::BRAILLE;
-    else throw std::runtime_error("VX_TERMINAL must be auto, sixel, kitty, quadrants or braille, not '" + method + "'");
+    else
+        throw std::runtime_error("VX_TERMINAL must be auto, text, ascii, sixel, kitty, quadrants or braille, not '" +
+                                 method + "'");
+    o.utf8 = LocaleIsUtf8();
+    o.colour = TerminalHasColour();
     return o;
 }
 
@@ -203,6 +229,8 @@ void TerminalDisplay::ReadInput(int timeoutMs) {
 }
 
 void TerminalDisplay::Query() {
+    if (queried_) return;
+    queried_ = true;
     Write(QUERIES);
     const int64_t deadline = NowMs() + options_.answerTimeoutMs;
     while (!decoder_.Answers().deviceAttributes && !endOfInput_) {
@@ -228,11 +256,24 @@ void TerminalDisplay::ComputeLayout() {
     Layout l;
 
     Method method = options_.method;
+    // Outside a UTF-8 locale nothing but ASCII is sent.
+    if (!options_.utf8 && (method == Method::TEXT || method == Method::QUADRANTS || method == Method::BRAILLE))
+        method = Method::ASCII;
+    textLayout_ = LayOutText(cols, rows);
     if (method == Method::AUTO) {
         const TerminalAnswers& a = decoder_.Answers();
         const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
         if (pixelsKnown && a.kittyGraphics) method = Method::KITTY;
         else if (pixelsKnown && sixel) method = Method::SIXEL;
+        else if ((textLayout_.usable && shadow_) || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
+    }
+    if (method == Method::TEXT || method == Method::ASCII) {
+        l.cols = cols;
+        l.rows = rows;
+        l.usable = textLayout_.usable && shadow_;
+        chosen_ = method;
+        layout_ = l;
+        return;
     }
     if (method == Method::SIXEL || method == Method::KITTY) {
         // Without a size in pixels, a usual cell of 10 x 20 pixels.
@@ -261,11 +302,13 @@ void TerminalDisplay::ComputeLayout() {
             l.cols = cols;
             l.rows = std::max(1, static_cast<int>(cols * 3 * cellAspect / 4));
         }
+        // Chosen for the user: the one keeping more of the screen's rows, quadrants when
+        // both keep them all.
         if (method == Method::AUTO)
-            method = l.cols * 2 * QUADRANT_SCALE_DIVISOR >= screen_->width &&
-                             l.rows * 2 * QUADRANT_SCALE_DIVISOR >= screen_->height
-                         ? Method::QUADRANTS
-                         : Method::BRAILLE;
+            method = std::min(l.rows * GlyphRows(CellGlyphs::BRAILLE), screen_->height) >
+                             std::min(l.rows * GlyphRows(CellGlyphs::QUADRANTS), screen_->height)
+                         ? Method::BRAILLE
+                         : Method::QUADRANTS;
         const CellGlyphs glyphs = method == Method::BRAILLE ? CellGlyphs::BRAILLE : CellGlyphs::QUADRANTS;
         l.pixelWidth = l.cols * GlyphColumns(glyphs);
         l.pixelHeight = l.rows * GlyphRows(glyphs);
@@ -344,10 +387,26 @@ void TerminalDisplay::Present() {
         tooSmallShown_ = true;
         return;
     }
+    if (TextMethod()) {
+        PresentText();
+        return;
+    }
     if (shownValid_ && shownScreen_ == *screen_) return;
     if (chosen_ == Method::SIXEL || chosen_ == Method::KITTY) PresentImage();
     else PresentCells();
     shownScreen_ = *screen_;
+    shownValid_ = true;
+}
+
+void TerminalDisplay::PresentText() {
+    if (shownValid_ && shownVersion_ == shadow_->Version()) return;
+    const TextStyle style{chosen_ == Method::TEXT, options_.colour};
+    TextScreen next = RenderText(*shadow_, textLayout_, style);
+    if (!shownValid_) shownText_ = TextScreen{};
+    const std::string update = TextUpdate(shownText_, next, style);
+    if (!update.empty()) Write(update);
+    shownText_ = std::move(next);
+    shownVersion_ = shadow_->Version();
     shownValid_ = true;
 }
 

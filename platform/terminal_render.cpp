@@ -30,19 +30,6 @@ void AppendRun(std::string& s, char c, int count) {
     }
 }
 
-void AppendUtf8(std::string& s, unsigned codePoint) {
-    if (codePoint < 0x80) {
-        s += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        s += static_cast<char>(0xC0 | (codePoint >> 6));
-        s += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (codePoint >> 12));
-        s += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 std::string Base64(const unsigned char* data, size_t size) {
     static const char* const table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -66,6 +53,19 @@ constexpr unsigned QUADRANT_CODES[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596,
 constexpr unsigned BRAILLE_DOT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
 }  // namespace
+
+void AppendUtf8(std::string& s, unsigned codePoint) {
+    if (codePoint < 0x80) {
+        s += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        s += static_cast<char>(0xC0 | (codePoint >> 6));
+        s += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (codePoint >> 12));
+        s += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 ScaledScreen::ScaledScreen(const Framebuffer& screen, int outWidth, int outHeight)
     : screen_(screen),

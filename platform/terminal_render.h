@@ -29,6 +29,9 @@ private:
     std::vector<int> rowBegin_, colBegin_;  // size+1 entries each
 };
 
+// Appends the code point in UTF-8 (up to U+FFFF).
+void AppendUtf8(std::string& s, unsigned codePoint);
+
 // Output rectangle [x0, x1) x [y0, y1).
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
