@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -115,51 +116,64 @@ std::string Settings(int fd) {
     return std::string(reinterpret_cast<const char*>(&t), sizeof t);
 }
 
-TEST(TerminalDisplay, ChoosesThePictureTheTerminalCanShow) {
+TEST(TerminalDisplay, ChoosesWhatTheTerminalCanShow) {
+    using Method = TerminalDisplay::Method;
     struct Case {
         const char* name;
         std::string answer;
         int pixelWidth, pixelHeight;
-        TerminalDisplay::Method method;
+        int cols, rows;
+        bool utf8;
+        Method asked, chosen;
     };
     const std::vector<Case> cases = {
-        {"plain terminal", "\x1b[?1;2c", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"silent terminal", "", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"sixel with pixel size", "\x1b[?62;4;22c", 2000, 1200, TerminalDisplay::Method::SIXEL},
-        {"sixel, size from the report", "\x1b[4;1200;2000t\x1b[?62;4;22c", 0, 0, TerminalDisplay::Method::SIXEL},
-        {"sixel without any pixel size", "\x1b[?62;4;22c", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", 2000, 1200, TerminalDisplay::Method::KITTY},
+        {"plain terminal", "\x1b[?1;2c", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"silent terminal", "", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"plain terminal outside UTF-8", "\x1b[?1;2c", 0, 0, 80, 24, false, Method::AUTO, Method::ASCII},
+        {"sixel with pixel size", "\x1b[?62;4;22c", 2000, 1200, 200, 60, true, Method::AUTO, Method::SIXEL},
+        {"sixel, size from the report", "\x1b[4;1200;2000t\x1b[?62;4;22c", 0, 0, 200, 60, true, Method::AUTO,
+         Method::SIXEL},
+        {"sixel without any pixel size", "\x1b[?62;4;22c", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", 2000, 1200, 200, 60, true, Method::AUTO, Method::KITTY},
+        {"too narrow for text: the picture keeping more rows", "\x1b[?1;2c", 0, 0, 79, 24, true, Method::AUTO,
+         Method::BRAILLE},
+        {"quadrants asked for", "\x1b[?1;2c", 0, 0, 200, 60, true, Method::QUADRANTS, Method::QUADRANTS},
+        {"quadrants asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::QUADRANTS, Method::ASCII},
+        {"text asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::TEXT, Method::ASCII},
     };
     for (const Case& c : cases) {
-        FakeTerminal terminal(200, 60, c.answer, c.pixelWidth, c.pixelHeight);
-        TerminalDisplay display(OptionsFor(terminal));
+        FakeTerminal terminal(c.cols, c.rows, c.answer, c.pixelWidth, c.pixelHeight);
+        TerminalDisplay::Options options = OptionsFor(terminal);
+        options.utf8 = c.utf8;
+        options.method = c.asked;
+        TerminalDisplay display(options);
+        TextShadow shadow;
+        shadow.Reset(640, 200, 8, 10);
+        display.ShowText(&shadow);
         Framebuffer fb = Screen640();
         ASSERT_TRUE(display.Open(&fb)) << c.name;
-        EXPECT_EQ(display.ChosenMethod(), c.method) << c.name;
+        EXPECT_EQ(display.ChosenMethod(), c.chosen) << c.name;
         const TerminalDisplay::Layout& l = display.CurrentLayout();
-        if (c.method == TerminalDisplay::Method::SIXEL || c.method == TerminalDisplay::Method::KITTY) {
+        if (c.chosen == Method::SIXEL || c.chosen == Method::KITTY) {
             // 10 x 20 pixel cells; the last row kept free; 4:3.
             EXPECT_EQ(l.pixelHeight, 59 * 20) << c.name;
             EXPECT_EQ(l.pixelWidth, 59 * 20 * 4 / 3) << c.name;
-            EXPECT_TRUE(terminal.WaitFor(c.method == TerminalDisplay::Method::SIXEL ? "\x1bP" : "\x1b_Ga=T")) << c.name;
-        } else {
+            EXPECT_TRUE(terminal.WaitFor(c.chosen == Method::SIXEL ? "\x1bP" : "\x1b_Ga=T")) << c.name;
+        } else if (c.chosen == Method::QUADRANTS) {
             EXPECT_EQ(l.rows, 60) << c.name;
             EXPECT_EQ(l.cols, 160) << c.name;
             EXPECT_EQ(l.originColumn, 21) << c.name;
         }
         EXPECT_TRUE(display.Close());
+        if (!c.utf8) {
+            const std::string out = terminal.Output();
+            EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) > 127; }), 0)
+                << c.name;
+        }
     }
 }
 
-TEST(TerminalDisplay, BrailleWhenTheTerminalIsSmallAndFailsWhenTooSmall) {
-    {
-        FakeTerminal terminal(80, 24, "\x1b[?1;2c");
-        TerminalDisplay display(OptionsFor(terminal));
-        Framebuffer fb = Screen640();
-        ASSERT_TRUE(display.Open(&fb));
-        EXPECT_EQ(display.ChosenMethod(), TerminalDisplay::Method::BRAILLE);
-        display.Close();
-    }
+TEST(TerminalDisplay, FailsWhenTooSmallForAnything) {
     FakeTerminal terminal(40, 12, "\x1b[?1;2c");
     const std::string before = Settings(terminal.Slave());
     TerminalDisplay display(OptionsFor(terminal));
