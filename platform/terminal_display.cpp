@@ -26,6 +26,8 @@ constexpr const char* CELL_COLOURS = "\x1b[0;97;40m";
 // Graphics protocol query, a window size report in pixels, then primary device attributes,
 // which every terminal answers: its answer closes the wait for the others.
 constexpr const char* QUERIES = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+// The one kitty image: the framebuffer at its own size, edited where it changes.
+constexpr int KITTY_IMAGE_ID = 100;
 // Output pixels per framebuffer pixel below which the board can no longer be made out.
 constexpr int MIN_SCALE_DIVISOR = 6;
 // Quadrant characters look solid; below a third of the framebuffer's resolution the finer
@@ -422,9 +424,15 @@ void TerminalDisplay::PresentCells() {
 }
 
 void TerminalDisplay::PresentImage() {
-    const ScaledScreen scaled(*screen_, layout_.pixelWidth, layout_.pixelHeight);
     const Framebuffer& fb = *screen_;
     const bool compare = shownValid_ && shownScreen_.width == fb.width && shownScreen_.height == fb.height;
+    if (chosen_ == Method::KITTY) {
+        Write(compare ? KittyScreenUpdate(shownScreen_, fb, KITTY_IMAGE_ID)
+                      : "\x1b[" + std::to_string(layout_.originRow) + ";" + std::to_string(layout_.originColumn) + "H" +
+                            EncodeKittyScreen(fb, layout_.cols, layout_.rows, KITTY_IMAGE_ID));
+        return;
+    }
+    const ScaledScreen scaled(*screen_, layout_.pixelWidth, layout_.pixelHeight);
     std::string out;
     // One strip a text row, so every piece starts at a character cell.
     for (int row = 0; row < layout_.rows; ++row) {
@@ -446,17 +454,15 @@ void TerminalDisplay::PresentImage() {
             }
             if (changedBegin >= changedEnd) continue;
         }
+        // Only the changed columns, widened to whole cells.
         PixelRect area{0, y0, layout_.pixelWidth, y1};
-        if (chosen_ == Method::SIXEL) {
-            // Only the changed columns, widened to whole cells.
-            const int x0 = std::max(0, changedBegin * layout_.pixelWidth / fb.width - 1);
-            const int x1 = std::min(layout_.pixelWidth, (changedEnd * layout_.pixelWidth + fb.width - 1) / fb.width + 1);
-            area.x0 = x0 / layout_.cellWidth * layout_.cellWidth;
-            area.x1 = std::min(layout_.pixelWidth, (x1 + layout_.cellWidth - 1) / layout_.cellWidth * layout_.cellWidth);
-        }
+        const int x0 = std::max(0, changedBegin * layout_.pixelWidth / fb.width - 1);
+        const int x1 = std::min(layout_.pixelWidth, (changedEnd * layout_.pixelWidth + fb.width - 1) / fb.width + 1);
+        area.x0 = x0 / layout_.cellWidth * layout_.cellWidth;
+        area.x1 = std::min(layout_.pixelWidth, (x1 + layout_.cellWidth - 1) / layout_.cellWidth * layout_.cellWidth);
         out += "\x1b[" + std::to_string(layout_.originRow + row) + ";" +
                std::to_string(layout_.originColumn + area.x0 / layout_.cellWidth) + "H";
-        out += chosen_ == Method::SIXEL ? EncodeSixel(scaled, area) : EncodeKitty(scaled, area, 100 + row);
+        out += EncodeSixel(scaled, area);
     }
     if (!out.empty()) Write(out);
 }

@@ -43,9 +43,13 @@ std::string EncodeSixel(const ScaledScreen& scaled, PixelRect area);
 // The whole framebuffer at scale 1.
 std::string EncodeSixel(const Framebuffer& screen);
 
-// A kitty graphics protocol image of `area`, shown at the cursor with the given id
-// (replacing an earlier one of that id), zlib-compressed RGB.
-std::string EncodeKitty(const ScaledScreen& scaled, PixelRect area, int imageId);
+// The framebuffer at its own size as kitty graphics image `imageId` (replacing an earlier one
+// of that id), zlib-compressed RGB, shown at the cursor over cols x rows cells: the terminal
+// scales it.
+std::string EncodeKittyScreen(const Framebuffer& screen, int cols, int rows, int imageId);
+// Edits of that image bringing it from `shown` to `next` (same size): the changed columns
+// of each band of rows that changed, at the framebuffer's own size.
+std::string KittyScreenUpdate(const Framebuffer& shown, const Framebuffer& next, int imageId);
 
 // Character sets for drawing with text: each character shows a small grid of pixels.
 enum class CellGlyphs { QUADRANTS, BRAILLE };

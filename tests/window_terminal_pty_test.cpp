@@ -345,9 +345,9 @@ std::vector<PlacedImage> ImagesIn(const std::string& out, const test::TempDir& d
     return images;
 }
 
-TEST(TerminalDisplay, ImagesTileTheScaledScreenAndUpdatesKeepItRight) {
+TEST(TerminalDisplay, SixelStripsTileTheScaledScreenAndUpdatesKeepItRight) {
     if (std::system("command -v sixel2png >/dev/null 2>&1") != 0) GTEST_SKIP() << "sixel2png is not installed";
-    for (const char* answer : {"\x1b[?62;4;22c", "\x1b_Gi=31;OK\x1b\\\x1b[?62c"}) {
+    for (const char* answer : {"\x1b[?62;4;22c"}) {
         test::TempDir dir;
         // 50 x 16 cells of 8 x 16 pixels: the picture is shrunk, so the dither is exercised.
         FakeTerminal terminal(50, 16, answer, 400, 256);
@@ -392,6 +392,79 @@ TEST(TerminalDisplay, ImagesTileTheScaledScreenAndUpdatesKeepItRight) {
         expectCanvasShowsScreen("after a change");
         display.Close();
     }
+}
+
+// Applies the kitty commands in `out` to `canvas`: a=T sets the whole image, a=f edits part
+// of it; returns how many commands were applied.
+int ApplyKitty(const std::string& out, Framebuffer& canvas, int& cols, int& rows) {
+    int applied = 0;
+    std::string keys, data;
+    for (size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 3)) {
+        const size_t end = out.find("\x1b\\", at);
+        if (end == std::string::npos) break;
+        const std::string body = out.substr(at + 3, end - at - 3);
+        const size_t semicolon = body.find(';');
+        const std::string k = body.substr(0, semicolon);
+        if (k.find("a=d") != std::string::npos || semicolon == std::string::npos) continue;
+        if (k.find("a=") != std::string::npos) {
+            keys = k;
+            data.clear();
+        }
+        data += body.substr(semicolon + 1);
+        if (Field(k, "m") != 0) continue;
+        const int w = Field(keys, "s"), h = Field(keys, "v");
+        const bool whole = keys.find("a=T") != std::string::npos;
+        const int x0 = whole ? 0 : Field(keys, "x"), y0 = whole ? 0 : Field(keys, "y");
+        if (whole) {
+            canvas = Framebuffer{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 2)};
+            cols = Field(keys, "c");
+            rows = Field(keys, "r");
+        }
+        const std::vector<uint8_t> packed = FromBase64(data);
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        uLongf size = rgb.size();
+        if (uncompress(rgb.data(), &size, packed.data(), packed.size()) != Z_OK || size != rgb.size()) continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x0 + x < canvas.width && y0 + y < canvas.height)
+                    canvas.pixels[static_cast<size_t>(y0 + y) * canvas.width + x0 + x] = rgb[(static_cast<size_t>(y) * w + x) * 3] >= 128;
+        ++applied;
+    }
+    return applied;
+}
+
+TEST(TerminalDisplay, KittyShowsTheScreenAtItsOwnSizeAndSendsOnlyTheChange) {
+    FakeTerminal terminal(50, 16, "\x1b_Gi=31;OK\x1b\\\x1b[?62c", 400, 256);
+    TerminalDisplay display(OptionsFor(terminal));
+    Framebuffer fb = Screen640();
+    for (size_t p = 0; p < fb.pixels.size(); ++p) fb.pixels[p] = (p * 2654435761u >> 13) & 1;
+    ASSERT_TRUE(display.Open(&fb));
+    ASSERT_EQ(display.ChosenMethod(), TerminalDisplay::Method::KITTY);
+    ASSERT_TRUE(terminal.WaitFor("m=0;"));
+    Framebuffer canvas;
+    int cols = 0, rows = 0;
+    std::string out = terminal.Output();
+    EXPECT_EQ(ApplyKitty(out, canvas, cols, rows), 1);
+    EXPECT_EQ(canvas, fb);
+    // The terminal scales it over the cells the picture takes.
+    EXPECT_EQ(cols, display.CurrentLayout().cols);
+    EXPECT_EQ(rows, display.CurrentLayout().rows);
+
+    for (int y = 95; y < 114; ++y)
+        for (int x = 300; x < 352; ++x) fb.pixels[static_cast<size_t>(y) * 640 + x] ^= 1;
+    const uint64_t before = display.BytesWritten();
+    display.Present();
+    const uint64_t sent = display.BytesWritten() - before;
+    ASSERT_TRUE(terminal.WaitFor("a=f"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string update = terminal.Output().substr(out.size());
+    EXPECT_EQ(update.find("a=T"), std::string::npos);
+    // Bands of ten rows: 95 to 113 touch three.
+    EXPECT_EQ(ApplyKitty(update, canvas, cols, rows), 3);
+    EXPECT_EQ(canvas, fb);
+    // Noise of 52 x 30 pixels at most, where the whole screen would be far more.
+    EXPECT_LT(sent, 52u * 30u * 3u);
+    display.Close();
 }
 
 }  // namespace
