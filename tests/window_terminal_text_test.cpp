@@ -180,6 +180,18 @@ void Replay(Tmux& tmux, const TextLayout& l, bool unicode) {
     EXPECT_TRUE(tmux.Shows(" 12  h3-h4")) << tmux.Capture();
     EXPECT_FALSE(tmux.Shows("Go to what", 0));
 
+    // F2 turns the board and its labels; F2 again turns it back.
+    tmux.Keys("F2");
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto turned = Cells(tmux.Capture());
+        return CellAt(turned, l.rankColumn, (l.squareHeight - 1) / 2) == "1" &&
+               CellAt(turned, l.boardColumn + l.squareWidth / 2, l.fileRow) == "H";
+    })) << tmux.Capture();
+    const Place turnedH4 = PieceCell(l, "a5");  // h4 seen from Black's side
+    EXPECT_EQ(CellAt(Cells(tmux.Capture()), turnedH4.col, turnedH4.row), Symbol("P", unicode)) << tmux.Capture();
+    tmux.Keys("F2");
+    ASSERT_TRUE(ShowsPieces(tmux, l, unicode, {{"h4", "P"}, {"a5", "p"}}));
+
     tmux.Keys("Escape");
     ASSERT_TRUE(tmux.Shows("Exit Game Viewing? Y or N")) << tmux.Capture();
     tmux.Keys("Y");
