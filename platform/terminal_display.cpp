@@ -30,9 +30,6 @@ constexpr const char* QUERIES = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[
 constexpr int KITTY_IMAGE_ID = 100;
 // Output pixels per framebuffer pixel below which the board can no longer be made out.
 constexpr int MIN_SCALE_DIVISOR = 6;
-// Quadrant characters look solid; below a third of the framebuffer's resolution the finer
-// braille grid shows more.
-constexpr int QUADRANT_SCALE_DIVISOR = 3;
 
 const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
