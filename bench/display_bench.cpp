@@ -1,4 +1,4 @@
-// Drawing the whole viewer screen on the headless display.
+// Drawing the whole viewer screen on the headless display, and what a terminal is sent for a step.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -6,6 +6,8 @@
 
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
+#include "platform/terminal_render.h"
+#include "platform/terminal_text.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/panels.h"
@@ -68,5 +70,53 @@ void BM_MovePiece(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MovePiece)->Unit(benchmark::kMicrosecond);
+
+// The screen before and after the first half-move: pawn e2-e4 and its move panel line.
+struct Step {
+    Screen s;
+    vx::Framebuffer before, after;
+    vx::TextShadow shadowBefore, shadowAfter;
+    Step() {
+        vx::RedrawScreen(*s.vx);
+        before = s.graphics.Screen();
+        shadowBefore = s.graphics.Shadow();
+        vx::PositionState& p = s.vx->position;
+        p.fromRow = 6, p.fromCol = 4, p.toRow = 4, p.toCol = 4;
+        vx::MovePiece(*s.vx);
+        vx::DrawPanelLine(*s.vx, 0, 0, vx::WHITE_HALF_ONLY);
+        after = s.graphics.Screen();
+        shadowAfter = s.graphics.Shadow();
+    }
+};
+
+// Text at 80 x 24: the cells laid out again and the changed ones sent.
+void BM_TextStep(benchmark::State& state) {
+    Step step;
+    const vx::TextLayout layout = vx::LayOutText(80, 24);
+    const vx::TextStyle style;
+    const vx::TextScreen shown = vx::RenderText(step.shadowBefore, layout, style);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const vx::TextScreen next = vx::RenderText(step.shadowAfter, layout, style);
+        const std::string out = vx::TextUpdate(shown, next, style);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TextStep)->Unit(benchmark::kMicrosecond);
+
+// Kitty: the changed bands of the framebuffer at its own size.
+void BM_KittyStep(benchmark::State& state) {
+    Step step;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out = vx::KittyScreenUpdate(step.before, step.after, 100);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_KittyStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "platform/text_shadow.h"
 
 namespace vx {
 
@@ -14,6 +15,9 @@ public:
     virtual bool OffersMode(int mode) const = 0;
     // Enters graphics mode showing `screen`; false when it can't be shown after all.
     virtual bool Open(const Framebuffer* screen) = 0;
+    // What the screen says beside its pixels, given before Open; kept by backends that
+    // show the screen as text.
+    virtual void ShowText(const TextShadow*) {}
     // Back to the mode found at start; false when that fails.
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).

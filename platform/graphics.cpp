@@ -24,6 +24,7 @@ int16_t Graphics::SetVideoMode(int16_t mode) {
         inGraphicsMode_ = false;
         bool restored = backend_ ? backend_->Close() : true;
         screen_ = Framebuffer{};
+        shadow_.Reset(0, 0, shadow_.CellWidth(), shadow_.CellHeight());
         return restored ? 1 : 0;
     }
     int width = 0, height = 0;
@@ -39,6 +40,8 @@ int16_t Graphics::SetVideoMode(int16_t mode) {
     if (!backend_ || !backend_->OffersMode(mode)) return 0;
     Framebuffer previous = std::move(screen_);
     screen_ = Framebuffer{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0)};
+    shadow_.Reset(width, height, font_ ? font_->cellWidth : 8, font_ ? font_->cellHeight : 10);
+    backend_->ShowText(&shadow_);
     if (!backend_->Open(&screen_)) {
         screen_ = std::move(previous);
         return 0;
@@ -55,7 +58,10 @@ void Graphics::GetVideoConfig(int16_t& width, int16_t& height) const {
     height = static_cast<int16_t>(screen_.height);
 }
 
-void Graphics::ClearScreen() { std::fill(screen_.pixels.begin(), screen_.pixels.end(), 0); }
+void Graphics::ClearScreen() {
+    std::fill(screen_.pixels.begin(), screen_.pixels.end(), 0);
+    shadow_.Clear();
+}
 
 void Graphics::SetColour(int16_t colour) { colour_ = colour ? 1 : 0; }
 
@@ -82,6 +88,7 @@ void Graphics::Rectangle(int16_t control, int x1, int y1, int x2, int y2) {
     const int maxX = screen_.width - 1, maxY = screen_.height - 1;
     if (x2 < 0 || y2 < 0 || x1 > maxX || y1 > maxY) return;
     if (control == RECT_FILLED) {
+        shadow_.Fill(x1, y1, x2, y2, static_cast<uint8_t>(colour_));
         FillClipped(std::max(x1, 0), std::max(y1, 0), std::min(x2, maxX), std::min(y2, maxY));
         return;
     }
@@ -116,6 +123,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, uint8_t* buffer, size_t 
     const int width = x2 - x1 + 1, height = y2 - y1 + 1;
     const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
     if (bufferSize < 4) return;
+    shadow_.Save({x1, y1, x2, y2});
     WriteWord(buffer, width);
     WriteWord(buffer + 2, height);
     for (int row = 0; row < height; ++row) {
@@ -135,6 +143,7 @@ void Graphics::PutImage(int x, int y, const uint8_t* image, size_t imageSize, in
     if (action != PUT_REPLACE || imageSize < 4) return;
     const int width = ReadWord(image), height = ReadWord(image + 2);
     if (width <= 0 || height <= 0) return;
+    shadow_.Restore({x, y, x + width - 1, y + height - 1});
     const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
     for (int row = 0; row < height; ++row) {
         const size_t offset = 4 + rowBytes * row;

@@ -11,6 +11,7 @@
 #include "platform/display_backend.h"
 #include "platform/fon_font.h"
 #include "platform/framebuffer.h"
+#include "platform/text_shadow.h"
 
 namespace vx {
 
@@ -60,6 +61,12 @@ public:
     void UnregisterFonts();
     void SetFontDirectories(std::vector<std::string> directories) { fontDirectories_ = std::move(directories); }
 
+    // What the display draws, for a character-cell display: the board as squares with the
+    // piece on each (left, top and one square's size in pixels; piece letters as TextShadow).
+    void NoteBoard(int left, int top, int squareWidth, int squareHeight) { shadow_.NoteBoard(left, top, squareWidth, squareHeight); }
+    void NoteSquare(int row, int col, char piece, bool light) { shadow_.NoteSquare(row, col, piece, light); }
+    const TextShadow& Shadow() const { return shadow_; }
+
     const Framebuffer& Screen() const { return screen_; }
     int16_t CurrentColour() const { return colour_; }
     const FillMask& CurrentFillMask() const { return fillMask_; }
@@ -71,6 +78,8 @@ private:
 
     DisplayBackend* backend_;
     Framebuffer screen_;
+    // Saving an image opens a box in the shadow, so GetImage, const for the pixels, changes it.
+    mutable TextShadow shadow_;
     bool inGraphicsMode_ = false;
     int16_t colour_ = 1;
     FillMask fillMask_ = SOLID_FILL;

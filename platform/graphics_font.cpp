@@ -171,6 +171,9 @@ int16_t Graphics::SetFont(std::string_view options) {
     }
     if (!best) return -1;
     font_ = best;
+    // Text lies on the new font's grid from now on.
+    if (font_->cellWidth != shadow_.CellWidth() || font_->cellHeight != shadow_.CellHeight())
+        shadow_.Reset(screen_.width, screen_.height, font_->cellWidth, font_->cellHeight);
     return 0;
 }
 
@@ -230,6 +233,7 @@ void Graphics::DrawGlyphs(const BitmapFont& font, std::string_view text) {
     const uint8_t c = static_cast<uint8_t>(colour_);
     const int w = font.cellWidth, h = font.cellHeight;
     if (font.glyphPixels.size() < static_cast<size_t>(font.lastChar - font.firstChar + 1) * w * h) return;
+    shadow_.Text(x_, y_, w, text, c);
     for (char ch : text) {
         const int left = x_, top = y_;
         x_ += w;

@@ -1,6 +1,8 @@
 #include "platform/terminal_display.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 
@@ -24,11 +26,10 @@ constexpr const char* CELL_COLOURS = "\x1b[0;97;40m";
 // Graphics protocol query, a window size report in pixels, then primary device attributes,
 // which every terminal answers: its answer closes the wait for the others.
 constexpr const char* QUERIES = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+// The one kitty image: the framebuffer at its own size, edited where it changes.
+constexpr int KITTY_IMAGE_ID = 100;
 // Output pixels per framebuffer pixel below which the board can no longer be made out.
 constexpr int MIN_SCALE_DIVISOR = 6;
-// Quadrant characters look solid; below a third of the framebuffer's resolution the finer
-// braille grid shows more.
-constexpr int QUADRANT_SCALE_DIVISOR = 3;
 
 const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
@@ -133,6 +134,24 @@ void RemoveSignalHandlers() {
     sigaction(SIGTSTP, &signalRestore.previousStop, nullptr);
 }
 
+// Whether the user's locale (as setlocale(LC_ALL, "") would set it) uses UTF-8; the
+// process's own locale stays as it is.
+bool LocaleIsUtf8() {
+    const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return false;
+    const std::string codeset = nl_langinfo_l(CODESET, user);
+    freelocale(user);
+    return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// Colour unless the user asks for none or the terminal is known to be monochrome.
+bool TerminalHasColour() {
+    if (std::getenv("NO_COLOR") && *std::getenv("NO_COLOR")) return false;
+    const char* t = std::getenv("TERM");
+    const std::string term = t ? t : "";
+    return !(term == "dumb" || term.rfind("vt", 0) == 0 || term.find("-mono") != std::string::npos);
+}
+
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -146,11 +165,17 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
     const char* v = std::getenv("VX_TERMINAL");
     const std::string method = v ? v : "";
     if (method.empty() || method == "auto") o.method = Method::AUTO;
+    else if (method == "text") o.method = Method::TEXT;
+    else if (method == "ascii") o.method = Method::ASCII;
     else if (method == "sixel") o.method = Method::SIXEL;
     else if (method == "kitty") o.method = Method::KITTY;
     else if (method == "quadrants") o.method = Method::QUADRANTS;
     else if (method == "braille") o.method = Method::BRAILLE;
-    else throw std::runtime_error("VX_TERMINAL must be auto, sixel, kitty, quadrants or braille, not '" + method + "'");
+    else
+        throw std::runtime_error("VX_TERMINAL must be auto, text, ascii, sixel, kitty, quadrants or braille, not '" +
+                                 method + "'");
+    o.utf8 = LocaleIsUtf8();
+    o.colour = TerminalHasColour();
     return o;
 }
 
@@ -203,6 +228,8 @@ void TerminalDisplay::ReadInput(int timeoutMs) {
 }
 
 void TerminalDisplay::Query() {
+    if (queried_) return;
+    queried_ = true;
     Write(QUERIES);
     const int64_t deadline = NowMs() + options_.answerTimeoutMs;
     while (!decoder_.Answers().deviceAttributes && !endOfInput_) {
@@ -228,11 +255,24 @@ void TerminalDisplay::ComputeLayout() {
     Layout l;
 
     Method method = options_.method;
+    // Outside a UTF-8 locale nothing but ASCII is sent.
+    if (!options_.utf8 && (method == Method::TEXT || method == Method::QUADRANTS || method == Method::BRAILLE))
+        method = Method::ASCII;
+    textLayout_ = LayOutText(cols, rows);
     if (method == Method::AUTO) {
         const TerminalAnswers& a = decoder_.Answers();
         const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
         if (pixelsKnown && a.kittyGraphics) method = Method::KITTY;
         else if (pixelsKnown && sixel) method = Method::SIXEL;
+        else if ((textLayout_.usable && shadow_) || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
+    }
+    if (method == Method::TEXT || method == Method::ASCII) {
+        l.cols = cols;
+        l.rows = rows;
+        l.usable = textLayout_.usable && shadow_;
+        chosen_ = method;
+        layout_ = l;
+        return;
     }
     if (method == Method::SIXEL || method == Method::KITTY) {
         // Without a size in pixels, a usual cell of 10 x 20 pixels.
@@ -261,11 +301,13 @@ void TerminalDisplay::ComputeLayout() {
             l.cols = cols;
             l.rows = std::max(1, static_cast<int>(cols * 3 * cellAspect / 4));
         }
+        // Chosen for the user: the one keeping more of the screen's rows, quadrants when
+        // both keep them all.
         if (method == Method::AUTO)
-            method = l.cols * 2 * QUADRANT_SCALE_DIVISOR >= screen_->width &&
-                             l.rows * 2 * QUADRANT_SCALE_DIVISOR >= screen_->height
-                         ? Method::QUADRANTS
-                         : Method::BRAILLE;
+            method = std::min(l.rows * GlyphRows(CellGlyphs::BRAILLE), screen_->height) >
+                             std::min(l.rows * GlyphRows(CellGlyphs::QUADRANTS), screen_->height)
+                         ? Method::BRAILLE
+                         : Method::QUADRANTS;
         const CellGlyphs glyphs = method == Method::BRAILLE ? CellGlyphs::BRAILLE : CellGlyphs::QUADRANTS;
         l.pixelWidth = l.cols * GlyphColumns(glyphs);
         l.pixelHeight = l.rows * GlyphRows(glyphs);
@@ -344,10 +386,26 @@ void TerminalDisplay::Present() {
         tooSmallShown_ = true;
         return;
     }
+    if (TextMethod()) {
+        PresentText();
+        return;
+    }
     if (shownValid_ && shownScreen_ == *screen_) return;
     if (chosen_ == Method::SIXEL || chosen_ == Method::KITTY) PresentImage();
     else PresentCells();
     shownScreen_ = *screen_;
+    shownValid_ = true;
+}
+
+void TerminalDisplay::PresentText() {
+    if (shownValid_ && shownVersion_ == shadow_->Version()) return;
+    const TextStyle style{chosen_ == Method::TEXT, options_.colour};
+    TextScreen next = RenderText(*shadow_, textLayout_, style);
+    if (!shownValid_) shownText_ = TextScreen{};
+    const std::string update = TextUpdate(shownText_, next, style);
+    if (!update.empty()) Write(update);
+    shownText_ = std::move(next);
+    shownVersion_ = shadow_->Version();
     shownValid_ = true;
 }
 
@@ -363,9 +421,15 @@ void TerminalDisplay::PresentCells() {
 }
 
 void TerminalDisplay::PresentImage() {
-    const ScaledScreen scaled(*screen_, layout_.pixelWidth, layout_.pixelHeight);
     const Framebuffer& fb = *screen_;
     const bool compare = shownValid_ && shownScreen_.width == fb.width && shownScreen_.height == fb.height;
+    if (chosen_ == Method::KITTY) {
+        Write(compare ? KittyScreenUpdate(shownScreen_, fb, KITTY_IMAGE_ID)
+                      : "\x1b[" + std::to_string(layout_.originRow) + ";" + std::to_string(layout_.originColumn) + "H" +
+                            EncodeKittyScreen(fb, layout_.cols, layout_.rows, KITTY_IMAGE_ID));
+        return;
+    }
+    const ScaledScreen scaled(*screen_, layout_.pixelWidth, layout_.pixelHeight);
     std::string out;
     // One strip a text row, so every piece starts at a character cell.
     for (int row = 0; row < layout_.rows; ++row) {
@@ -387,17 +451,15 @@ void TerminalDisplay::PresentImage() {
             }
             if (changedBegin >= changedEnd) continue;
         }
+        // Only the changed columns, widened to whole cells.
         PixelRect area{0, y0, layout_.pixelWidth, y1};
-        if (chosen_ == Method::SIXEL) {
-            // Only the changed columns, widened to whole cells.
-            const int x0 = std::max(0, changedBegin * layout_.pixelWidth / fb.width - 1);
-            const int x1 = std::min(layout_.pixelWidth, (changedEnd * layout_.pixelWidth + fb.width - 1) / fb.width + 1);
-            area.x0 = x0 / layout_.cellWidth * layout_.cellWidth;
-            area.x1 = std::min(layout_.pixelWidth, (x1 + layout_.cellWidth - 1) / layout_.cellWidth * layout_.cellWidth);
-        }
+        const int x0 = std::max(0, changedBegin * layout_.pixelWidth / fb.width - 1);
+        const int x1 = std::min(layout_.pixelWidth, (changedEnd * layout_.pixelWidth + fb.width - 1) / fb.width + 1);
+        area.x0 = x0 / layout_.cellWidth * layout_.cellWidth;
+        area.x1 = std::min(layout_.pixelWidth, (x1 + layout_.cellWidth - 1) / layout_.cellWidth * layout_.cellWidth);
         out += "\x1b[" + std::to_string(layout_.originRow + row) + ";" +
                std::to_string(layout_.originColumn + area.x0 / layout_.cellWidth) + "H";
-        out += chosen_ == Method::SIXEL ? EncodeSixel(scaled, area) : EncodeKitty(scaled, area, 100 + row);
+        out += EncodeSixel(scaled, area);
     }
     if (!out.empty()) Write(out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The viewer in a text terminal: the screen as sixel or kitty images when the terminal can
-// show them, else as Unicode block or braille characters; keys from the terminal in raw mode.
+// show them, else as text laid out in character cells (Unicode, or ASCII outside a UTF-8
+// locale), or on request as Unicode block or braille pictures; keys from the terminal in raw mode.
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,17 +13,20 @@
 #include "platform/display_backend.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_render.h"
+#include "platform/terminal_text.h"
 
 namespace vx {
 
 class TerminalDisplay : public DisplayBackend {
 public:
-    enum class Method { AUTO, SIXEL, KITTY, QUADRANTS, BRAILLE };
+    enum class Method { AUTO, TEXT, ASCII, SIXEL, KITTY, QUADRANTS, BRAILLE };
     struct Options {
         AdapterModes modes;
         int inFd = STDIN_FILENO;
         int outFd = STDOUT_FILENO;
-        Method method = Method::AUTO;  // VX_TERMINAL: auto, sixel, kitty, quadrants, braille
+        Method method = Method::AUTO;  // VX_TERMINAL: auto, text, ascii, sixel, kitty, quadrants, braille
+        bool utf8 = true;              // the locale's character set; else only ASCII is sent
+        bool colour = true;            // square colours; else reverse video
         int answerTimeoutMs = 300;     // for the terminal's answers to our queries
         int escapeTimeoutMs = 30;      // a lone ESC: nothing followed within this time
         bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP...
@@ -31,7 +35,7 @@ public:
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
-    // VX_ADAPTER and VX_TERMINAL; throws std::runtime_error on a bad value.
+    // VX_ADAPTER, VX_TERMINAL, the locale and TERM; throws std::runtime_error on a bad value.
     static Options OptionsFromEnvironment();
 
     bool OffersMode(int mode) const override;
@@ -40,6 +44,7 @@ public:
     bool Open(const Framebuffer* screen) override;
     bool Close() override;
     void Present() override;
+    void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -72,6 +77,8 @@ private:
     void Redraw();  // after a size change: clear, and everything is sent again
     void PresentCells();
     void PresentImage();
+    void PresentText();
+    bool TextMethod() const { return chosen_ == Method::TEXT || chosen_ == Method::ASCII; }
 
     Options options_;
     bool open_ = false;
@@ -80,6 +87,11 @@ private:
     TerminalKeyDecoder decoder_;
     bool endOfInput_ = false;
     const Framebuffer* screen_ = nullptr;
+    const TextShadow* shadow_ = nullptr;
+    bool queried_ = false;  // the terminal is asked once a run: a late answer would read as a key
+    TextLayout textLayout_;
+    TextScreen shownText_;
+    uint64_t shownVersion_ = 0;
     Method chosen_ = Method::QUADRANTS;
     Layout layout_;
     // What the terminal shows now.

@@ -30,19 +30,6 @@ void AppendRun(std::string& s, char c, int count) {
     }
 }
 
-void AppendUtf8(std::string& s, unsigned codePoint) {
-    if (codePoint < 0x80) {
-        s += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        s += static_cast<char>(0xC0 | (codePoint >> 6));
-        s += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (codePoint >> 12));
-        s += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 std::string Base64(const unsigned char* data, size_t size) {
     static const char* const table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -66,6 +53,19 @@ constexpr unsigned QUADRANT_CODES[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596,
 constexpr unsigned BRAILLE_DOT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
 }  // namespace
+
+void AppendUtf8(std::string& s, unsigned codePoint) {
+    if (codePoint < 0x80) {
+        s += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        s += static_cast<char>(0xC0 | (codePoint >> 6));
+        s += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (codePoint >> 12));
+        s += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 ScaledScreen::ScaledScreen(const Framebuffer& screen, int outWidth, int outHeight)
     : screen_(screen),
@@ -134,35 +134,80 @@ std::string EncodeSixel(const Framebuffer& screen) {
     return EncodeSixel(scaled, {0, 0, screen.width, screen.height});
 }
 
-std::string EncodeKitty(const ScaledScreen& scaled, PixelRect area, int imageId) {
-    const int width = area.x1 - area.x0;
-    const int height = area.y1 - area.y0;
+namespace {
+
+// Framebuffer rows a kitty edit covers: one band is sent for each that changed.
+constexpr int KITTY_BAND_ROWS = 10;
+
+// The area's pixels as zlib-compressed RGB in base64.
+std::string KittyData(const Framebuffer& screen, PixelRect area) {
+    const int width = area.x1 - area.x0, height = area.y1 - area.y0;
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     size_t i = 0;
-    for (int y = area.y0; y < area.y1; ++y)
+    for (int y = area.y0; y < area.y1; ++y) {
+        const uint8_t* row = &screen.pixels[static_cast<size_t>(y) * screen.width];
         for (int x = area.x0; x < area.x1; ++x) {
-            const unsigned char v = scaled.At(x, y) ? 0xFF : 0x00;
+            const unsigned char v = row[x] ? 0xFF : 0x00;
             rgb[i++] = v;
             rgb[i++] = v;
             rgb[i++] = v;
         }
+    }
     uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
     std::vector<unsigned char> packed(packedSize);
     compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6);
-    const std::string data = Base64(packed.data(), packedSize);
+    return Base64(packed.data(), packedSize);
+}
 
-    std::string out = "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(imageId) + "\x1b\\";
-    constexpr size_t CHUNK = 4096;  // the protocol's largest chunk
+// One graphics command, its data in chunks of the protocol's largest size.
+void AppendKittyCommand(std::string& out, const std::string& keys, const std::string& data) {
+    constexpr size_t CHUNK = 4096;
     for (size_t at = 0; at < data.size() || at == 0; at += CHUNK) {
         const bool more = at + CHUNK < data.size();
         out += "\x1b_G";
-        if (at == 0)
-            out += "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
-                   ",i=" + std::to_string(imageId) + ",";
+        if (at == 0) out += keys + ",";
         out += more ? "m=1;" : "m=0;";
         out.append(data, at, CHUNK);
         out += "\x1b\\";
         if (!more) break;
+    }
+}
+
+}  // namespace
+
+std::string EncodeKittyScreen(const Framebuffer& screen, int cols, int rows, int imageId) {
+    const std::string id = std::to_string(imageId);
+    std::string out = "\x1b_Ga=d,d=I,q=2,i=" + id + "\x1b\\";
+    AppendKittyCommand(out,
+                       "a=T,f=24,o=z,q=2,C=1,i=" + id + ",s=" + std::to_string(screen.width) +
+                           ",v=" + std::to_string(screen.height) + ",c=" + std::to_string(cols) + ",r=" + std::to_string(rows),
+                       KittyData(screen, {0, 0, screen.width, screen.height}));
+    return out;
+}
+
+std::string KittyScreenUpdate(const Framebuffer& shown, const Framebuffer& next, int imageId) {
+    if (shown.width != next.width || shown.height != next.height) return {};
+    const std::string id = std::to_string(imageId);
+    std::string out;
+    for (int y0 = 0; y0 < next.height; y0 += KITTY_BAND_ROWS) {
+        const int y1 = std::min(next.height, y0 + KITTY_BAND_ROWS);
+        int begin = next.width, end = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* now = &next.pixels[static_cast<size_t>(y) * next.width];
+            const uint8_t* before = &shown.pixels[static_cast<size_t>(y) * next.width];
+            int x = 0;
+            while (x < begin && now[x] == before[x]) ++x;
+            begin = std::min(begin, x);
+            int last = next.width;
+            while (last > end && now[last - 1] == before[last - 1]) --last;
+            end = std::max(end, last);
+        }
+        if (begin >= end) continue;
+        // Frame 1 is the image shown; the edit replaces its pixels in place.
+        AppendKittyCommand(out,
+                           "a=f,r=1,X=1,f=24,o=z,q=2,i=" + id + ",x=" + std::to_string(begin) + ",y=" + std::to_string(y0) +
+                               ",s=" + std::to_string(end - begin) + ",v=" + std::to_string(y1 - y0),
+                           KittyData(next, {begin, y0, end, y1}));
     }
     return out;
 }

@@ -29,6 +29,9 @@ private:
     std::vector<int> rowBegin_, colBegin_;  // size+1 entries each
 };
 
+// Appends the code point in UTF-8 (up to U+FFFF).
+void AppendUtf8(std::string& s, unsigned codePoint);
+
 // Output rectangle [x0, x1) x [y0, y1).
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -40,9 +43,13 @@ std::string EncodeSixel(const ScaledScreen& scaled, PixelRect area);
 // The whole framebuffer at scale 1.
 std::string EncodeSixel(const Framebuffer& screen);
 
-// A kitty graphics protocol image of `area`, shown at the cursor with the given id
-// (replacing an earlier one of that id), zlib-compressed RGB.
-std::string EncodeKitty(const ScaledScreen& scaled, PixelRect area, int imageId);
+// The framebuffer at its own size as kitty graphics image `imageId` (replacing an earlier one
+// of that id), zlib-compressed RGB, shown at the cursor over cols x rows cells: the terminal
+// scales it.
+std::string EncodeKittyScreen(const Framebuffer& screen, int cols, int rows, int imageId);
+// Edits of that image bringing it from `shown` to `next` (same size): the changed columns
+// of each band of rows that changed, at the framebuffer's own size.
+std::string KittyScreenUpdate(const Framebuffer& shown, const Framebuffer& next, int imageId);
 
 // Character sets for drawing with text: each character shows a small grid of pixels.
 enum class CellGlyphs { QUADRANTS, BRAILLE };

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -115,51 +116,64 @@ std::string Settings(int fd) {
     return std::string(reinterpret_cast<const char*>(&t), sizeof t);
 }
 
-TEST(TerminalDisplay, ChoosesThePictureTheTerminalCanShow) {
+TEST(TerminalDisplay, ChoosesWhatTheTerminalCanShow) {
+    using Method = TerminalDisplay::Method;
     struct Case {
         const char* name;
         std::string answer;
         int pixelWidth, pixelHeight;
-        TerminalDisplay::Method method;
+        int cols, rows;
+        bool utf8;
+        Method asked, chosen;
     };
     const std::vector<Case> cases = {
-        {"plain terminal", "\x1b[?1;2c", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"silent terminal", "", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"sixel with pixel size", "\x1b[?62;4;22c", 2000, 1200, TerminalDisplay::Method::SIXEL},
-        {"sixel, size from the report", "\x1b[4;1200;2000t\x1b[?62;4;22c", 0, 0, TerminalDisplay::Method::SIXEL},
-        {"sixel without any pixel size", "\x1b[?62;4;22c", 0, 0, TerminalDisplay::Method::QUADRANTS},
-        {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", 2000, 1200, TerminalDisplay::Method::KITTY},
+        {"plain terminal", "\x1b[?1;2c", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"silent terminal", "", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"plain terminal outside UTF-8", "\x1b[?1;2c", 0, 0, 80, 24, false, Method::AUTO, Method::ASCII},
+        {"sixel with pixel size", "\x1b[?62;4;22c", 2000, 1200, 200, 60, true, Method::AUTO, Method::SIXEL},
+        {"sixel, size from the report", "\x1b[4;1200;2000t\x1b[?62;4;22c", 0, 0, 200, 60, true, Method::AUTO,
+         Method::SIXEL},
+        {"sixel without any pixel size", "\x1b[?62;4;22c", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
+        {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", 2000, 1200, 200, 60, true, Method::AUTO, Method::KITTY},
+        {"too narrow for text: the picture keeping more rows", "\x1b[?1;2c", 0, 0, 79, 24, true, Method::AUTO,
+         Method::BRAILLE},
+        {"quadrants asked for", "\x1b[?1;2c", 0, 0, 200, 60, true, Method::QUADRANTS, Method::QUADRANTS},
+        {"quadrants asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::QUADRANTS, Method::ASCII},
+        {"text asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::TEXT, Method::ASCII},
     };
     for (const Case& c : cases) {
-        FakeTerminal terminal(200, 60, c.answer, c.pixelWidth, c.pixelHeight);
-        TerminalDisplay display(OptionsFor(terminal));
+        FakeTerminal terminal(c.cols, c.rows, c.answer, c.pixelWidth, c.pixelHeight);
+        TerminalDisplay::Options options = OptionsFor(terminal);
+        options.utf8 = c.utf8;
+        options.method = c.asked;
+        TerminalDisplay display(options);
+        TextShadow shadow;
+        shadow.Reset(640, 200, 8, 10);
+        display.ShowText(&shadow);
         Framebuffer fb = Screen640();
         ASSERT_TRUE(display.Open(&fb)) << c.name;
-        EXPECT_EQ(display.ChosenMethod(), c.method) << c.name;
+        EXPECT_EQ(display.ChosenMethod(), c.chosen) << c.name;
         const TerminalDisplay::Layout& l = display.CurrentLayout();
-        if (c.method == TerminalDisplay::Method::SIXEL || c.method == TerminalDisplay::Method::KITTY) {
+        if (c.chosen == Method::SIXEL || c.chosen == Method::KITTY) {
             // 10 x 20 pixel cells; the last row kept free; 4:3.
             EXPECT_EQ(l.pixelHeight, 59 * 20) << c.name;
             EXPECT_EQ(l.pixelWidth, 59 * 20 * 4 / 3) << c.name;
-            EXPECT_TRUE(terminal.WaitFor(c.method == TerminalDisplay::Method::SIXEL ? "\x1bP" : "\x1b_Ga=T")) << c.name;
-        } else {
+            EXPECT_TRUE(terminal.WaitFor(c.chosen == Method::SIXEL ? "\x1bP" : "\x1b_Ga=T")) << c.name;
+        } else if (c.chosen == Method::QUADRANTS) {
             EXPECT_EQ(l.rows, 60) << c.name;
             EXPECT_EQ(l.cols, 160) << c.name;
             EXPECT_EQ(l.originColumn, 21) << c.name;
         }
         EXPECT_TRUE(display.Close());
+        if (!c.utf8) {
+            const std::string out = terminal.Output();
+            EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) > 127; }), 0)
+                << c.name;
+        }
     }
 }
 
-TEST(TerminalDisplay, BrailleWhenTheTerminalIsSmallAndFailsWhenTooSmall) {
-    {
-        FakeTerminal terminal(80, 24, "\x1b[?1;2c");
-        TerminalDisplay display(OptionsFor(terminal));
-        Framebuffer fb = Screen640();
-        ASSERT_TRUE(display.Open(&fb));
-        EXPECT_EQ(display.ChosenMethod(), TerminalDisplay::Method::BRAILLE);
-        display.Close();
-    }
+TEST(TerminalDisplay, FailsWhenTooSmallForAnything) {
     FakeTerminal terminal(40, 12, "\x1b[?1;2c");
     const std::string before = Settings(terminal.Slave());
     TerminalDisplay display(OptionsFor(terminal));
@@ -331,9 +345,9 @@ std::vector<PlacedImage> ImagesIn(const std::string& out, const test::TempDir& d
     return images;
 }
 
-TEST(TerminalDisplay, ImagesTileTheScaledScreenAndUpdatesKeepItRight) {
+TEST(TerminalDisplay, SixelStripsTileTheScaledScreenAndUpdatesKeepItRight) {
     if (std::system("command -v sixel2png >/dev/null 2>&1") != 0) GTEST_SKIP() << "sixel2png is not installed";
-    for (const char* answer : {"\x1b[?62;4;22c", "\x1b_Gi=31;OK\x1b\\\x1b[?62c"}) {
+    for (const char* answer : {"\x1b[?62;4;22c"}) {
         test::TempDir dir;
         // 50 x 16 cells of 8 x 16 pixels: the picture is shrunk, so the dither is exercised.
         FakeTerminal terminal(50, 16, answer, 400, 256);
@@ -378,6 +392,79 @@ TEST(TerminalDisplay, ImagesTileTheScaledScreenAndUpdatesKeepItRight) {
         expectCanvasShowsScreen("after a change");
         display.Close();
     }
+}
+
+// Applies the kitty commands in `out` to `canvas`: a=T sets the whole image, a=f edits part
+// of it; returns how many commands were applied.
+int ApplyKitty(const std::string& out, Framebuffer& canvas, int& cols, int& rows) {
+    int applied = 0;
+    std::string keys, data;
+    for (size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 3)) {
+        const size_t end = out.find("\x1b\\", at);
+        if (end == std::string::npos) break;
+        const std::string body = out.substr(at + 3, end - at - 3);
+        const size_t semicolon = body.find(';');
+        const std::string k = body.substr(0, semicolon);
+        if (k.find("a=d") != std::string::npos || semicolon == std::string::npos) continue;
+        if (k.find("a=") != std::string::npos) {
+            keys = k;
+            data.clear();
+        }
+        data += body.substr(semicolon + 1);
+        if (Field(k, "m") != 0) continue;
+        const int w = Field(keys, "s"), h = Field(keys, "v");
+        const bool whole = keys.find("a=T") != std::string::npos;
+        const int x0 = whole ? 0 : Field(keys, "x"), y0 = whole ? 0 : Field(keys, "y");
+        if (whole) {
+            canvas = Framebuffer{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 2)};
+            cols = Field(keys, "c");
+            rows = Field(keys, "r");
+        }
+        const std::vector<uint8_t> packed = FromBase64(data);
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        uLongf size = rgb.size();
+        if (uncompress(rgb.data(), &size, packed.data(), packed.size()) != Z_OK || size != rgb.size()) continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x0 + x < canvas.width && y0 + y < canvas.height)
+                    canvas.pixels[static_cast<size_t>(y0 + y) * canvas.width + x0 + x] = rgb[(static_cast<size_t>(y) * w + x) * 3] >= 128;
+        ++applied;
+    }
+    return applied;
+}
+
+TEST(TerminalDisplay, KittyShowsTheScreenAtItsOwnSizeAndSendsOnlyTheChange) {
+    FakeTerminal terminal(50, 16, "\x1b_Gi=31;OK\x1b\\\x1b[?62c", 400, 256);
+    TerminalDisplay display(OptionsFor(terminal));
+    Framebuffer fb = Screen640();
+    for (size_t p = 0; p < fb.pixels.size(); ++p) fb.pixels[p] = (p * 2654435761u >> 13) & 1;
+    ASSERT_TRUE(display.Open(&fb));
+    ASSERT_EQ(display.ChosenMethod(), TerminalDisplay::Method::KITTY);
+    ASSERT_TRUE(terminal.WaitFor("m=0;"));
+    Framebuffer canvas;
+    int cols = 0, rows = 0;
+    std::string out = terminal.Output();
+    EXPECT_EQ(ApplyKitty(out, canvas, cols, rows), 1);
+    EXPECT_EQ(canvas, fb);
+    // The terminal scales it over the cells the picture takes.
+    EXPECT_EQ(cols, display.CurrentLayout().cols);
+    EXPECT_EQ(rows, display.CurrentLayout().rows);
+
+    for (int y = 95; y < 114; ++y)
+        for (int x = 300; x < 352; ++x) fb.pixels[static_cast<size_t>(y) * 640 + x] ^= 1;
+    const uint64_t before = display.BytesWritten();
+    display.Present();
+    const uint64_t sent = display.BytesWritten() - before;
+    ASSERT_TRUE(terminal.WaitFor("a=f"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string update = terminal.Output().substr(out.size());
+    EXPECT_EQ(update.find("a=T"), std::string::npos);
+    // Bands of ten rows: 95 to 113 touch three.
+    EXPECT_EQ(ApplyKitty(update, canvas, cols, rows), 3);
+    EXPECT_EQ(canvas, fb);
+    // Noise of 52 x 30 pixels at most, where the whole screen would be far more.
+    EXPECT_LT(sent, 52u * 30u * 3u);
+    display.Close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The viewer in a real terminal emulator: tmux runs it in a window, the test reads the
-// window's characters and types keys, and checks the terminal's settings afterwards.
+// window's characters and types keys, and checks the terminal's settings afterwards. These
+// runs ask for the block picture, which tmux can show and a test can count.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ protected:
     }
     // A shell line that records the terminal's settings around the viewer and its status.
     std::string Command(const std::string& args) const {
-        return "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; echo $$ > pid.txt; VX_DISPLAY=terminal " +
+        return "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; echo $$ > pid.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants " +
                Quote(test::BinDir() + "/vxreader") + args + "; echo $? > status.txt; stty -g > after.txt; sleep 60";
     }
     bool Ended() const { return std::filesystem::exists(dir_.File("after.txt")); }
@@ -139,7 +140,7 @@ TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
         std::filesystem::remove(dir_.File("after.txt"));
         // The shell becomes the viewer, so pid.txt names it.
         const std::string command = "cd " + Quote(dir_.Path()) +
-                                    " && stty -g > before.txt; sh -c 'echo $$ > pid.txt; VX_DISPLAY=terminal exec " +
+                                    " && stty -g > before.txt; sh -c 'echo $$ > pid.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants exec " +
                                     test::BinDir() + "/vxreader 1.GAM'; stty -g > after.txt; sleep 60";
         Tmux tmux(command, 200, 60);
         ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << sig;
@@ -154,7 +155,7 @@ TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
 TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
     if (!std::filesystem::exists(test::BinDir() + "/vxshell")) GTEST_SKIP() << "vxshell is not built";
     const std::string command = "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; PATH=" +
-                                Quote(test::BinDir()) + ":$PATH VX_DISPLAY=terminal " +
+                                Quote(test::BinDir()) + ":$PATH VX_DISPLAY=terminal VX_TERMINAL=quadrants " +
                                 Quote(test::BinDir() + "/vxshell") +
                                 "; echo $? > status.txt; stty -g > after.txt; sleep 60";
     Tmux tmux(command, 200, 60);
@@ -184,7 +185,7 @@ TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
 TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
     Tmux tmux("cd " + Quote(dir_.Path()) + " && exec bash --norc --noprofile -i", 200, 60);
     Sleep(300);
-    tmux.Keys(Quote("stty -g > before.txt; VX_DISPLAY=terminal " + Quote(test::BinDir() + "/vxreader") + " 1.GAM") +
+    tmux.Keys(Quote("stty -g > before.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants " + Quote(test::BinDir() + "/vxreader") + " 1.GAM") +
               " Enter");
     ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << tmux.Capture();
     tmux.Keys("C-z");
@@ -228,12 +229,11 @@ TEST_F(TerminalViewer, AResizedWindowIsDrawnAgainAtItsNewSize) {
     ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; }));
     EXPECT_EQ(LeftMargin(tmux.Capture()), 20);  // 160 of 200 columns, centred
     tmux.Resize(120, 40);
-    // 106 columns for 40 rows keep the 4:3 shape on cells twice as tall as wide; that few
-    // cells show more in braille.
+    // 106 columns for 40 rows keep the 4:3 shape on cells twice as tall as wide.
     std::string screen;
     EXPECT_TRUE(WaitUntil([&] {
         screen = tmux.Capture();
-        return LeftMargin(screen) == 7 && PictureRows(screen) >= 30 && Count(screen, "\u2588") == 0;
+        return LeftMargin(screen) == 7 && PictureRows(screen) >= 30;
     }, 5000)) << screen;
     tmux.Keys("Escape");
     Sleep(300);

@@ -33,9 +33,11 @@ void DrawBoard(ViewerContext& vx) {
     Graphics& g = vx.graphics;
     PositionState& p = vx.position;
     g.SetFillMask(CHECKER_FILL);
+    g.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int x0 = SquareX(col), y0 = SquareY(row);
+            g.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
             // On the white background the checker leaves a light square white and dithers a dark one.
             g.SetColour(vx.display.squareColours[row][col]);
             g.Rectangle(RECT_FILLED, x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT);
@@ -86,6 +88,7 @@ void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col) {
         return;
     }
     vx.graphics.PutImage(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
+    vx.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
@@ -96,6 +99,7 @@ void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col) {
     g.SetColour(1);
     g.SetFillMask(SOLID_FILL);
     g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
+    g.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
     g.SetColour(vx.display.squareColours[row][col]);
     g.SetFillMask(CHECKER_FILL);
     g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
