@@ -95,11 +95,12 @@ protected:
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
         dir_.Write("1.GAM", GAME);
     }
-    // The viewer starts once go.txt exists, so a test can copy its output from the first byte.
+    // The viewer starts once go.txt exists, so a test can copy its output from the first byte;
+    // after.txt appears whole (renamed into place), so its existence says the run is over.
     std::string Command(const std::string& locale) const {
         return "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; while [ ! -e go.txt ]; do sleep 0.05; done; " +
                "LC_ALL=" + locale + " VX_DISPLAY=terminal " + Quote(test::BinDir() + "/vxreader") +
-               " 1.GAM; echo $? > status.txt; stty -g > after.txt; sleep 60";
+               " 1.GAM; echo $? > status.txt; stty -g > after.tmp; mv after.tmp after.txt; sleep 60";
     }
     void Start(Tmux& tmux, bool copyOutput) {
         if (copyOutput) tmux.Pipe("cat >> " + Quote(dir_.File("out.bin")));

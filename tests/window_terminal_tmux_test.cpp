@@ -53,7 +53,7 @@ protected:
     // A shell line that records the terminal's settings around the viewer and its status.
     std::string Command(const std::string& args) const {
         return "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; echo $$ > pid.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants " +
-               Quote(test::BinDir() + "/vxreader") + args + "; echo $? > status.txt; stty -g > after.txt; sleep 60";
+               Quote(test::BinDir() + "/vxreader") + args + "; echo $? > status.txt; stty -g > after.tmp; mv after.tmp after.txt; sleep 60";
     }
     bool Ended() const { return std::filesystem::exists(dir_.File("after.txt")); }
     void ExpectSettingsAsBefore() const {
@@ -141,7 +141,7 @@ TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
         // The shell becomes the viewer, so pid.txt names it.
         const std::string command = "cd " + Quote(dir_.Path()) +
                                     " && stty -g > before.txt; sh -c 'echo $$ > pid.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants exec " +
-                                    test::BinDir() + "/vxreader 1.GAM'; stty -g > after.txt; sleep 60";
+                                    test::BinDir() + "/vxreader 1.GAM'; stty -g > after.tmp; mv after.tmp after.txt; sleep 60";
         Tmux tmux(command, 200, 60);
         ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << sig;
         const int pid = std::atoi(dir_.Read("pid.txt").c_str());
@@ -157,7 +157,7 @@ TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
     const std::string command = "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; PATH=" +
                                 Quote(test::BinDir()) + ":$PATH VX_DISPLAY=terminal VX_TERMINAL=quadrants " +
                                 Quote(test::BinDir() + "/vxshell") +
-                                "; echo $? > status.txt; stty -g > after.txt; sleep 60";
+                                "; echo $? > status.txt; stty -g > after.tmp; mv after.tmp after.txt; sleep 60";
     Tmux tmux(command, 200, 60);
     ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("View Game#") != std::string::npos; }));
     // The list shows games of the chosen extension; then game 1 is started.
@@ -198,7 +198,7 @@ TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
     Sleep(300);
     tmux.Keys("Y");
     ASSERT_TRUE(WaitUntil([&] { return Count(tmux.Capture(), "\u2588") == 0; }));
-    tmux.Keys(Quote("stty -g > after.txt") + " Enter");
+    tmux.Keys(Quote("stty -g > after.tmp; mv after.tmp after.txt") + " Enter");
     ExpectSettingsAsBefore();
 }
 
