@@ -10,41 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_cells.h"
+#include "platform/text_screen.h"
+
 namespace vx {
-
-constexpr int TEXT_COLUMNS = 80;
-constexpr int TEXT_ROWS = 25;
-
-// The characters of a text, one a screen cell: UTF-8 sequences become their character, and a
-// byte that is no part of valid UTF-8 is read as the PC's code page 437 (so texts written on
-// DOS show as they did there). Control codes show as their code page 437 pictures.
-std::u32string TextCells(std::string_view text);
-// At most `cells` cells of a text, cut at a cell boundary.
-std::string CutToCells(std::string_view text, size_t cells);
-// One cell character written back as UTF-8.
-std::string CellToUtf8(char32_t cell);
-// The code page 437 code of a character typed on a modern keyboard; 0 when it has none.
-int CodePage437Code(char32_t c);
-
-// What the screen holds: 80 x 25 cells and the cursor. Text written from the cursor goes on
-// at column 1 of the next row after column 80; below row 25 it is dropped, so nothing ever
-// scrolls.
-class TextScreen {
-public:
-    TextScreen() { Clear(); }
-    void Clear();
-    void GoTo(int column, int row);
-    void Write(std::string_view text);
-    char32_t Cell(int column, int row) const { return cells_[(row - 1) * TEXT_COLUMNS + (column - 1)]; }
-    // One row as UTF-8, all 80 cells.
-    std::string RowText(int row) const;
-    int CursorColumn() const { return column_; }
-    int CursorRow() const { return row_; }
-
-private:
-    std::u32string cells_;
-    int column_ = 1, row_ = 1;  // may stand one past the last cell
-};
 
 class TextConsole {
 public:
