@@ -31,9 +31,13 @@ namespace vx {
 
 namespace {
 
-// The console on a terminal through ncurses. Everything written goes to an 80 x 25 copy of
-// the screen first; the terminal shows that copy whenever a key is awaited, or one line
-// asking for a larger terminal while it is smaller than 80 x 25.
+// The fewest rows the commander's screen can be laid out in.
+constexpr int SMALLEST_ROWS = 24;
+
+// The console on a terminal through ncurses. Everything written goes to a copy of the screen
+// first, 80 columns and as many rows as the terminal had at the start (at least 24; 25 when it
+// had fewer); the terminal shows that copy whenever a key is awaited, or one line asking for
+// a larger terminal while it is smaller than the copy.
 class TerminalConsole : public SystemTextConsole {
 public:
     bool Open() {
@@ -57,6 +61,8 @@ public:
         keypad(stdscr, TRUE);
         scrollok(stdscr, FALSE);
         idlok(stdscr, FALSE);
+        rows_ = LINES >= SMALLEST_ROWS ? LINES : TEXT_ROWS;
+        screen_text_ = TextScreen(rows_);
         return true;
     }
 
@@ -67,6 +73,8 @@ public:
         }
         RestoreHandlers();
     }
+
+    int Rows() override { return rows_; }
 
     void ClearScreen() override {
         screen_text_.Clear();
@@ -123,7 +131,7 @@ private:
         handlersSet_ = false;
     }
 
-    bool Fits() const { return LINES >= TEXT_ROWS && COLS >= TEXT_COLUMNS; }
+    bool Fits() const { return LINES >= rows_ && COLS >= TEXT_COLUMNS; }
 
     // What the terminal can show of a cell: the character itself on a UTF-8 terminal, else an
     // ASCII stand-in for the line-drawing characters.
@@ -150,7 +158,7 @@ private:
         changed_ = false;
         if (!Fits()) {
             werase(stdscr);
-            std::string line = "vxshell needs a terminal of 80 x 25; this one is " + std::to_string(COLS) + " x " +
+            std::string line = "vxshell needs a terminal of 80 x " + std::to_string(rows_) + "; this one is " + std::to_string(COLS) + " x " +
                                std::to_string(LINES) + ".";
             // One column short of the edge, so the line never wraps.
             if (COLS > 1) mvwaddnstr(stdscr, 0, 0, line.c_str(), COLS - 1);
@@ -161,7 +169,7 @@ private:
         }
         if (wasSmall_) werase(stdscr);
         wasSmall_ = false;
-        for (int row = 1; row <= TEXT_ROWS; ++row) {
+        for (int row = 1; row <= rows_; ++row) {
             for (int column = 1; column <= TEXT_COLUMNS; ++column) {
                 cchar_t cell = Glyph(screen_text_.Cell(column, row));
                 // At the terminal's last cell this reports an error for the cursor it cannot
@@ -170,8 +178,8 @@ private:
             }
         }
         int column = screen_text_.CursorColumn(), row = screen_text_.CursorRow();
-        if (row > TEXT_ROWS) {
-            row = TEXT_ROWS;
+        if (row > rows_) {
+            row = rows_;
             column = TEXT_COLUMNS;
         }
         wmove(stdscr, row - 1, column - 1);
@@ -246,6 +254,7 @@ private:
     bool changed_ = true;
     bool handlersSet_ = false;
     struct sigaction saved_[std::size(ENDING_SIGNALS)]{};
+    int rows_ = TEXT_ROWS;
     TextScreen screen_text_;
     std::deque<int16_t> keys_;
 };

@@ -9,6 +9,6 @@ namespace vx {
 extern volatile sig_atomic_t pendingSignal;
 void NoteSignal(int signal);
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 }  // namespace vx

@@ -26,12 +26,29 @@ bool IsExecutableFile(const std::string& path) {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
+// The directory of the running program's own file; empty when the system does not say.
+std::string OwnDirectory() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
 
 std::string FindProgram(const std::string& program) {
     if (program.empty()) return {};
     if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : std::string{};
-    if (IsExecutableFile("./" + program)) return "./" + program;
+    if (const std::string beside = OwnDirectory(); !beside.empty() && IsExecutableFile(beside + "/" + program))
+        return beside + "/" + program;
     const char* path = std::getenv("PATH");
     std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     for (;;) {

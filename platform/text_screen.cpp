@@ -6,18 +6,18 @@
 namespace vx {
 
 void TextScreen::Clear() {
-    cells_.assign(TEXT_COLUMNS * TEXT_ROWS, U' ');
+    cells_.assign(static_cast<size_t>(TEXT_COLUMNS * rows_), U' ');
     column_ = row_ = 1;
 }
 
 void TextScreen::GoTo(int column, int row) {
     column_ = column < 1 ? 1 : column > TEXT_COLUMNS ? TEXT_COLUMNS : column;
-    row_ = row < 1 ? 1 : row > TEXT_ROWS ? TEXT_ROWS : row;
+    row_ = row < 1 ? 1 : row > rows_ ? rows_ : row;
 }
 
 void TextScreen::Write(std::string_view text) {
     for (char32_t c : TextCells(text)) {
-        if (row_ > TEXT_ROWS) return;  // past the last cell: dropped rather than scrolled
+        if (row_ > rows_) return;  // past the last cell: dropped rather than scrolled
         cells_[(row_ - 1) * TEXT_COLUMNS + (column_ - 1)] = c;
         if (++column_ > TEXT_COLUMNS) {
             column_ = 1;

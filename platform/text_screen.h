@@ -8,12 +8,13 @@ namespace vx {
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 
-// What the screen holds: 80 x 25 cells and the cursor. Text written from the cursor goes on
-// at column 1 of the next row after column 80; below row 25 it is dropped, so nothing ever
-// scrolls.
+// What the screen holds: 80 columns of cells, 25 rows unless told otherwise, and the cursor.
+// Text written from the cursor goes on at column 1 of the next row after column 80; below the
+// last row it is dropped, so nothing ever scrolls.
 class TextScreen {
 public:
-    TextScreen() { Clear(); }
+    explicit TextScreen(int rows = TEXT_ROWS) : rows_(rows) { Clear(); }
+    int Rows() const { return rows_; }
     void Clear();
     void GoTo(int column, int row);
     void Write(std::string_view text);
@@ -24,6 +25,7 @@ public:
     int CursorRow() const { return row_; }
 
 private:
+    int rows_;
     std::u32string cells_;
     int column_ = 1, row_ = 1;  // may stand one past the last cell
 };
