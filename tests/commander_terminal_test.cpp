@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -313,6 +314,29 @@ TEST_F(TerminalCommander, ASmallTerminalSaysSoUntilItIsLargeEnough) {
     EXPECT_EQ(tmux.Row(25), "Extension:GAM  Path:");
     tmux.Keys("Escape");
     ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, TheListIsAsTallAsTheTerminal) {
+    Games("", 1, 100);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    for (int height : {24, 40}) {
+        SCOPED_TRACE(height);
+        for (const char* f : {"after.txt", "status.txt"}) std::filesystem::remove(dir.File(f));
+        Tmux tmux(Command(), 80, height);
+        ASSERT_TRUE(tmux.Shows("White")) << tmux.Capture();
+        const int listRows = height - 7;
+        EXPECT_EQ(tmux.Row(height - 2), "╘" + Repeat("═", 7) + "╧" + Repeat("═", 70) + "╛");
+        EXPECT_EQ(tmux.Row(height), "Extension:GAM  Path:");
+        EXPECT_NE(tmux.Row(4 + listRows).find("│"), std::string::npos);
+        // The first page ends on the last list row; PgDn shows the next game there first.
+        std::set<std::string> firstPage;
+        for (int row = 5; row < 5 + listRows; ++row) firstPage.insert(tmux.Row(row).substr(0, 12));
+        EXPECT_EQ(firstPage.size(), static_cast<size_t>(listRows));
+        tmux.Keys("PageDown");
+        ASSERT_TRUE(WaitUntil([&] { return firstPage.count(tmux.Row(5).substr(0, 12)) == 0; })) << tmux.Capture();
+        tmux.Keys("Escape");
+        ExpectEndedWithTheTerminalAsBefore("0");
+    }
 }
 
 TEST_F(TerminalCommander, WithoutUtf8TheBoxIsDrawnInAscii) {
