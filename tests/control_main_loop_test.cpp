@@ -119,6 +119,7 @@ TEST_F(MainLoop, AutoPlayStepsThatChangeNothingAreCountedNotLivedThrough) {
         TestViewer& brief = Loop(dir.File(game), "F3 WAIT:100" + after);
         const std::vector<Framebuffer> briefScreens = brief.keys.screensAtKeys;
         const int briefWaits = brief.keys.waits;
+        const int64_t briefClock = brief.display.ClockMilliseconds();  // `brief` goes with the next Loop
         TestViewer& longest = Loop(dir.File(game), "F3 WAIT:1000000000" + after);
         ASSERT_EQ(longest.keys.screensAtKeys.size(), briefScreens.size());
         for (size_t i = 0; i < briefScreens.size(); ++i)
@@ -131,7 +132,7 @@ TEST_F(MainLoop, AutoPlayStepsThatChangeNothingAreCountedNotLivedThrough) {
             EXPECT_FALSE(briefScreens[4] == briefScreens[2]) << "Up went one back";
             EXPECT_TRUE(briefScreens[7] == briefScreens[2]) << "the next step came on its second";
         }
-        EXPECT_EQ(longest.display.ClockMilliseconds() - brief.display.ClockMilliseconds(), (1000000000LL - 100) * 1000);
+        EXPECT_EQ(longest.display.ClockMilliseconds() - briefClock, (1000000000LL - 100) * 1000);
     }
 }
 
