@@ -27,10 +27,11 @@ struct CommanderContext {
     std::vector<std::string> fgames;  // its part before the first '.', blanks in front to 7 characters
     std::vector<std::string> who;     // first and second header lines, each without its first character
     std::vector<std::string> bbs;     // third header line without its first character
-    int16_t numitems = 0;
+    int numitems = 0;  // every file found, however many
 
-    int16_t curpos = 0;     // list index of the first game on the screen
+    int curpos = 0;         // list index of the first game on the screen
     int16_t short_dsp = 0;  // 0: one line a game, 1: two lines a game
+    int rows = TEXT_ROWS;   // the screen's rows, from the console at start: rows - 7 list rows
 };
 
 constexpr const char* OPTION_FILE_NAME = "vxshell.dir";
@@ -52,6 +53,12 @@ void OptionFile(CommanderContext& cx, int16_t mode);
 
 void DspMenu(CommanderContext& cx);
 void DspFiles(CommanderContext& cx);
+// The screen's parts from the bottom up: the extension and path line, the number field's line,
+// the list's closing frame; the list rows end above it.
+inline int StatusRow(const CommanderContext& cx) { return cx.rows; }
+inline int FieldRow(const CommanderContext& cx) { return cx.rows - 1; }
+inline int ListLastRow(const CommanderContext& cx) { return cx.rows - 3; }
+
 // 79 blanks from column 1 of the row.
 void EraseLine(CommanderContext& cx, int16_t row);
 // F1: a new extension, and the list of it.

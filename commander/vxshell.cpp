@@ -1,24 +1,30 @@
 // The commander's screen, commands, game list and options file.
 #include <climits>
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "commander/commander.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/printable_name.h"
+#include "platform/safe_file.h"
 
 namespace vx {
 
 namespace {
 
 constexpr int16_t LIST_FIRST_ROW = 5;
-constexpr int16_t LIST_LAST_ROW = 22;
 constexpr int16_t NUMBER_COLUMN = 2;
 constexpr int16_t DESCRIPTION_COLUMN = 10;
-// A description may run up to the screen's edge, never beyond it.
-constexpr size_t DESCRIPTION_CELLS = TEXT_COLUMNS - DESCRIPTION_COLUMN + 1;
+// A description ends in column 79, so the list's right frame in column 80 stays.
+constexpr size_t DESCRIPTION_CELLS = TEXT_COLUMNS - DESCRIPTION_COLUMN;
 constexpr size_t HEADER_READ_LIMIT = 79;
 constexpr size_t EXT_FIELD = 4, FILEDIR_FIELD = 36;
+// How much of an older options file after the record is kept when the record is written.
+constexpr size_t OPTION_FILE_KEPT_LIMIT = 1 << 16;
 
 std::string Repeat(const char* piece, int count) {
     std::string out;
@@ -35,22 +41,20 @@ std::string BoxRow(const char* left, const char* fill, const char* middle, const
     return std::string(left) + Repeat(fill, 7) + middle + Repeat(fill, 70) + right;
 }
 
-// The 25 rows of the screen. Rows 1 and 25 cover 79 columns, so nothing a field prompt left
-// on them can remain after a redraw.
-const std::vector<std::string>& Template() {
-    static const std::vector<std::string> rows = [] {
-        std::vector<std::string> t;
-        t.push_back(Padded("         VXShell Game File Commander   (c) 2026 VX Project", 79));
-        t.push_back(BoxRow("╒", "═", "╤", "╕"));
-        t.push_back("│Game#  │ Description" + std::string(58, ' ') + "│");
-        t.push_back(BoxRow("╞", "═", "╪", "╡"));
-        for (int row = LIST_FIRST_ROW; row <= LIST_LAST_ROW; ++row) t.push_back(BoxRow("│", " ", "│", "│"));
-        t.push_back(BoxRow("╘", "═", "╧", "╛"));
-        t.push_back("View Game#->               PgUp/PgDn  F1=Extension  F2=Path  F3=Toggle ESC=Exit");
-        t.push_back(Padded("Extension:     Path:", 79));
-        return t;
-    }();
-    return rows;
+// The rows of the screen: the list has every row but the four at the top and the three at
+// the bottom. Rows 1 and the last cover 79 columns, so nothing a field prompt left on them
+// can remain after a redraw.
+std::vector<std::string> Template(int rows) {
+    std::vector<std::string> t;
+    t.push_back(Padded("         VXShell Game File Commander   (c) 2026 VX Project", 79));
+    t.push_back(BoxRow("╒", "═", "╤", "╕"));
+    t.push_back("│Game#  │ Description" + std::string(58, ' ') + "│");
+    t.push_back(BoxRow("╞", "═", "╪", "╡"));
+    for (int row = LIST_FIRST_ROW; row <= rows - 3; ++row) t.push_back(BoxRow("│", " ", "│", "│"));
+    t.push_back(BoxRow("╘", "═", "╧", "╛"));
+    t.push_back("View Game#->               PgUp/PgDn  F1=Extension  F2=Path  F3=Toggle ESC=Exit");
+    t.push_back(Padded("Extension:     Path:", 79));
+    return t;
 }
 
 std::string TrimRight(const std::string& text) {
@@ -73,12 +77,20 @@ void PutField(unsigned char* bytes, size_t size, const std::string& text) {
     for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
 }
 
-void WriteRecord(FILE* file, const std::string& ext, const std::string& filedir) {
+std::string Record(const std::string& ext, const std::string& filedir) {
     unsigned char record[OPTION_RECORD_SIZE] = {};  // the leading word stays 0
     PutField(record + 2, EXT_FIELD, ext);
     PutField(record + 6, FILEDIR_FIELD, filedir);
-    std::fseek(file, 0, SEEK_SET);
-    std::fwrite(record, 1, sizeof record, file);
+    return std::string(reinterpret_cast<const char*>(record), sizeof record);
+}
+
+// Writes the record at offset 0 of the options file, keeping whatever an older file held
+// after it. The file is replaced whole, never written through a symlink or left half written.
+void WriteRecord(const std::string& ext, const std::string& filedir) {
+    std::string content = Record(ext, filedir);
+    if (auto old = ReadRegularFile(OPTION_FILE_NAME, OPTION_FILE_KEPT_LIMIT); old && old->size() > content.size())
+        content += old->substr(content.size());
+    ReplaceFile(OPTION_FILE_NAME, content);
 }
 
 // One header line as a DOS text stream gave it: at most 79 characters up to and including the
@@ -104,7 +116,8 @@ bool ReadHeaderLine(FILE* file, std::string& line) {
 }
 
 void ReadDescription(CommanderContext& cx, size_t i) {
-    FILE* file = std::fopen(cx.fnames[i].c_str(), "r");
+    // Only a regular file is read, without waiting: a FIFO put there since the listing is left.
+    FILE* file = OpenRegularFileStream(cx.fnames[i]);
     if (!file) return;  // stays listed, with a blank description
     std::string line;
     for (int n = 0; n < 3 && ReadHeaderLine(file, line); ++n) {
@@ -145,12 +158,37 @@ std::string NameAsFound(CommanderContext& cx, const std::string& directory, cons
     return result;
 }
 
+// A page is the games the list rows show: one a row, or one for every two rows.
+// True when `path` is a regular file that can be read.
+bool IsRegularFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// The listed file whose name before the first '.' is a number equal to `number` (so
+// 0001.GAM is found for 1); empty when there is none.
+std::string ListedWithNumber(const CommanderContext& cx, long long number) {
+    if (number < 0) return {};
+    const std::string wanted = std::to_string(number);
+    for (const std::string& file : cx.fnames) {
+        const std::string base = file.substr(0, file.find('.'));
+        if (base.empty() || base.find_first_not_of("0123456789") != std::string::npos) continue;
+        const size_t firstDigit = base.find_first_not_of('0');
+        const std::string digits = firstDigit == std::string::npos ? "0" : base.substr(firstDigit);
+        if (digits == wanted) return file;
+    }
+    return {};
+}
+
 void Page(CommanderContext& cx, int direction) {
-    const int step = cx.short_dsp == 0 ? 18 : 9;
+    const int listRows = ListLastRow(cx) - LIST_FIRST_ROW + 1;
+    const int step = cx.short_dsp == 0 ? listRows : listRows / 2;
     int position = cx.curpos + direction * step;
     if (position > cx.numitems - step) position = cx.numitems - step;
     if (position < 0) position = 0;
-    cx.curpos = static_cast<int16_t>(position);
+    cx.curpos = position;
     DspMenu(cx);
     DspFiles(cx);
 }
@@ -185,7 +223,7 @@ int16_t GetFiles(CommanderContext& cx) {
     // be listed under its name, and none of them could be viewed from there.
     if (!DirectoryChosen(cx) || cx.console.ChangeDirectory(TrimRight(cx.FILEDIR)) == 0) {
         std::string name;
-        for (int r = cx.console.FindFirst("*." + TrimRight(cx.EXT), name); r == 0 && cx.numitems < INT16_MAX;
+        for (int r = cx.console.FindFirst("*." + TrimRight(cx.EXT), name); r == 0;
              r = cx.console.FindNext(name)) {
             cx.fnames.push_back(name);
             std::string number = name.substr(0, name.find('.'));
@@ -204,38 +242,34 @@ int16_t GetFiles(CommanderContext& cx) {
 }
 
 void OptionFile(CommanderContext& cx, int16_t mode) {
-    FILE* file = std::fopen(OPTION_FILE_NAME, "r+");
-    if (!file) {
-        file = std::fopen(OPTION_FILE_NAME, "w");
-        if (!file) return;
-        WriteRecord(file, "   ", cx.FILEDIR);
-        std::fclose(file);
-        file = std::fopen(OPTION_FILE_NAME, "r+");
-        if (!file) return;
+    std::optional<std::string> record = ReadRegularFile(OPTION_FILE_NAME, OPTION_RECORD_SIZE);
+    if (!record) {
+        WriteRecord("   ", cx.FILEDIR);
+        record = ReadRegularFile(OPTION_FILE_NAME, OPTION_RECORD_SIZE);
+        if (!record) return;
     }
     if (mode == 0) {
-        unsigned char record[OPTION_RECORD_SIZE];
         // A short record is no record: the extension and directory stay as they are.
-        if (std::fread(record, 1, sizeof record, file) == sizeof record) {
-            cx.EXT = Field(record + 2, EXT_FIELD);
-            cx.FILEDIR = Field(record + 6, FILEDIR_FIELD);
+        if (record->size() == OPTION_RECORD_SIZE) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(record->data());
+            cx.EXT = Field(bytes + 2, EXT_FIELD);
+            cx.FILEDIR = Field(bytes + 6, FILEDIR_FIELD);
         }
     } else {
-        WriteRecord(file, cx.EXT, cx.FILEDIR);
+        WriteRecord(cx.EXT, cx.FILEDIR);
     }
-    std::fclose(file);
 }
 
 void DspMenu(CommanderContext& cx) {
-    const auto& rows = Template();
-    for (int row = 1; row <= TEXT_ROWS; ++row) {
+    const std::vector<std::string> rows = Template(cx.rows);
+    for (int row = 1; row <= cx.rows; ++row) {
         cx.console.GoTo(1, row);
         cx.console.PutText(rows[row - 1]);
     }
-    cx.console.GoTo(11, 25);
-    cx.console.PutText(cx.EXT);
-    cx.console.GoTo(21, 25);
-    cx.console.PutText(cx.FILEDIR);
+    cx.console.GoTo(11, StatusRow(cx));
+    cx.console.PutText(PrintableName(cx.EXT));
+    cx.console.GoTo(21, StatusRow(cx));
+    cx.console.PutText(PrintableName(cx.FILEDIR));
 }
 
 void DspFiles(CommanderContext& cx) {
@@ -243,7 +277,7 @@ void DspFiles(CommanderContext& cx) {
     for (int i = 0; cx.curpos + i < cx.numitems; ++i) {
         const size_t entry = static_cast<size_t>(cx.curpos + i);
         cx.console.GoTo(NUMBER_COLUMN, row);
-        cx.console.PutText(CutToCells(cx.fgames[entry], NUMBER_COLUMN_WIDTH));
+        cx.console.PutText(CutToCells(PrintableName(cx.fgames[entry]), NUMBER_COLUMN_WIDTH));
         cx.console.GoTo(DESCRIPTION_COLUMN, row);
         cx.console.PutText(CutToCells(cx.who[entry], DESCRIPTION_CELLS));
         if (cx.short_dsp == 1) {
@@ -251,7 +285,7 @@ void DspFiles(CommanderContext& cx) {
             cx.console.GoTo(DESCRIPTION_COLUMN, row);
             cx.console.PutText(CutToCells(cx.bbs[entry], DESCRIPTION_CELLS));
         }
-        if (++row > LIST_LAST_ROW) break;
+        if (++row > ListLastRow(cx)) break;
     }
 }
 
@@ -261,22 +295,22 @@ void EraseLine(CommanderContext& cx, int16_t row) {
 }
 
 void EnterExtension(CommanderContext& cx) {
-    EraseLine(cx, 25);
-    cx.console.GoTo(1, 25);
+    EraseLine(cx, StatusRow(cx));
+    cx.console.GoTo(1, StatusRow(cx));
     cx.console.PutText("Game File Extension->");
     cx.KEYINP = "   ";
-    cx.EXT = Data_input(cx, 25, 22, 3);
+    cx.EXT = Data_input(cx, StatusRow(cx), 22, 3);
     GetFiles(cx);
     DspMenu(cx);
     DspFiles(cx);
 }
 
 void ChangeDir(CommanderContext& cx) {
-    EraseLine(cx, 25);
-    cx.console.GoTo(1, 25);
+    EraseLine(cx, StatusRow(cx));
+    cx.console.GoTo(1, StatusRow(cx));
     cx.console.PutText("Path->");
     cx.KEYINP = std::string(34, ' ');
-    cx.FILEDIR = Data_input(cx, 25, 7, 35);
+    cx.FILEDIR = Data_input(cx, StatusRow(cx), 7, 35);
     GetFiles(cx);
     DspMenu(cx);
     DspFiles(cx);
@@ -288,27 +322,21 @@ void ViewGame(CommanderContext& cx) {
     const long long number = TypedNumber(cx.KEYINP);
     const std::string name = std::to_string(number) + "." + TrimRight(cx.EXT);
     const std::string directory = DirectoryChosen(cx) ? cx.FILEDIR : std::string{};
-    std::string game = directory.empty() ? name : directory + "/" + name;
-
-    FILE* file = std::fopen(game.c_str(), "r");
-    if (!file) {
-        const std::string found = NameAsFound(cx, directory, name);
-        if (found != name) {
-            game = directory.empty() ? found : directory + "/" + found;
-            file = std::fopen(game.c_str(), "r");
-        }
+    const auto inDirectory = [&](const std::string& file) { return directory.empty() ? file : directory + "/" + file; };
+    std::string game = inDirectory(name);
+    if (!IsRegularFile(game)) {
+        std::string found = NameAsFound(cx, directory, name);
+        if (found == name) found = ListedWithNumber(cx, number);
+        game = found.empty() ? std::string{} : inDirectory(found);
     }
-    if (!file) {
-        cx.console.ChangeDirectory(cx.CWD);
-        return;
-    }
-    std::fclose(file);
     cx.console.ChangeDirectory(cx.CWD);
+    // Only a regular file goes to the viewer: a FIFO or device would leave it waiting.
+    if (game.empty() || !IsRegularFile(game)) return;
 
     std::string failure;
     if (cx.console.RunProgram(VIEWER_PROGRAM, {game}, failure) == -1 && !failure.empty()) {
-        EraseLine(cx, 25);
-        cx.console.GoTo(1, 25);
+        EraseLine(cx, StatusRow(cx));
+        cx.console.GoTo(1, StatusRow(cx));
         cx.console.PutText(CutToCells(std::string("Can't start ") + VIEWER_PROGRAM + " (" + failure + "). Press any key.", 79));
         if (cx.console.GetKey() == 0) cx.console.GetKey();
     }
@@ -317,6 +345,7 @@ void ViewGame(CommanderContext& cx) {
 
 void Main(CommanderContext& cx) {
     cx.CWD = cx.console.GetCurrentDirectory();
+    cx.rows = cx.console.Rows();
     cx.FILEDIR = std::string(34, ' ');
     cx.short_dsp = 0;
     cx.curpos = 0;
@@ -328,7 +357,7 @@ void Main(CommanderContext& cx) {
     for (;;) {
         cx.DoIt = 0;
         cx.KEYINP = std::string(12, ' ');
-        cx.KEYINP = Data_input(cx, 24, 13, 12);
+        cx.KEYINP = Data_input(cx, static_cast<int16_t>(FieldRow(cx)), 13, 12);
         // Each test sees DoIt as the command before it left it: the key that ended the F1 or
         // F2 field is a command of its own when its test comes later.
         if (cx.DoIt == 0) {

@@ -44,9 +44,9 @@ AdapterModes AdapterModesFromEnvironment() {
 HeadlessDisplay::Options HeadlessDisplay::OptionsFromEnvironment() {
     Options o;
     o.modes = AdapterModesFromEnvironment();
-    std::string bad;
-    auto script = ParseKeyScript(Env("VX_KEYS"), &bad);
-    if (!script) throw std::runtime_error("VX_KEYS: unknown token '" + bad + "'");
+    std::string bad, problem;
+    auto script = ParseKeyScript(Env("VX_KEYS"), &bad, &problem);
+    if (!script) throw std::runtime_error("VX_KEYS: " + problem + " '" + bad + "'");
     o.script = std::move(*script);
     o.screenshotDir = Env("VX_SCREENSHOTS");
     if (*Env("VX_CLOCK")) o.clockStartSeconds = ParseClock(Env("VX_CLOCK"));

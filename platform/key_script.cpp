@@ -58,7 +58,13 @@ std::optional<double> ParseSeconds(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptToken>> ParseKeyScript(std::string_view script, std::string* badToken) {
+std::optional<std::vector<ScriptToken>> ParseKeyScript(std::string_view script, std::string* badToken,
+                                                       std::string* problem) {
+    const auto refuse = [&](const std::string& word, const char* what) {
+        if (badToken) *badToken = word;
+        if (problem) *problem = what;
+        return std::nullopt;
+    };
     std::vector<ScriptToken> tokens;
     std::istringstream in{std::string(script)};
     std::string word;
@@ -68,18 +74,15 @@ std::optional<std::vector<ScriptToken>> ParseKeyScript(std::string_view script, 
             tokens.push_back({ScriptToken::SNAP, {}, 0});
         } else if (upper.rfind("WAIT:", 0) == 0) {
             auto seconds = ParseSeconds(std::string_view(word).substr(5));
-            if (!seconds) {
-                if (badToken) *badToken = word;
-                return std::nullopt;
-            }
+            if (!seconds) return refuse(word, "unknown token");
+            if (*seconds > MAX_WAIT_SECONDS) return refuse(word, "WAIT longer than 1000000000 seconds");
             tokens.push_back({ScriptToken::WAIT, {}, *seconds});
         } else if (auto it = NamedKeys().find(upper); it != NamedKeys().end()) {
             tokens.push_back({ScriptToken::KEY, it->second, 0});
         } else if (word.size() == 1) {
             tokens.push_back({ScriptToken::KEY, {static_cast<int16_t>(static_cast<unsigned char>(word[0]))}, 0});
         } else {
-            if (badToken) *badToken = word;
-            return std::nullopt;
+            return refuse(word, "unknown token");
         }
     }
     return tokens;

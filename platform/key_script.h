@@ -16,7 +16,12 @@ struct ScriptToken {
 
 // Names, case-insensitive: ESC ENTER SPACE BS TAB SHIFT+TAB UP DOWN LEFT RIGHT HOME END PGUP
 // PGDN DEL F1..F10 ALT+A..ALT+Z; any other one-character token is that character;
-// WAIT:N (seconds, fractions allowed); SNAP. Returns nullopt and the bad token on error.
-std::optional<std::vector<ScriptToken>> ParseKeyScript(std::string_view script, std::string* badToken = nullptr);
+// WAIT:N (seconds, fractions allowed, at most MAX_WAIT_SECONDS); SNAP. Returns nullopt, the
+// bad token and what is wrong with it ("unknown token", or a wait that is too long) on error.
+std::optional<std::vector<ScriptToken>> ParseKeyScript(std::string_view script, std::string* badToken = nullptr,
+                                                       std::string* problem = nullptr);
+
+// The longest WAIT: some thirty years, far beyond any test, and far from the clock's limits.
+constexpr double MAX_WAIT_SECONDS = 1e9;
 
 }  // namespace vx

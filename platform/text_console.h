@@ -1,6 +1,6 @@
 #pragma once
-// The commander's text screen, keyboard and disk services: an 80 x 25 character screen
-// addressed from (1, 1), keys as character codes (extended keys as 0 then the PC scan code),
+// The commander's text screen, keyboard and disk services: a character screen of 80 columns
+// and 25 rows (or the terminal's height, at least 24) addressed from (1, 1), keys as character codes (extended keys as 0 then the PC scan code),
 // directory search, the working directory, and starting a program and waiting for it.
 #include <dirent.h>
 
@@ -10,46 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_cells.h"
+#include "platform/text_screen.h"
+
 namespace vx {
-
-constexpr int TEXT_COLUMNS = 80;
-constexpr int TEXT_ROWS = 25;
-
-// The characters of a text, one a screen cell: UTF-8 sequences become their character, and a
-// byte that is no part of valid UTF-8 is read as the PC's code page 437 (so texts written on
-// DOS show as they did there). Control codes show as their code page 437 pictures.
-std::u32string TextCells(std::string_view text);
-// At most `cells` cells of a text, cut at a cell boundary.
-std::string CutToCells(std::string_view text, size_t cells);
-// One cell character written back as UTF-8.
-std::string CellToUtf8(char32_t cell);
-// The code page 437 code of a character typed on a modern keyboard; 0 when it has none.
-int CodePage437Code(char32_t c);
-
-// What the screen holds: 80 x 25 cells and the cursor. Text written from the cursor goes on
-// at column 1 of the next row after column 80; below row 25 it is dropped, so nothing ever
-// scrolls.
-class TextScreen {
-public:
-    TextScreen() { Clear(); }
-    void Clear();
-    void GoTo(int column, int row);
-    void Write(std::string_view text);
-    char32_t Cell(int column, int row) const { return cells_[(row - 1) * TEXT_COLUMNS + (column - 1)]; }
-    // One row as UTF-8, all 80 cells.
-    std::string RowText(int row) const;
-    int CursorColumn() const { return column_; }
-    int CursorRow() const { return row_; }
-
-private:
-    std::u32string cells_;
-    int column_ = 1, row_ = 1;  // may stand one past the last cell
-};
 
 class TextConsole {
 public:
     virtual ~TextConsole() = default;
 
+    // How many rows the screen has: 25, or the terminal's height when it has 24 or more.
+    virtual int Rows() { return TEXT_ROWS; }
     // The whole screen blank, cursor at (1, 1).
     virtual void ClearScreen() = 0;
     // Later output starts at (column, row).
@@ -61,9 +32,9 @@ public:
     // True when a key waits, without taking it.
     virtual bool KeyWaiting() = 0;
 
-    // Starts `program` with exactly `args` (no command processor sees them), found in the
-    // working directory or else along PATH, and waits until it has ended. Its exit status; -1
-    // when it could not be started, with the reason in `failure`.
+    // Starts `program` with exactly `args` (no command processor sees them), found as
+    // FindProgram finds it, and waits until it has ended. Its exit status; -1 when it could
+    // not be started, with the reason in `failure`.
     virtual int RunProgram(const std::string& program, const std::vector<std::string>& args,
                            std::string& failure) = 0;
     // Directory search in the working directory: ordinary files only (no directories, no
@@ -105,13 +76,14 @@ private:
 };
 
 // The program file `program` would be started from: a name with a '/' as it stands, else the
-// working directory, else the first PATH directory holding an executable file of that name.
-// Empty when there is none.
+// directory the running program was started from (never the working directory, where anyone
+// may have put a file of that name), else the first PATH directory holding an executable file
+// of that name. Empty when there is none.
 std::string FindProgram(const std::string& program);
 
 // The console on the terminal (ncurses). Null when standard input or output is no terminal.
 // It gives the terminal back as it was when it is destroyed, when the program is ended by
-// SIGINT, SIGTERM or SIGHUP, and while a started program runs.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT, and while a started program runs.
 std::unique_ptr<TextConsole> OpenTerminalConsole();
 
 }  // namespace vx

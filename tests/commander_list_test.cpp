@@ -1,5 +1,6 @@
 // The game list: which files, their number column and descriptions; and the options file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -124,7 +125,86 @@ TEST_F(CommanderList, UnreadableFileStaysListedWithABlankDescription) {
     EXPECT_EQ(cx.who[0], "One Two");
 }
 
+TEST_F(CommanderList, SpecialFilesAreNeitherListedNorWaitedOn) {
+    dir.Write("1.GAM", "@One\n@Two\n");
+    ASSERT_EQ(mkfifo(dir.File("2.GAM").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("3.GAM"));
+    std::filesystem::create_symlink("2.GAM", dir.File("4.GAM"));
+    std::filesystem::create_directory(dir.File("5.GAM"));
+    // A FIFO that appears between the listing and the reading of the descriptions.
+    ASSERT_EQ(mkfifo(dir.File("6.GAM").c_str(), 0600), 0);
+    console.extraNames = {"6.GAM"};
+    GetFiles(cx);
+    EXPECT_EQ(cx.fnames, (std::vector<std::string>{"1.GAM", "6.GAM"}));
+    EXPECT_EQ(cx.who[0], "One Two");
+    EXPECT_EQ(cx.who[1], "");
+}
+
+TEST_F(CommanderList, HoldsEveryFileOfALargeDirectory) {
+    constexpr int COUNT = 40000;  // more than a 16-bit count holds
+    for (int n = 1; n <= COUNT; ++n) {
+        const std::string name = dir.File(std::to_string(n) + ".GAM");
+        std::FILE* file = std::fopen(name.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    GetFiles(cx);
+    ASSERT_EQ(cx.numitems, COUNT);
+    std::vector<std::string> names = cx.fnames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(Entry("40000.GAM") >= 0 && Entry("32768.GAM") >= 0 && Entry("1.GAM") >= 0, true);
+}
+
 class CommanderOptions : public CommanderList {};
+
+TEST_F(CommanderOptions, ASymlinkInItsPlaceIsReplacedNeverWrittenThrough) {
+    const std::string precious = "another user's file, longer than forty-two bytes, kept as it is";
+    dir.Write("precious", precious);
+    std::filesystem::create_directory(dir.File("other"));
+    for (const char* target : {"precious", "other/missing"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(dir.File(OPTION_FILE_NAME));
+        std::filesystem::create_symlink(target, dir.File(OPTION_FILE_NAME));
+        cx.EXT = "PGN";
+        OptionFile(cx, 1);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.File(OPTION_FILE_NAME)));
+        EXPECT_EQ(dir.Read(OPTION_FILE_NAME).substr(2, 4), std::string("PGN\0", 4));
+    }
+    EXPECT_EQ(dir.Read("precious"), precious);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("other/missing")));
+}
+
+TEST_F(CommanderOptions, AFifoInItsPlaceIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(dir.File(OPTION_FILE_NAME).c_str(), 0600), 0);
+    cx.EXT = "GAM";
+    OptionFile(cx, 0);
+    EXPECT_EQ(cx.EXT, "   ");  // read back from the record made in its place
+    EXPECT_EQ(dir.Read(OPTION_FILE_NAME).size(), 42u);
+}
+
+TEST_F(CommanderOptions, AFailedWriteLeavesTheOldFileAsItWas) {
+    cx.EXT = "GAM";
+    cx.FILEDIR = "games";
+    OptionFile(cx, 1);
+    const std::string before = dir.Read(OPTION_FILE_NAME);
+    cx.EXT = "PGN";
+    {
+        test::FileSizeLimit full(0);
+        OptionFile(cx, 1);
+    }
+    EXPECT_EQ(dir.Read(OPTION_FILE_NAME), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator{}), 1);
+}
+
+TEST_F(CommanderOptions, WhatAnOlderFileHeldAfterTheRecordIsKept) {
+    dir.Write(OPTION_FILE_NAME, std::string(42, '\0') + "tail");
+    cx.EXT = "PGN";
+    OptionFile(cx, 1);
+    const std::string record = dir.Read(OPTION_FILE_NAME);
+    EXPECT_EQ(record.substr(2, 4), std::string("PGN\0", 4));
+    EXPECT_EQ(record.substr(42), "tail");
+}
 
 TEST_F(CommanderOptions, NoFileIsCreatedWithABlankExtension) {
     cx.EXT = "   ";

@@ -1,6 +1,7 @@
 // The commander as a whole on a scripted console: the screen, paging, the commands and the
 // way F1 and F2 fall through to the next command, and starting the viewer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -13,7 +14,9 @@ using test::FakeTextConsole;
 
 // What the commander showed and held as it was about to read a key.
 struct Moment {
-    int16_t curpos, short_dsp, numitems;
+    int curpos;
+    int16_t short_dsp;
+    int numitems;
     int column, row;
     std::vector<std::string> rows;  // index 0 unused
 };
@@ -24,13 +27,14 @@ protected:
     // it ended, -1 when the keys ran out.
     int Run(const std::string& keys) {
         FakeTextConsole console;
+        console.screen = TextScreen(screenRows);
         console.runFailure = runFailure;
         console.Type(keys);
         CommanderContext cx(console);
         console.onKey = [&] {
             Moment m{cx.curpos, cx.short_dsp, cx.numitems, console.screen.CursorColumn(), console.screen.CursorRow(),
                      {""}};
-            for (int row = 1; row <= TEXT_ROWS; ++row) m.rows.push_back(console.screen.RowText(row));
+            for (int row = 1; row <= console.screen.Rows(); ++row) m.rows.push_back(console.screen.RowText(row));
             moments.push_back(m);
         };
         int status = -1;
@@ -60,6 +64,7 @@ protected:
     static std::string Number(const Moment& m, int row) { return m.rows[row].substr(3, 7); }
 
     std::string runFailure;
+    int screenRows = TEXT_ROWS;
     std::vector<Moment> moments;
     std::vector<FakeTextConsole::Run> runs;
     std::string ext, filedir;
@@ -231,6 +236,12 @@ TEST_F(Commander, TypedNumbersAndTheFilesTheyName) {
         {"1 2 a b c", "12.GAM", "GAM", {"12.GAM"}},
         {"4 0 0 0 0", "40000.GAM", "GAM", {"40000.GAM"}},
         {"9 9 9 9 9 9 9 9 9 9 9 9", "999999999999.GAM", "GAM", {"999999999999.GAM"}},
+        // No file of the typed number's name: the listed one whose name is that number.
+        {"1", "0001.GAM", "GAM", {"0001.GAM"}},
+        {"0 0 0 1", "0001.GAM", "GAM", {"0001.GAM"}},
+        {"0", "000.GAM", "GAM", {"000.GAM"}},
+        {"2", "0001.GAM", "GAM", {}},
+        {"1", "01a.GAM", "GAM", {}},
     };
     for (const Case& c : cases) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) std::filesystem::remove(entry);
@@ -268,15 +279,60 @@ TEST_F(Commander, AViewerThatCannotStartIsReportedUntilAKey) {
     EXPECT_EQ(Last().rows[24].substr(12, 1), "x");
 }
 
-TEST_F(Commander, LongNamesAndDescriptionsStopAtTheirColumnAndTheScreenEdge) {
+TEST_F(Commander, LongNamesStopAtTheirColumnAndDescriptionsBeforeTheRightFrame) {
     dir.Write("123456789.GAM", "@" + std::string(77, 'w') + "\n@" + std::string(77, 'b') + "\n@e\n");
     dir.Write(OPTION_FILE_NAME, std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
     Run("F3");
     const Moment& one = moments[0];
-    EXPECT_EQ(one.rows[5], "│1234567│" + std::string(71, 'w'));
+    EXPECT_EQ(one.rows[5], "│1234567│" + std::string(70, 'w') + "│");
     EXPECT_EQ(one.rows[6], "│       │" + std::string(70, ' ') + "│");
     const Moment& two = Last();
     EXPECT_EQ(two.rows[6], "│       │e" + std::string(69, ' ') + "│");
+}
+
+TEST_F(Commander, AFifoNamedLikeAGameIsNotViewed) {
+    ASSERT_EQ(mkfifo(dir.File("3.GAM").c_str(), 0600), 0);
+    Run("F1 G A M ENTER 3 ENTER");
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(Last().numitems, 0);
+}
+
+TEST_F(Commander, NamesShowOnlyPrintableAscii) {
+    std::filesystem::create_directory(dir.File("d\x1b[2J"));
+    dir.Write("d\x1b[2J/\x1b]52;c;QQ\a.GAM", "@x\n");
+    dir.Write("d\x1b[2J/\xc3\xa9t\xc3\xa9.GAM", "@y\n");
+    dir.Write(OPTION_FILE_NAME, std::string("\0\0GAM\0", 6) + std::string("d\x1b[2J\0", 6) + std::string(30, '\0'));
+    Run("");
+    std::vector<std::string> numbers = {Number(Last(), 5), Number(Last(), 6)};
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"  ??t??", "?]52;c;"}));
+    EXPECT_EQ(Last().rows[25].substr(0, 26), "Extension:GAM  Path:d?[2J ");
+}
+
+// The list takes every row between the top four and the bottom three, and pages by them.
+TEST_F(Commander, TheListUsesTheScreensHeight) {
+    MakeGames("", 1, 100);
+    dir.Write(OPTION_FILE_NAME, std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    struct Case {
+        int rows, oneLinePage, twoLinePage;
+    } cases[] = {{24, 17, 8}, {25, 18, 9}, {40, 33, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        moments.clear();
+        screenRows = c.rows;
+        Run("PGDN F3 PGDN");
+        ASSERT_EQ(moments.size(), 4u);
+        const Moment& first = moments[0];
+        ASSERT_EQ(first.rows.size(), static_cast<size_t>(c.rows + 1));
+        EXPECT_EQ(first.rows[c.rows - 2], "╘" + Repeat("═", 7) + "╧" + Repeat("═", 70) + "╛");
+        EXPECT_EQ(first.rows[c.rows - 1].substr(0, 12), "View Game#->");
+        EXPECT_EQ(first.rows[c.rows].substr(0, 20), "Extension:GAM  Path:");
+        EXPECT_EQ(first.column, 13);
+        EXPECT_EQ(first.row, c.rows - 1);
+        EXPECT_NE(first.rows[4 + c.oneLinePage].find("White"), std::string::npos);  // the last list row
+        EXPECT_EQ(moments[1].curpos, c.oneLinePage);
+        EXPECT_EQ(moments[3].curpos, c.oneLinePage + c.twoLinePage);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,9 +86,11 @@ protected:
     }
 };
 
-TEST_F(ProgramStart, FoundInTheWorkingDirectoryThenAlongPath) {
+TEST_F(ProgramStart, FoundBesideTheRunningProgramThenAlongPathNeverInTheWorkingDirectory) {
     std::filesystem::create_directory(dir.File("bin"));
     Script("bin/tool", "echo path > ran.txt; exit 3");
+    // A file of the name in the working directory, where anyone may have put it, is not run.
+    Script("tool", "echo working > ran.txt; exit 4");
     const char* oldPath = std::getenv("PATH");
     const std::string savedPath = oldPath ? oldPath : "";
     setenv("PATH", (dir.File("bin") + ":" + savedPath).c_str(), 1);
@@ -98,10 +101,14 @@ TEST_F(ProgramStart, FoundInTheWorkingDirectoryThenAlongPath) {
     EXPECT_EQ(system.SystemTextConsole::RunProgram("tool", {}, failure), 3);
     EXPECT_EQ(dir.Read("ran.txt"), "path\n");
 
-    Script("tool", "printf '%s\\n' \"$#\" \"$@\" > ran.txt");
+    Script("bin/tool", "printf '%s\\n' \"$#\" \"$@\" > ran.txt");
     EXPECT_EQ(system.SystemTextConsole::RunProgram("tool", {"a b; $(touch bad)", "*"}, failure), 0);
     EXPECT_EQ(dir.Read("ran.txt"), "2\na b; $(touch bad)\n*\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad")));
+
+    // Beside this test program stand the built programs: found there before PATH.
+    Script("bin/vxreader", "exit 5");
+    EXPECT_EQ(FindProgram("vxreader"), test::BinDir() + "/vxreader");
 
     dir.Write("plain", "not a program");
     EXPECT_EQ(FindProgram("plain"), "");
@@ -127,8 +134,18 @@ protected:
     std::string Command(const std::string& env = "") const {
         // The shell outlives an interrupt key meant for the commander.
         return "trap : INT; cd " + Quote(dir.Path()) + " && stty -g > before.txt; LC_ALL=C.UTF-8 PATH=" +
-               Quote(test::BinDir()) + ":\"$PATH\" " + env + " sh -c 'echo $$ > pid.txt; exec " +
-               test::BinDir() + "/vxshell'; echo $? > status.txt; stty -g > after.txt; sleep 60";
+               Quote(test::BinDir()) + ":\"$PATH\" " + env + " sh -c 'echo $$ > pid.txt; exec " + shell +
+               "'; echo $? > status.txt; stty -g > after.txt; sleep 60";
+    }
+    // The commander starts the viewer beside itself: a copy of it in a folder of its own, with
+    // `viewer` as the stand-in viewer there when it is not empty.
+    void OwnCopy(const std::string& viewer) {
+        std::filesystem::create_directory(dir.File("prog"));
+        std::filesystem::copy_file(test::BinDir() + "/vxshell", dir.File("prog/vxshell"));
+        shell = dir.File("prog/vxshell");
+        if (viewer.empty()) return;
+        dir.Write("prog/vxreader", viewer);
+        chmod(dir.File("prog/vxreader").c_str(), 0755);
     }
     bool Ended() const { return std::filesystem::exists(dir.File("after.txt")); }
     void ExpectEndedWithTheTerminalAsBefore(const std::string& status) {
@@ -154,6 +171,7 @@ protected:
         return rows;
     }
     TempDir dir;
+    std::string shell = test::BinDir() + "/vxshell";
 };
 
 TEST_F(TerminalCommander, ASessionFromFirstRunToExitAndTheNextRun) {
@@ -233,10 +251,9 @@ TEST_F(TerminalCommander, ASessionFromFirstRunToExitAndTheNextRun) {
 TEST_F(TerminalCommander, AnOddDirectoryNameReachesTheViewerAsOneArgument) {
     const std::string odd = "odd; dir $(touch pwned)";
     Games(odd, 5, 1);
-    // A stand-in viewer in the starting directory, where it is looked for first.
+    // A stand-in viewer beside the commander, where it is looked for first.
     // It also notes the terminal's settings while it runs: those the commander found.
-    dir.Write("vxreader", "#!/bin/sh\nstty -g > during.txt\nprintf '%s\\n' \"$#\" \"$@\" > args.txt\n");
-    chmod(dir.File("vxreader").c_str(), 0755);
+    OwnCopy("#!/bin/sh\nstty -g > during.txt\nprintf '%s\\n' \"$#\" \"$@\" > args.txt\n");
     Tmux tmux(Command());
     ASSERT_TRUE(tmux.Shows("VXShell Game File Commander"));
     tmux.Keys("F1");
@@ -261,12 +278,17 @@ TEST_F(TerminalCommander, AnOddDirectoryNameReachesTheViewerAsOneArgument) {
 TEST_F(TerminalCommander, AViewerThatCannotStartIsReported) {
     Games("", 4, 1);
     dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    OwnCopy("");
+    // Not in the working directory either, where anyone may have put a file of the name.
+    dir.Write("vxreader", "#!/bin/sh\ntouch ran.txt\n");
+    chmod(dir.File("vxreader").c_str(), 0755);
     Tmux tmux("cd " + Quote(dir.Path()) + " && stty -g > before.txt; LC_ALL=C.UTF-8 PATH=/nonexistent " +
-              test::BinDir() + "/vxshell; echo $? > status.txt; /bin/stty -g > after.txt; /bin/sleep 60");
+              shell + "; echo $? > status.txt; /bin/stty -g > after.txt; /bin/sleep 60");
     ASSERT_TRUE(tmux.Shows("White 4")) << tmux.Capture();
     tmux.Text("4");
     tmux.Keys("Enter");
     ASSERT_TRUE(tmux.Shows("Can't start vxreader (not found). Press any key.")) << tmux.Capture();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("ran.txt")));
     tmux.Keys("x");
     ASSERT_TRUE(WaitUntil([&] { return tmux.Row(25) == "Extension:GAM  Path:"; })) << tmux.Capture();
     tmux.Keys("Escape");
@@ -294,6 +316,29 @@ TEST_F(TerminalCommander, ASmallTerminalSaysSoUntilItIsLargeEnough) {
     ExpectEndedWithTheTerminalAsBefore("0");
 }
 
+TEST_F(TerminalCommander, TheListIsAsTallAsTheTerminal) {
+    Games("", 1, 100);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    for (int height : {24, 40}) {
+        SCOPED_TRACE(height);
+        for (const char* f : {"after.txt", "status.txt"}) std::filesystem::remove(dir.File(f));
+        Tmux tmux(Command(), 80, height);
+        ASSERT_TRUE(tmux.Shows("White")) << tmux.Capture();
+        const int listRows = height - 7;
+        EXPECT_EQ(tmux.Row(height - 2), "╘" + Repeat("═", 7) + "╧" + Repeat("═", 70) + "╛");
+        EXPECT_EQ(tmux.Row(height), "Extension:GAM  Path:");
+        EXPECT_NE(tmux.Row(4 + listRows).find("│"), std::string::npos);
+        // The first page ends on the last list row; PgDn shows the next game there first.
+        std::set<std::string> firstPage;
+        for (int row = 5; row < 5 + listRows; ++row) firstPage.insert(tmux.Row(row).substr(0, 12));
+        EXPECT_EQ(firstPage.size(), static_cast<size_t>(listRows));
+        tmux.Keys("PageDown");
+        ASSERT_TRUE(WaitUntil([&] { return firstPage.count(tmux.Row(5).substr(0, 12)) == 0; })) << tmux.Capture();
+        tmux.Keys("Escape");
+        ExpectEndedWithTheTerminalAsBefore("0");
+    }
+}
+
 TEST_F(TerminalCommander, WithoutUtf8TheBoxIsDrawnInAscii) {
     Tmux tmux(Command("LC_ALL=C"));
     ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
@@ -308,7 +353,11 @@ TEST_F(TerminalCommander, SignalsGiveTheTerminalBack) {
         const char* name;
         const char* how;  // tmux keys, or a kill option
         const char* status;
-    } cases[] = {{"interrupt key", "C-c", "130"}, {"SIGTERM", "-TERM", "143"}, {"SIGHUP", "-HUP", "129"}};
+    } cases[] = {{"interrupt key", "C-c", "130"},
+                 {"quit key", "C-\\\\", "131"},
+                 {"SIGTERM", "-TERM", "143"},
+                 {"SIGHUP", "-HUP", "129"},
+                 {"SIGQUIT", "-QUIT", "131"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"after.txt", "status.txt", "pid.txt"}) std::filesystem::remove(dir.File(f));
@@ -327,8 +376,7 @@ TEST_F(TerminalCommander, SignalsGiveTheTerminalBack) {
 TEST_F(TerminalCommander, EndedWhileTheViewerRunsTheViewerEndsToo) {
     Games("", 4, 1);
     dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
-    dir.Write("vxreader", "#!/bin/sh\necho $$ > viewer.txt\nexec sleep 30\n");
-    chmod(dir.File("vxreader").c_str(), 0755);
+    OwnCopy("#!/bin/sh\necho $$ > viewer.txt\nexec sleep 30\n");
     Tmux tmux(Command());
     ASSERT_TRUE(tmux.Shows("White 4")) << tmux.Capture();
     tmux.Text("4");

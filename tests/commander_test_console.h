@@ -26,6 +26,7 @@ public:
         std::string directory;  // the working directory it was started in
     };
 
+    int Rows() override { return screen.Rows(); }
     void ClearScreen() override { screen.Clear(); }
     void GoTo(int column, int row) override { screen.GoTo(column, row); }
     void PutText(std::string_view text) override { screen.Write(text); }

@@ -105,6 +105,37 @@ public:
     TimeOfDay now;
 };
 
+// Steps that change nothing (the game has ended, or has no moves) are counted through a wait,
+// not lived through: a wait of a thousand million seconds costs no more than one of a hundred,
+// and the steps after it keep their pace.
+TEST_F(MainLoop, AutoPlayStepsThatChangeNothingAreCountedNotLivedThrough) {
+    dir.Write("ended.GAM", "1. e2-e4 e7-e5\n2. RESIGNS\n");
+    dir.Write("empty.GAM", EMPTY_GAME);
+    for (const char* game : {"ended.GAM", "empty.GAM"}) {
+        SCOPED_TRACE(game);
+        // Steps at 10:00:03, :06, :09 (the end), then every 3 seconds with no change. Both waits
+        // end 1 second after such a step: Up, then no step 1.5 s later, one 0.6 s after that.
+        const std::string after = " UP WAIT:1.5 F1 ESC WAIT:0.6 F1 ESC ESC Y";
+        TestViewer& brief = Loop(dir.File(game), "F3 WAIT:100" + after);
+        const std::vector<Framebuffer> briefScreens = brief.keys.screensAtKeys;
+        const int briefWaits = brief.keys.waits;
+        const int64_t briefClock = brief.display.ClockMilliseconds();  // `brief` goes with the next Loop
+        TestViewer& longest = Loop(dir.File(game), "F3 WAIT:1000000000" + after);
+        ASSERT_EQ(longest.keys.screensAtKeys.size(), briefScreens.size());
+        for (size_t i = 0; i < briefScreens.size(); ++i)
+            EXPECT_TRUE(longest.keys.screensAtKeys[i] == briefScreens[i])
+                << "key " << i << ": " << FirstDifference(longest.keys.screensAtKeys[i], briefScreens[i]);
+        EXPECT_LE(longest.keys.waits, briefWaits + 600);  // waits of up to 24 days each, at most
+        if (std::string(game) == "ended.GAM") {
+            // Screens at each key request: F3 0, 1; Up 2, 3; F1 4, 5; the help's ESC 6; F1 7, 8.
+            ASSERT_GE(briefScreens.size(), 9u);
+            EXPECT_FALSE(briefScreens[4] == briefScreens[2]) << "Up went one back";
+            EXPECT_TRUE(briefScreens[7] == briefScreens[2]) << "the next step came on its second";
+        }
+        EXPECT_EQ(longest.display.ClockMilliseconds() - briefClock, (1000000000LL - 100) * 1000);
+    }
+}
+
 TEST(AutoTimer, CountsWholeSecondsFromMinuteAndSecondAcrossTheHour) {
     struct Case {
         TimeOfDay start, now;

@@ -1,8 +1,9 @@
 // The settings file: what is read, what is repaired, what the file holds afterwards and how
-// often it was written. Writes are counted by the kernel (close-after-write events on the
-// directory), so the code under test needs no counting hook.
+// often it was written. Writes are counted by the kernel (a new file renamed onto the name, as
+// every write puts it in place), so the code under test needs no counting hook.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
@@ -102,12 +104,12 @@ const SettingsCase CASES[] = {
      "05 00 01 00 09 00 08 00 01 00 21 00 20 03 B6 03 D2 04", 3},
 };
 
-// Counts the times a file in `dir` was closed after being opened for writing.
+// Counts the times a file in `dir` was put in place under a name.
 class WriteCounter {
 public:
     explicit WriteCounter(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK)) {
-        // Opens are watched too only so that two writes in a row are not merged into one event.
-        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CLOSE_WRITE);
+        // Creations are watched too only so that two writes in a row are not merged into one event.
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO);
     }
     ~WriteCounter() {
         if (fd_ >= 0) close(fd_);
@@ -121,7 +123,7 @@ public:
             if (got <= 0) break;
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_CLOSE_WRITE) && event->len > 0 && name == event->name) ++count;
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name) ++count;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -170,15 +172,118 @@ TEST_F(SettingsFile, ReadAndRepairedAsTheTableSays) {
     }
 }
 
-TEST_F(SettingsFile, FileThatCannotBeCreatedLeavesTheDefaultsInForce) {
-    // A name leading into a folder that does not exist can be neither opened nor created.
-    std::filesystem::create_symlink("no-such-folder/vxrdr.cfg", SETTINGS_FILE_NAME);
-    WriteCounter writes(dir_.Path());
+// What the directory holds besides the settings file: a failed write leaves nothing behind.
+std::vector<std::string> OtherEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != SETTINGS_FILE_NAME) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndTheValuesHoldForThisRun) {
+    // No file can grow: the disk is as good as full.
+    {
+        test::FileSizeLimit full(0);
+        const Settings s = StartUp();
+        EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(Hex(DEFAULTS)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(SETTINGS_FILE_NAME));
+    EXPECT_TRUE(OtherEntries(dir_.Path()).empty());
+
+    const std::string needsRepair = Hex("00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 D2 04");
+    dir_.Write(SETTINGS_FILE_NAME, needsRepair);
+    {
+        test::FileSizeLimit full(0);
+        const Settings s = StartUp();
+        EXPECT_EQ(s.autoDelay, 1);  // repaired for this run
+    }
+    EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(needsRepair));
+    EXPECT_TRUE(OtherEntries(dir_.Path()).empty());
+}
+
+TEST_F(SettingsFile, ADirectoryInItsPlaceIsLeftAndTheDefaultsHold) {
+    std::filesystem::create_directory(SETTINGS_FILE_NAME);
     const Settings s = StartUp();
     EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(Hex(DEFAULTS)));
-    EXPECT_EQ(writes.Count(SETTINGS_FILE_NAME), 0);
-    EXPECT_FALSE(std::filesystem::exists(SETTINGS_FILE_NAME));
-    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(SETTINGS_FILE_NAME));
+    EXPECT_TRUE(OtherEntries(dir_.Path()).empty());
+}
+
+TEST_F(SettingsFile, ASymlinkInItsPlaceIsReplacedNeverWrittenThrough) {
+    std::filesystem::create_directory("other");
+    const std::string precious = "another user's file, longer than eighteen bytes";
+    struct Case {
+        const char* name;
+        const char* target;  // what vxrdr.cfg links to, inside "other"
+        bool regular;        // the target is a regular file holding `precious`
+        bool fifo;           // the target is a FIFO
+    };
+    const Case cases[] = {
+        {"to a regular file: read, then replaced", "other/file", true, false},
+        {"dangling: the target is not created", "other/missing", false, false},
+        {"to a FIFO: not waited on, read as missing", "other/fifo", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SETTINGS_FILE_NAME);
+        if (c.regular) dir_.Write(c.target, precious);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(c.target, 0600), 0);
+        }
+        std::filesystem::create_symlink(c.target, SETTINGS_FILE_NAME);
+        const Settings s = StartUp();
+
+        EXPECT_FALSE(std::filesystem::is_symlink(SETTINGS_FILE_NAME));
+        EXPECT_EQ(dir_.Read(SETTINGS_FILE_NAME).size(), 18u);
+        if (c.regular) {
+            EXPECT_EQ(dir_.Read(c.target), precious);
+            EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(dir_.Read(SETTINGS_FILE_NAME)));
+        } else {
+            EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(Hex(DEFAULTS)));
+            EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(Hex(DEFAULTS)));
+        }
+        if (c.fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(c.target));
+        }
+        if (!c.regular && !c.fifo) {
+            EXPECT_FALSE(std::filesystem::exists(c.target));
+        }
+    }
+}
+
+TEST_F(SettingsFile, AFifoInItsPlaceIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(SETTINGS_FILE_NAME, 0600), 0);
+    const Settings s = StartUp();
+    EXPECT_EQ(ShowHex(MemoryBytes(s)), ShowHex(Hex(DEFAULTS)));
+    EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(Hex(DEFAULTS)));
+}
+
+TEST_F(SettingsFile, ARewrittenFileKeepsItsPermissions) {
+    dir_.Write(SETTINGS_FILE_NAME, Hex("00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 00 00"));
+    ASSERT_EQ(chmod(SETTINGS_FILE_NAME, 0640), 0);
+    StartUp();
+    struct stat st{};
+    ASSERT_EQ(stat(SETTINGS_FILE_NAME, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Run as a user the permissions bind. Every write goes through the directory, so one the user
+// may not write leaves the file as it was, even a file anyone may write.
+TEST_F(SettingsFile, AReadOnlyDirectoryLeavesEvenAWritableFileAsItWas) {
+    const std::string needsRepair = Hex("00 00 00 00 01 00 00 00 00 00 21 00 20 03 B6 03 00 00");
+    dir_.Write(SETTINGS_FILE_NAME, needsRepair);
+    dir_.Write("1.GAM", "1. e2-e4 e7-e5\n");
+    ASSERT_EQ(chmod(SETTINGS_FILE_NAME, 0666), 0);
+    ASSERT_EQ(chmod("1.GAM", 0644), 0);
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0555), 0);
+    const auto [program, args] = test::AsUnprivileged("vxreader", {"1.GAM"});
+    const auto run = test::RunProgram(program, args, {{"VX_DISPLAY", "headless"}, {"VX_KEYS", ""}}, dir_.Path());
+    chmod(dir_.Path().c_str(), 0700);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(needsRepair));
+    EXPECT_TRUE(OtherEntries(dir_.Path()).size() == 1u);  // the game only
 }
 
 TEST_F(SettingsFile, WriteSettingsReplacesTheFileWithEighteenBytes) {

@@ -71,7 +71,10 @@ public:
         return display_.GetKey();
     }
     bool KeyWaiting() override { return display_.KeyWaiting(); }
-    bool WaitForKey(int timeoutMs) override { return display_.WaitForKey(timeoutMs); }
+    bool WaitForKey(int timeoutMs) override {
+        ++waits;
+        return display_.WaitForKey(timeoutMs);
+    }
     TimeOfDay GetTime() override { return display_.GetTime(); }
     void PutChar(char c) override {
         if (c == 7) ++bells;
@@ -83,6 +86,7 @@ public:
     std::function<void(int)> onKey;  // called with the number of keys read before this one
     int keysRead = 0;
     int bells = 0;
+    int waits = 0;  // WaitForKey calls: what a wait costs
 
 private:
     HeadlessDisplay& display_;

@@ -61,6 +61,18 @@ TEST(KeyScript, RejectsUnknownWordsAndBadWaits) {
     }
 }
 
+TEST(KeyScript, WaitsUpToAThousandMillionSeconds) {
+    auto longest = ParseKeyScript("WAIT:1000000000");
+    ASSERT_TRUE(longest.has_value());
+    EXPECT_DOUBLE_EQ((*longest)[0].seconds, 1e9);
+    for (const char* script : {"WAIT:1000000000.001", "WAIT:1000000000000000", "WAIT:99999999999999999999999"}) {
+        std::string bad, problem;
+        EXPECT_FALSE(ParseKeyScript(std::string("A ") + script, &bad, &problem).has_value()) << script;
+        EXPECT_EQ(bad, script);
+        EXPECT_EQ(problem, "WAIT longer than 1000000000 seconds");
+    }
+}
+
 TEST(KeyScript, WaitsAndSnapshotsAreTokens) {
     auto tokens = ParseKeyScript("WAIT:2.5 snap wait:0 SNAP");
     ASSERT_TRUE(tokens.has_value());

@@ -80,12 +80,23 @@ TEST_F(ViewerStartup, LongFileNamesAndDirectoriesAreOpenedAsGiven) {
 }
 
 TEST_F(ViewerStartup, ABadKeyScriptIsReportedBeforeAnythingRuns) {
-    auto env = Env();
-    env["VX_KEYS"] = "DOWN SIDEWAYS";
-    auto result = RunProgram("vxreader", {"game.txt"}, env, dir.Path());
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("SIDEWAYS"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("final.png")));
+    struct Case {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"DOWN SIDEWAYS", "VX_KEYS: unknown token 'SIDEWAYS'"},
+        {"F3 WAIT:1000000000000000 ESC", "VX_KEYS: WAIT longer than 1000000000 seconds 'WAIT:1000000000000000'"},
+        {"WAIT:1000000000.5", "VX_KEYS: WAIT longer than 1000000000 seconds 'WAIT:1000000000.5'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto env = Env();
+        env["VX_KEYS"] = c.keys;
+        auto result = RunProgram("vxreader", {"game.txt"}, env, dir.Path());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("final.png")));
+    }
 }
 
 }  // namespace

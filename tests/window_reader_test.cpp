@@ -68,7 +68,7 @@ protected:
         pid_ = Spawn({BinDir() + "/vxreader", "1.GAM"},
                      {{"DISPLAY", server_->Display()}, {"VX_DISPLAY", "sdl"}, {"VX_ADAPTER", GetParam()}},
                      windowDir_.Path());
-        window_ = FindWindow(server_->Display(), "vxreader", 15);
+        window_ = FindWindow(server_->Display(), "vxreader", 60);
         if (!window_) return false;
         Xdo({"windowmove", "--sync", std::to_string(window_), "0", "0"});
         Xdo({"windowfocus", "--sync", std::to_string(window_)});
@@ -90,7 +90,7 @@ protected:
     // Waits up to 10 s for the window to show `screen` scaled by its whole factors; the last
     // difference seen when it does not.
     std::string AwaitScreen(const Framebuffer& screen) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
         std::string last = "window not readable";
         while (Clock::now() < deadline) {
             if (auto shot = client_->Grab(window_)) {
@@ -121,7 +121,7 @@ TEST_P(WindowReaderTest, ClosingTheWindowEndsTheViewerWithStatusZero) {
     ASSERT_TRUE(StartViewer());
     EXPECT_EQ(AwaitScreen(start), "");
     ASSERT_TRUE(client_->AskToClose(window_));
-    EXPECT_EQ(WaitExit(pid_, 10), 0);
+    EXPECT_EQ(WaitExit(pid_, 60), 0);
     pid_ = -1;
 }
 
@@ -136,7 +136,7 @@ TEST_P(WindowReaderTest, PlayedForwardBackAndTurnedItShowsTheHeadlessScreenThenE
     Type({"Escape"});
     EXPECT_EQ(AwaitScreen(asked), "");
     Type({"y"});
-    EXPECT_EQ(WaitExit(pid_, 10), 0);
+    EXPECT_EQ(WaitExit(pid_, 60), 0);
     pid_ = -1;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,31 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     result.out = Slurp(outPath);
     result.err += Slurp(errPath);
     return result;
+}
+
+std::pair<std::string, std::vector<std::string>> AsUnprivileged(const std::string& program,
+                                                                std::vector<std::string> args) {
+    const std::string path = BinDir() + "/" + program;
+    if (geteuid() != 0) return {path, std::move(args)};
+    std::vector<std::string> all{"--reuid=nobody", "--regid=nogroup", "--clear-groups", path};
+    all.insert(all.end(), args.begin(), args.end());
+    return {"/usr/bin/setpriv", all};
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    savedHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedCurrent_ = limit.rlim_cur;
+    savedMaximum_ = limit.rlim_max;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{savedCurrent_, savedMaximum_};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, savedHandler_);
 }
 
 TempDir::TempDir() {

@@ -2,6 +2,7 @@
 // Running a built program as a user would: arguments, environment, standard input closed.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::test {
@@ -17,6 +18,25 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {}, const std::string& workDir = ".",
                          int timeoutSeconds = 60);
+
+// bin/<program> and `args` as a command run by a user without privileges: as `nobody`
+// through setpriv when the tests run as root (root ignores file permissions), else as they are.
+std::pair<std::string, std::vector<std::string>> AsUnprivileged(const std::string& program,
+                                                                std::vector<std::string> args);
+
+// While it lives, no file of this process can grow past `bytes` (writes fail with EFBIG
+// instead of raising SIGXFSZ): a full disk for root and any other user alike.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long savedCurrent_ = 0, savedMaximum_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+};
 
 std::string BinDir();
 std::string SourceDir();

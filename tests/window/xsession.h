@@ -142,17 +142,20 @@ public:
             const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             if (access(lock.c_str(), F_OK) == 0) continue;
             const std::string name = ":" + std::to_string(number);
-            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-screen", "0",
+            // No autorepeat: on a busy machine xdotool may be held between a key's press and
+            // release longer than the repeat delay, and the repeats would be taken as keys.
+            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-r", "-ardelay", "100000", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24"});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            // Generous: a loaded machine may take long to start a server.
+            const auto deadline = Clock::now() + std::chrono::seconds(60);
             while (Clock::now() < deadline) {
                 int status = 0;
                 if (waitpid(pid, &status, WNOHANG) == pid) break;  // taken meanwhile: next number
                 // Another test's server may hold this number: ours writes its pid in the lock.
                 struct stat st{};
                 if (LockHolder(lock) == pid && stat(socket.c_str(), &st) == 0 &&
-                    Run({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}, 5).status == 0) {
+                    Run({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}, 30).status == 0) {
                     pid_ = pid;
                     display_ = name;
                     break;
@@ -204,7 +207,7 @@ inline std::string MissingTools() {
 inline unsigned long FindWindow(const std::string& display, const std::string& name, double seconds) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
-        const Output found = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, {{"DISPLAY", display}}, 5);
+        const Output found = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, {{"DISPLAY", display}}, 30);
         if (found.status == 0 && !found.out.empty()) return std::stoul(found.out);
         if (Clock::now() > deadline) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,5 +1,6 @@
 #include "viewer/control/main_loop.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "platform/keys.h"
@@ -16,6 +17,31 @@ namespace vx {
 namespace {
 
 constexpr int SECONDS_PER_HOUR = 3600;
+constexpr int SECONDS_PER_DAY = 24 * SECONDS_PER_HOUR;
+
+// The clock's time of day in whole seconds.
+int DaySecond(const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
+
+// Once a step has changed nothing, every later one changes nothing either until a key comes
+// (the game has ended, or it has no moves): such steps are counted, not lived through. This
+// waits for the key, then sets the timer as the steps that would have come meanwhile leave
+// it, so the next real step keeps its pace.
+void WaitOutIdleSteps(ViewerContext& vx) {
+    Console& console = vx.console;
+    const int from = DaySecond(console.GetTime());
+    while (!console.WaitForKey(INT_MAX)) {
+    }
+    const int delay = vx.settings.autoDelay;
+    // A count taken on minute and second never reaches an hour: no step ever comes.
+    if (delay >= SECONDS_PER_HOUR) return;
+    const int now = DaySecond(console.GetTime());
+    const int passed = ((now - from) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    if (passed < delay) return;
+    DrawCommentArea(vx);  // what each of those steps drew, the same every time
+    const int lastStep = ((now - passed % delay) % SECONDS_PER_HOUR + SECONDS_PER_HOUR) % SECONDS_PER_HOUR;
+    vx.autoStartMinute = static_cast<int16_t>(lastStep / 60);
+    vx.autoStartSecond = static_cast<int16_t>(lastStep % 60);
+}
 
 // Blocks until a key waits, stepping the game each time autoDelay seconds have passed while
 // auto-play is on. Without auto-play the caller's GetKey does all the waiting.
@@ -25,16 +51,21 @@ void WaitForCommand(ViewerContext& vx) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx);
         if (vx.autoElapsed >= vx.settings.autoDelay) {
+            const PositionState& p = vx.position;
+            const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
             StepForward(vx);
             DrawCommentArea(vx);
             vx.autoElapsed = 0;
             RestartAutoTimer(vx);
+            const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
+            if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
-        // Sleep until the clock's next second, the earliest moment the count can change.
+        if (vx.settings.autoDelay >= SECONDS_PER_HOUR) return WaitOutIdleSteps(vx);
+        // Sleep until the clock's second at which the step is due.
         const TimeOfDay now = console.GetTime();
         const int hundredths = now.hundredths < 0 || now.hundredths > 99 ? 0 : now.hundredths;
-        console.WaitForKey((100 - hundredths) * 10);
+        console.WaitForKey((vx.settings.autoDelay - vx.autoElapsed) * 1000 - hundredths * 10);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "viewer/control/settings.h"
 
 #include <array>
-#include <cstdio>
+#include <optional>
+#include <string>
 
+#include "platform/safe_file.h"
 #include "viewer/context.h"
 
 namespace vx {
@@ -42,8 +44,8 @@ void FromBytes(const SettingsBytes& bytes, Settings& s) {
 // Fills Settings from the file, creating it with the defaults when it can't be opened.
 void ReadSettings(ViewerContext& vx) {
     Settings& s = vx.settings;
-    std::FILE* file = std::fopen(SETTINGS_FILE_NAME, "rb");
-    if (!file) {
+    std::optional<std::string> read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
+    if (!read) {
         s.stored0 = 0;
         s.swapColours = 0;
         s.stored2 = 1;
@@ -53,25 +55,21 @@ void ReadSettings(ViewerContext& vx) {
         s.stored6 = 800;
         s.stored7 = 950;
         WriteSettings(vx);
-        file = std::fopen(SETTINGS_FILE_NAME, "rb");
+        read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
         // Not even created: the defaults stay in force for this run.
-        if (!file) return;
+        if (!read) return;
     }
     // A short file fills only the bytes it holds; the others keep their values.
     SettingsBytes bytes = ToBytes(s);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    (void)got;
-    std::fclose(file);
+    for (size_t i = 0; i < read->size(); ++i) bytes[i] = static_cast<unsigned char>((*read)[i]);
     FromBytes(bytes, s);
 }
 
 // Writes Settings to the file, replacing its content.
 void WriteSettings(ViewerContext& vx) {
-    std::FILE* file = std::fopen(SETTINGS_FILE_NAME, "wb");
-    if (!file) return;
+    // Written whole beside the old file and renamed over it: a failure leaves the old one.
     const SettingsBytes bytes = ToBytes(vx.settings);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    ReplaceFile(SETTINGS_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The start-up repairs, each followed by its own WriteSettings.
