@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
 namespace {
 

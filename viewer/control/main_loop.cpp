@@ -5,11 +5,11 @@
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/marks.h"
+#include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
 namespace vx {
 
@@ -25,7 +25,7 @@ void WaitForCommand(ViewerContext& vx) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx);
         if (vx.autoElapsed >= vx.settings.autoDelay) {
-            StepForward(vx);
+            NextMove(vx);
             DrawCommentArea(vx);
             vx.autoElapsed = 0;
             RestartAutoTimer(vx);
@@ -65,11 +65,11 @@ void ExtendedKeyCommand(ViewerContext& vx, int16_t scan) {
             ResetGame(vx);
             break;
         case SCAN_UP:
-            StepBack(vx);
+            PreviousMove(vx);
             DrawCommentArea(vx);
             break;
         case SCAN_DOWN:
-            StepForward(vx);
+            NextMove(vx);
             DrawCommentArea(vx);
             break;
         default:  // PgDn, PgUp and every other key have no command

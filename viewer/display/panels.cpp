@@ -7,7 +7,6 @@
 
 #include "viewer/context.h"
 #include "viewer/display/board.h"
-#include "viewer/engine/engine.h"
 
 namespace vx {
 
@@ -132,10 +131,39 @@ void RedrawScreen(ViewerContext& vx) {
     DrawCommentArea(vx);
 }
 
-// Starts the replay again from the first position and draws the whole screen.
-void ResetGame(ViewerContext& vx) {
-    ResetPositionState(vx);
-    RedrawScreen(vx);
+// The panel after a step forward: a new move number takes the next line, past the tenth a new page.
+void WriteStepForwardPanel(ViewerContext& vx, const StepReport& report) {
+    if (report.outcome != StepOutcome::RESULT_WORD && report.outcome != StepOutcome::PLAYED &&
+        report.outcome != StepOutcome::REFUSED)
+        return;
+    int16_t& line = vx.display.panelLine;
+    if (report.advance.fromStart)
+        line = 0;
+    else if (report.advance.newMove)
+        ++line;
+    if (line > 9) {
+        line = 0;
+        ClearMovePanel(vx);
+    }
+    DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line,
+                  report.side == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
+}
+
+// The panel after a step back: the half-move's text goes; leaving a page's first line shows the page before.
+void WriteStepBackPanel(ViewerContext& vx, const StepReport& report) {
+    if (report.outcome != StepOutcome::TAKEN_BACK) return;
+    int16_t& line = vx.display.panelLine;
+    ErasePanelLine(vx, line);
+    if (report.side == BLACK_SIDE) DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
+    if (report.side != WHITE_SIDE) return;
+    --line;
+    if (vx.position.halfMoveSide == -1) {
+        line = 0;
+    } else if (line < 0) {
+        line = 9;
+        ClearMovePanel(vx);
+        RedrawPanelPage(vx);
+    }
 }
 
 }  // namespace vx

@@ -1,9 +1,9 @@
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "viewer/gamefile/notation.h"
+#include "chess/file_bytes.h"
+#include "chess/notation.h"
 
 namespace vx {
 
@@ -71,12 +71,7 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     return true;
 }
 
-// Reads the next piece of a file the way fgets(buf, 255) does; false at the end.
-bool NextPieceFromFile(ReadingState& r, std::FILE* file) {
-    return std::fgets(r.piece, PIECE_LENGTH + 1, file) != nullptr;
-}
-
-// The same cut into pieces, from bytes in memory.
+// The file cut into pieces as a line reader would: up to a line break or PIECE_LENGTH bytes.
 bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& offset) {
     if (offset >= bytes.size()) return false;
     int n = 0;
@@ -216,13 +211,9 @@ void ScanPiece(ReadingState& r) {
 // Empties the record, fills it from the file and converts short notation.
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
     ResetGameRecord(game);
-    std::FILE* file = std::fopen(gameFileName.c_str(), "r");
-    if (file == nullptr) return -1;
-    ReadingState reading;
-    BeginReading(reading, game);
-    while (NextPieceFromFile(reading, file)) ScanPiece(reading);
-    std::fclose(file);
-    ConvertShortNotation(game);
+    const std::optional<std::vector<char>> bytes = ReadFileBytes(gameFileName);
+    if (!bytes) return -1;
+    LoadGameFromBytes(game, *bytes);
     return 0;
 }
 

@@ -1,36 +1,31 @@
-// Stepping forward and back: counters, records, special moves in both views, the end of the
-// game, and refused half-moves.
+// Stepping forward and back: counters, records, special moves, the end of the game, and
+// refused half-moves.
 #include <gtest/gtest.h>
 
-#include "tests/engine_test_fixture.h"
+#include "tests/chess_test_fixture.h"
 
 namespace vx {
 namespace {
 
-using test::EngineFixture;
+using test::ChessFixture;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
-void Steps(EngineFixture& f, int n) {
-    for (int i = 0; i < n; ++i) StepForward(f.vx);
+void Steps(ChessFixture& f, int n) {
+    for (int i = 0; i < n; ++i) f.Forward();
 }
-void Backs(EngineFixture& f, int n) {
-    for (int i = 0; i < n; ++i) StepBack(f.vx);
+void Backs(ChessFixture& f, int n) {
+    for (int i = 0; i < n; ++i) f.Back();
 }
 
-TEST(PositionReset, PutsEverythingBackInTheNormalView) {
-    EngineFixture f;
+TEST(PositionReset, PutsEverythingBackToTheStart) {
+    ChessFixture f;
     f.SetMoves({"e2-e4", "d7-d5", "e4xd5"});
-    test::TurnView(f.vx.position);
     Steps(f, 3);
-    f.vx.autoPlay = 1;
-    f.vx.position.refusedHalfMoves[4][1] = 1;
-    ResetPositionState(f.vx);
-    const PositionState& p = f.vx.position;
+    f.position.refusedHalfMoves[4][1] = 1;
+    ResetPositionState(f.position);
+    const PositionState& p = f.position;
     EXPECT_EQ(p.board, initialPosition);
-    EXPECT_EQ(p.boardReversed, 0);
-    EXPECT_STREQ(p.fileLetters, "abcdefgh");
-    EXPECT_STREQ(p.rankDigits, "87654321");
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.moveNumber, 1);
     EXPECT_EQ(p.gameEnded, 0);
@@ -39,80 +34,69 @@ TEST(PositionReset, PutsEverythingBackInTheNormalView) {
     EXPECT_EQ(p.capturedPieces[1][0], 0);
     EXPECT_EQ(p.halfMoveTags[0][0], 0);
     EXPECT_EQ(p.refusedHalfMoves[4][1], 0);
-    EXPECT_EQ(f.vx.display.panelLine, 0);
-    EXPECT_EQ(f.vx.autoPlay, 0);
 }
 
-TEST(SquareNames, AreFoundInEitherCaseThroughTheView) {
-    EngineFixture f;
-    PositionState& p = f.vx.position;
+TEST(SquareNames, AreFoundInEitherCaseOnTheBoardAsWhiteSeesIt) {
     int16_t col = -1, row = -1;
-    EXPECT_TRUE(LookUpSquare(p, 'e', '2', col, row));
+    EXPECT_TRUE(LookUpSquare('e', '2', col, row));
     EXPECT_EQ(col, 4);
     EXPECT_EQ(row, 6);
     col = row = -1;
-    EXPECT_TRUE(LookUpSquare(p, 'E', '2', col, row));
+    EXPECT_TRUE(LookUpSquare('E', '2', col, row));
     EXPECT_EQ(col, 4);
     EXPECT_EQ(row, 6);
-    test::TurnView(p);
-    EXPECT_TRUE(LookUpSquare(p, 'e', '2', col, row));
-    EXPECT_EQ(col, 3);
-    EXPECT_EQ(row, 1);
     // A part that names nothing keeps its index.
-    EXPECT_FALSE(LookUpSquare(p, 'i', '4', col, row));
-    EXPECT_EQ(col, 3);
-    EXPECT_EQ(row, 3);
+    EXPECT_FALSE(LookUpSquare('i', '4', col, row));
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(row, 4);
 }
 
 TEST(Counters, RunThroughTheHalfMovesAndStopAtTheEndOfTheList) {
-    EngineFixture f;
+    ChessFixture f;
     f.SetMoves({"e2-e4", "e7-e5", "g1-f3", "b8-c6"});
-    f.vx.autoPlay = 1;
-    const PositionState& p = f.vx.position;
+    const PositionState& p = f.position;
     const int16_t expected[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}};
     for (const auto& e : expected) {
-        StepForward(f.vx);
+        f.Forward();
         EXPECT_EQ(p.halfMoveSide, e[0]);
         EXPECT_EQ(p.moveNumber, e[1]);
         EXPECT_EQ(p.gameEnded, 0);
     }
-    StepForward(f.vx);  // move 3 is not in the list
+    EXPECT_EQ(f.Forward().outcome, StepOutcome::END_OF_LIST);  // move 3 is not in the list
     EXPECT_EQ(p.gameEnded, 1);
-    EXPECT_EQ(f.vx.autoPlay, 0);
     EXPECT_EQ(p.halfMoveSide, 1);
     EXPECT_EQ(p.moveNumber, 2);
-    EXPECT_EQ(f.vx.display.panelLine, 1);
     const Board end = p.board;
-    StepForward(f.vx);
+    f.Forward();
     EXPECT_EQ(p.board, end);
 
     // One step back lets the last half-move be played again.
-    StepBack(f.vx);
+    f.Back();
     EXPECT_EQ(p.gameEnded, 0);
     EXPECT_EQ(f.NormalPlacement(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
-    StepForward(f.vx);
+    f.Forward();
     EXPECT_EQ(p.board, end);
 
     Backs(f, 4);
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.moveNumber, 1);
     EXPECT_EQ(p.board, initialPosition);
-    StepBack(f.vx);  // before the first half-move nothing changes
+    f.Back();  // before the first half-move nothing changes
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.moveNumber, 1);
     EXPECT_EQ(p.board, initialPosition);
 }
 
 TEST(Counters, AGameWithNoMovesDoesNothing) {
-    EngineFixture f;
-    StepForward(f.vx);
-    EXPECT_EQ(f.vx.position.halfMoveSide, -1);
-    EXPECT_EQ(f.vx.position.gameEnded, 0);
-    EXPECT_EQ(f.vx.position.board, initialPosition);
+    ChessFixture f;
+    f.Forward();
+    EXPECT_EQ(f.position.halfMoveSide, -1);
+    EXPECT_EQ(f.position.gameEnded, 0);
+    EXPECT_EQ(f.position.board, initialPosition);
 }
 
-TEST(Counters, PanelLineFollowsThePagesOfTenMoves) {
-    EngineFixture f;
+TEST(Counters, CrossTheTenthMoveBothWays) {
+    ChessFixture f;
     // Knights out and back: every half-move legal, game of eleven moves.
     std::vector<std::string> moves;
     for (int i = 0; i < 11; ++i) {
@@ -122,18 +106,15 @@ TEST(Counters, PanelLineFollowsThePagesOfTenMoves) {
     }
     f.SetMoves(moves);
     Steps(f, 20);
-    EXPECT_EQ(f.vx.display.panelLine, 9);
-    StepForward(f.vx);
-    EXPECT_EQ(f.vx.position.moveNumber, 11);
-    EXPECT_EQ(f.vx.display.panelLine, 0);
-    StepBack(f.vx);
-    EXPECT_EQ(f.vx.position.moveNumber, 10);
-    EXPECT_EQ(f.vx.display.panelLine, 9);
-    EXPECT_EQ(f.vx.position.board, test::BoardFromPlacement(START));
+    f.Forward();
+    EXPECT_EQ(f.position.moveNumber, 11);
+    f.Back();
+    EXPECT_EQ(f.position.moveNumber, 10);
+    EXPECT_EQ(f.position.board, test::BoardFromPlacement(START));
 }
 
-TEST(Counters, TheEndAfterBlacksTenthMoveKeepsTheLastLine) {
-    EngineFixture f;
+TEST(Counters, TheEndAfterBlacksTenthMoveKeepsTheLastHalfMove) {
+    ChessFixture f;
     std::vector<std::string> moves;
     for (int i = 0; i < 10; ++i) {
         moves.push_back(i % 2 == 0 ? "g1-f3" : "f3-g1");
@@ -141,29 +122,40 @@ TEST(Counters, TheEndAfterBlacksTenthMoveKeepsTheLastLine) {
     }
     f.SetMoves(moves);
     Steps(f, 21);
-    EXPECT_EQ(f.vx.position.gameEnded, 1);
-    EXPECT_EQ(f.vx.position.moveNumber, 10);
-    EXPECT_EQ(f.vx.display.panelLine, 9);
+    EXPECT_EQ(f.position.gameEnded, 1);
+    EXPECT_EQ(f.position.moveNumber, 10);
 }
 
 TEST(ResultWords, EndTheGameWithoutTouchingTheBoard) {
     for (const char* word : {"draw", "1-0", "RESIGNS", ""}) {
         SCOPED_TRACE(word);
-        EngineFixture f;
+        ChessFixture f;
         f.SetMoves({"e2-e4", "e7-e5", word, "g8-f6"});
-        const PositionState& p = f.vx.position;
+        const PositionState& p = f.position;
         Steps(f, 3);
         EXPECT_EQ(p.gameEnded, 1);
         EXPECT_EQ(p.halfMoveSide, 0);
         EXPECT_EQ(p.moveNumber, 2);
         const Board end = p.board;
-        StepForward(f.vx);
+        f.Forward();
         EXPECT_EQ(p.board, end);
-        StepBack(f.vx);
+        f.Back();
         EXPECT_EQ(p.board, end);
         EXPECT_EQ(p.halfMoveSide, 1);
         EXPECT_EQ(p.gameEnded, 0);
     }
+}
+
+// The reported squares are exactly those whose content differs, so redrawing them is enough.
+void ExpectChangesAreTheDifference(const Board& before, const Board& after, const BoardChange& change) {
+    for (int16_t row = 0; row < 8; ++row)
+        for (int16_t col = 0; col < 8; ++col) {
+            bool reported = false;
+            for (int16_t i = 0; i < change.count; ++i) reported = reported || change.squares[i] == Square{col, row};
+            if (before[row][col] != after[row][col]) {
+                EXPECT_TRUE(reported) << "column " << col << " row " << row;
+            }
+        }
 }
 
 // A game played from the start, the half-move that is checked last, and what it leaves.
@@ -226,41 +218,39 @@ const SpecialCase kSpecialCases[] = {
     {"stray promotion letter", {"g1-f3"}, 'Q', "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R", 0, -1},
 };
 
-const char* ViewSuffix(int views) {
-    return views == 0 ? "_normal" : views == 1 ? "_turned" : "_turned_between";
-}
+class SpecialMoveTest : public testing::TestWithParam<SpecialCase> {};
 
-class SpecialMoveTest : public testing::TestWithParam<std::tuple<SpecialCase, int>> {};
-
-// Views: 0 normal throughout; 1 turned throughout; 2 played normal and taken back turned.
-TEST_P(SpecialMoveTest, PlaysRecordsAndTakesBack) {
-    const auto& [c, views] = GetParam();
-    EngineFixture f;
-    PositionState& p = f.vx.position;
+TEST_P(SpecialMoveTest, PlaysRecordsReportsAndTakesBack) {
+    const SpecialCase& c = GetParam();
+    ChessFixture f;
+    PositionState& p = f.position;
     f.SetMoves(c.moves);
     const size_t last = c.moves.size() - 1;
-    (last % 2 == 0 ? f.vx.game.whitePromotions : f.vx.game.blackPromotions)[last / 2][0] = c.promotion;
-    if (views == 1) test::TurnView(p);
+    (last % 2 == 0 ? f.game.whitePromotions : f.game.blackPromotions)[last / 2][0] = c.promotion;
 
     Steps(f, static_cast<int>(last));
+    const Board beforeBoard = p.board;
     const std::string before = f.NormalPlacement();
-    StepForward(f.vx);
-    ASSERT_EQ(p.refusedHalfMoves[last / 2][last % 2], 0) << "message " << f.vx.lastMessage;
+    const StepReport played = f.Forward();
+    ASSERT_EQ(played.outcome, StepOutcome::PLAYED) << "message " << played.result.verdict.refusal;
     EXPECT_EQ(f.NormalPlacement(), c.after);
     EXPECT_EQ(p.capturedPieces[last / 2][last % 2], c.captured);
     int16_t tag = c.tag;
     if (tag == -1) tag = 0;
-    if (c.name == std::string("two-square advance")) tag = views == 1 ? 23 : 24;
+    // The tag names the arrival column on the Board as White sees it: e is column 4.
+    if (c.name == std::string("two-square advance")) tag = 24;
     EXPECT_EQ(p.halfMoveTags[last / 2][last % 2], tag);
+    ExpectChangesAreTheDifference(beforeBoard, p.board, played.result.change);
 
-    if (views == 2) test::TurnView(p);
-    StepBack(f.vx);
+    const Board afterBoard = p.board;
+    const StepReport back = f.Back();
     EXPECT_EQ(f.NormalPlacement(), before);
     EXPECT_EQ(p.capturedPieces[last / 2][last % 2], 0);
     EXPECT_EQ(p.halfMoveTags[last / 2][last % 2], tag) << "a tag stays when its half-move is taken back";
+    ExpectChangesAreTheDifference(afterBoard, p.board, back.result.change);
 
     // Playing it again writes the same records.
-    StepForward(f.vx);
+    f.Forward();
     EXPECT_EQ(f.NormalPlacement(), c.after);
     EXPECT_EQ(p.capturedPieces[last / 2][last % 2], c.captured);
 
@@ -269,13 +259,12 @@ TEST_P(SpecialMoveTest, PlaysRecordsAndTakesBack) {
     EXPECT_EQ(p.halfMoveSide, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, SpecialMoveTest, testing::Combine(testing::ValuesIn(kSpecialCases), testing::Values(0, 1, 2)),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param).name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name + ViewSuffix(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Games, SpecialMoveTest, testing::ValuesIn(kSpecialCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 // Half-moves the check refuses: shown, counted, never on the Board, and taken back as nothing.
 struct RefusalCase {
@@ -294,20 +283,19 @@ const RefusalCase kRefusals[] = {
     {"capture of an own piece", "d1xd2", MSG_OWN_PIECE},
 };
 
-class RefusalTest : public testing::TestWithParam<std::tuple<RefusalCase, bool>> {};
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, LeavesTheBoardAloneBothWays) {
-    const auto& [c, turned] = GetParam();
-    EngineFixture f;
-    PositionState& p = f.vx.position;
+    const RefusalCase& c = GetParam();
+    ChessFixture f;
+    PositionState& p = f.position;
     f.SetMoves({"e2-e4", "e7-e5", c.text, "b8-c6", "g1-f3"});
-    if (turned) test::TurnView(p);
     Steps(f, 2);
     const Board before = p.board;
-    f.vx.lastMessage = MSG_NONE;
-    StepForward(f.vx);
-    EXPECT_EQ(f.vx.lastMessage, c.message);
-    EXPECT_EQ(f.console.keysRead, 1);
+    const StepReport report = f.Forward();
+    EXPECT_EQ(report.outcome, StepOutcome::REFUSED);
+    EXPECT_EQ(report.result.verdict.refusal, c.message);
+    EXPECT_EQ(report.result.change.count, 0);
     EXPECT_EQ(p.board, before);
     EXPECT_EQ(p.halfMoveSide, 0);
     EXPECT_EQ(p.moveNumber, 2);
@@ -320,7 +308,7 @@ TEST_P(RefusalTest, LeavesTheBoardAloneBothWays) {
     EXPECT_EQ(f.NormalPlacement(), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
     Backs(f, 2);
     EXPECT_EQ(p.board, before);
-    StepBack(f.vx);
+    EXPECT_EQ(f.Back().result.change.count, 0);
     EXPECT_EQ(p.board, before) << "taking back a refused half-move changes nothing";
     EXPECT_EQ(p.refusedHalfMoves[1][0], 0);
     EXPECT_EQ(p.halfMoveSide, 1);
@@ -329,21 +317,20 @@ TEST_P(RefusalTest, LeavesTheBoardAloneBothWays) {
     EXPECT_EQ(f.NormalPlacement(), START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RefusalTest, testing::Combine(testing::ValuesIn(kRefusals), testing::Bool()),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param).name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name + (std::get<1>(info.param) ? "_turned" : "_normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, RefusalTest, testing::ValuesIn(kRefusals), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(DecodeHalfMove, KeepsAFieldWhoseCharacterNamesNothing) {
-    EngineFixture f;
+    ChessFixture f;
     f.SetMoves({"e2-e9"});
-    PositionState& p = f.vx.position;
+    PositionState& p = f.position;
     p.halfMoveSide = 0;
     p.toRow = 2;
-    DecodeHalfMove(f.vx);
+    DecodeHalfMove(p, f.game);
     EXPECT_EQ(p.fromCol, 4);
     EXPECT_EQ(p.fromRow, 6);
     EXPECT_EQ(p.toCol, 4);
