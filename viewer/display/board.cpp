@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "viewer/context.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -24,33 +25,25 @@ bool IsPieceImage(const uint8_t* record) {
 
 // Paints the 64 squares with their outlines and the rank and file labels; no pieces.
 void DrawBoard(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
-    DisplayState& p = vx.display;
-    g.SetFillMask(CHECKER_FILL);
+    Painter paint(vx.graphics);
+    DisplayState& d = vx.display;
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int x0 = SquareX(col), y0 = SquareY(row);
             // On the white background the checker leaves a light square white and dithers a dark one.
-            g.SetColour(vx.display.squareColours[row][col]);
-            g.Rectangle(RECT_FILLED, x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT);
-            g.SetColour(0);
-            g.Rectangle(RECT_BORDER, x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT);
+            paint.Fill(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, d.squareColours[row][col], CHECKER_FILL);
+            paint.Frame(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, 0);
         }
     }
-    g.SetColour(0);
-    g.SetFillMask(SOLID_FILL);
-
-    std::memcpy(p.rankDigits, p.boardReversed == 1 ? "12345678" : "87654321", sizeof p.rankDigits);
+    std::memcpy(d.rankDigits, d.boardReversed == 1 ? "12345678" : "87654321", sizeof d.rankDigits);
     for (int row = 0; row < 8; ++row) {
-        const char label[2] = {p.rankDigits[row], '\0'};
-        g.MoveTo(RANK_LABEL_X, RANK_LABEL_TOP + SQUARE_HEIGHT * row);
-        g.OutText(label);
+        const char label[2] = {d.rankDigits[row], '\0'};
+        paint.Text(RANK_LABEL_X, RANK_LABEL_TOP + SQUARE_HEIGHT * row, label, 0);
     }
-    std::memcpy(p.fileLetters, p.boardReversed == 1 ? "hgfedcba" : "abcdefgh", sizeof p.fileLetters);
+    std::memcpy(d.fileLetters, d.boardReversed == 1 ? "hgfedcba" : "abcdefgh", sizeof d.fileLetters);
     for (int col = 0; col < 8; ++col) {
-        const char label[2] = {AsciiUpper(p.fileLetters[col]), '\0'};
-        g.MoveTo(FILE_LABEL_LEFT + SQUARE_WIDTH * col, FILE_LABEL_Y);
-        g.OutText(label);
+        const char label[2] = {AsciiUpper(d.fileLetters[col]), '\0'};
+        paint.Text(FILE_LABEL_LEFT + SQUARE_WIDTH * col, FILE_LABEL_Y, label, 0);
     }
 }
 
@@ -82,21 +75,17 @@ void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col) {
         DrawEmptySquare(vx, row, col);
         return;
     }
-    vx.graphics.PutImage(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
+    Painter(vx.graphics).Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
 void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col) {
     if (!OnBoard(row, col)) return;
-    Graphics& g = vx.graphics;
+    Painter paint(vx.graphics);
     const int x0 = SquareX(col), y0 = SquareY(row);
-    g.SetColour(1);
-    g.SetFillMask(SOLID_FILL);
-    g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
-    g.SetColour(vx.display.squareColours[row][col]);
-    g.SetFillMask(CHECKER_FILL);
-    g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
-    g.SetFillMask(SOLID_FILL);
+    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, 1);
+    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, vx.display.squareColours[row][col],
+               CHECKER_FILL);
 }
 
 // Turning is its own inverse: the flip maps screen squares to the Board's and back.
@@ -134,9 +123,7 @@ void ReverseBoard(ViewerContext& vx) {
     const auto colours = d.squareColours;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) d.squareColours[7 - row][7 - col] = colours[row][col];
-    vx.graphics.SetColour(1);
-    vx.graphics.SetFillMask(SOLID_FILL);
-    vx.graphics.Rectangle(RECT_FILLED, 0, 0, 426, BOARD_AREA_BOTTOM);
+    Painter(vx.graphics).Fill(0, 0, 426, BOARD_AREA_BOTTOM, 1);
     DrawBoard(vx);
     DrawAllPieces(vx);
 }

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/display/entry_field.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -30,20 +31,16 @@ private:
 };
 
 // Fills the box, draws its frame three pixels inside the edge.
-void DrawBoxFrame(Graphics& g, const BoxRect& r, int16_t fill, int16_t frame) {
-    g.SetFillMask(SOLID_FILL);
-    g.SetColour(fill);
-    g.Rectangle(RECT_FILLED, r.x0, r.y0, r.x1, r.y1);
-    g.SetColour(frame);
-    g.Rectangle(RECT_BORDER, r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3);
+void DrawBoxFrame(Painter& paint, const BoxRect& r, int16_t fill, int16_t frame) {
+    paint.Fill(r.x0, r.y0, r.x1, r.y1, fill);
+    paint.Frame(r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3, frame);
 }
 
 // Draws the one-line box with its text, black on white.
 void DrawOneLineBox(ViewerContext& vx, const BoxRect& r, std::string_view text) {
-    DrawBoxFrame(vx.graphics, r, 1, 0);
-    vx.graphics.SetColour(0);
-    vx.graphics.MoveTo(r.x0 + 5, r.y0 + 5);
-    vx.graphics.OutText(text);
+    Painter paint(vx.graphics);
+    DrawBoxFrame(paint, r, 1, 0);
+    paint.Text(r.x0 + 5, r.y0 + 5, text, 0);
 }
 
 // Reads one key whole: the second code of a two-code key too.
@@ -77,15 +74,11 @@ void ShowMessage(ViewerContext& vx, MessageName name) {
 
 // Shows the key help, white on black, until a key is pressed.
 void ShowHelp(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
     const BoxRect r = HelpBoxRect(vx);
-    SavedArea saved(g, r);
-    DrawBoxFrame(g, r, 0, 1);
-    g.SetColour(1);
-    for (int i = 0; i < 12; ++i) {
-        g.MoveTo(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight);
-        g.OutText(HELP_LINES[i]);
-    }
+    SavedArea saved(vx.graphics, r);
+    Painter paint(vx.graphics);
+    DrawBoxFrame(paint, r, 0, 1);
+    for (int i = 0; i < 12; ++i) paint.Text(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight, HELP_LINES[i], 1);
     WaitForOneKey(vx.console);
     saved.Restore();
 }

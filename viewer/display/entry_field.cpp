@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -14,10 +15,8 @@ namespace {
 // Fills the field's rectangle, one pixel beyond its cells on the right and below as drawn.
 void FillField(ViewerContext& vx, const EntryField& field, int16_t colour) {
     const DisplayState& d = vx.display;
-    vx.graphics.SetFillMask(SOLID_FILL);
-    vx.graphics.SetColour(colour);
-    vx.graphics.Rectangle(RECT_FILLED, field.column * d.charWidth, field.row * d.charHeight,
-                          (field.column + field.length) * d.charWidth, (field.row + 1) * d.charHeight);
+    Painter(vx.graphics).Fill(field.column * d.charWidth, field.row * d.charHeight,
+                              (field.column + field.length) * d.charWidth, (field.row + 1) * d.charHeight, colour);
 }
 
 void DrawFieldChar(ViewerContext& vx, char c, int16_t row, int16_t column, int16_t colour) {
@@ -163,9 +162,7 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
 
 // Writes text at the field cell in the colour.
 void DrawFieldText(ViewerContext& vx, const char* text, int16_t row, int16_t column, int16_t colour) {
-    vx.graphics.MoveTo(column * vx.display.charWidth, row * vx.display.charHeight);
-    vx.graphics.SetColour(colour);
-    vx.graphics.OutText(text ? text : "");
+    Painter(vx.graphics).Text(column * vx.display.charWidth, row * vx.display.charHeight, text ? text : "", colour);
 }
 
 // The bar cursor: colour 1 shows it, colour 0 erases it.
