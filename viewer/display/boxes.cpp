@@ -43,10 +43,8 @@ void DrawOneLineBox(ViewerContext& vx, const BoxRect& r, std::string_view text) 
     paint.Text(r.x0 + 5, r.y0 + 5, text, 0);
 }
 
-// Reads one key whole: the second code of a two-code key too.
-void WaitForOneKey(Console& console) {
-    if (console.GetKey() == 0) console.GetKey();
-}
+// Waits for one key, the scan code of an extended key included.
+void WaitForOneKey(Console& console) { ReadKey(console); }
 
 }  // namespace
 
