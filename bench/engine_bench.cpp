@@ -11,7 +11,6 @@
 
 #include "chess/play.h"
 #include "platform/headless_display.h"
-#include "platform/instant_console.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
@@ -19,8 +18,6 @@
 #include "viewer/display/fonts.h"
 
 namespace {
-
-using vx::InstantConsole;
 
 // The longest generated game in from-to form: its half-move texts and final placement.
 struct SampleGame {
@@ -111,8 +108,8 @@ void BM_ReplayDrawn(benchmark::State& state) {
         state.SkipWithError("no mode 6");
         return;
     }
-    InstantConsole console;
-    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    // The game has no refusal, so no box ever asks the headless display for a key.
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, display);
     graphics.GetVideoConfig(vx->display.screenWidth, vx->display.screenHeight);
     // The piece pictures and the font are beside the built programs.
     std::error_code error;

@@ -36,6 +36,8 @@ namespace vx {
 
 // The result words are compared with the slot turned to upper case, padding included.
 bool IsResultWordAnyCase(const MoveText& text) {
+    // No result word ends in a digit, and nearly every move text does.
+    if (text[4] >= '0' && text[4] <= '9') return false;
     char upper[5];
     for (int i = 0; i < 5; ++i) upper[i] = AsciiUpper(text[i]);
     for (const char* word : RESULT_WORDS)

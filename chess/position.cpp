@@ -3,30 +3,21 @@
 
 namespace vx {
 
-namespace {
-
-// Position of the character among the eight names, either case; -1 when it is none of them.
-int16_t FindName(const char* names, char c) {
-    const char wanted = AsciiUpper(c);
-    for (int16_t i = 0; i < 8; ++i)
-        if (AsciiUpper(names[i]) == wanted) return i;
-    return -1;
-}
-
-}  // namespace
 
 // Puts the position back to the start of the game: no half-move played, no records.
 void ResetPositionState(PositionState& p) {
     p = PositionState{};
 }
 
-// Looks a square name up on the Board as White sees it; unmatched parts stay as they were.
+// Looks a square name up on the Board as White sees it: files a to h in either case give
+// columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
-    const int16_t c = FindName("abcdefgh", file);
-    const int16_t r = FindName("87654321", rank);
-    if (c >= 0) col = c;
-    if (r >= 0) row = r;
-    return c >= 0 && r >= 0;
+    const int c = AsciiUpper(file) - 'A';
+    const int r = '8' - rank;
+    const bool fileFound = c >= 0 && c < 8, rankFound = r >= 0 && r < 8;
+    if (fileFound) col = static_cast<int16_t>(c);
+    if (rankFound) row = static_cast<int16_t>(r);
+    return fileFound && rankFound;
 }
 
 }  // namespace vx

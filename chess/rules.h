@@ -18,7 +18,7 @@ struct Verdict {
 // The board the check looks at, turned so the mover plays from row 0 upwards, and the
 // half-move's two squares as they are on it.
 struct TestBoard {
-    Board board{};
+    Board board;  // filled whole by BuildTestBoard
     Square from;
     Square to;
 };
