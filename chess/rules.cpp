@@ -19,7 +19,7 @@ struct Probe {
     int fc, fr, tc, tr;
     PieceCode mover;
     const PositionState& p;
-    mutable int16_t specialKind = KIND_ORDINARY;  // what the piece test found
+    int16_t& specialKind;  // what the piece test found
 
     PieceCode At(int col, int row) const { return OnBoard(col, row) ? t[row][col] : EMPTY; }
     int Dc() const { return tc - fc; }
@@ -231,12 +231,13 @@ Verdict CheckMove(const PositionState& p) {
     // Moving from an empty square would only empty the destination and lose its piece.
     if (moving == EMPTY) return Refused(MSG_INVALID_MOVE, moving);
 
-    const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p};
+    int16_t kind = KIND_ORDINARY;
+    const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p, kind};
     const MessageName pieceResult = probe.PieceTest();
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
     if (KindOf(moving) == KING && !KingsApart(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     if (!KingSafe(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
-    return {MSG_NONE, probe.specialKind, moving};
+    return {MSG_NONE, kind, moving};
 }
 
 }  // namespace vx
