@@ -8,8 +8,8 @@
 #include "chess/game_record.h"
 #include "chess/messages.h"
 #include "chess/position.h"
-#include "viewer/control/settings.h"
 #include "viewer/display/display_state.h"
+#include "viewer/settings_record.h"
 
 namespace vx {
 

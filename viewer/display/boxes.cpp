@@ -1,11 +1,11 @@
 // Pop-up boxes over the board: save the pixels, draw, wait for the keys, put the pixels back.
 #include "viewer/display/boxes.h"
 
-#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "chess/types.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/display/entry_field.h"
@@ -90,7 +90,7 @@ int16_t AskYesNo(ViewerContext& vx, const char* question) {
     int16_t result = 0;
     for (;;) {
         const int16_t code = vx.console.GetKey();
-        const int upper = code >= 0 && code <= 255 ? std::toupper(code) : code;
+        const int upper = code >= 0 && code <= 255 ? AsciiUpper(static_cast<char>(code)) : code;
         if (upper == 'Y') {
             result = 0;
             break;
