@@ -11,6 +11,7 @@ int FileColumn(char c) { return c >= 'a' && c <= 'h' ? c - 'a' : -1; }
 int RankRow(char c) { return c >= '1' && c <= '8' ? '8' - c : -1; }
 char FileLetter(int column) { return static_cast<char>('a' + column); }
 char RankDigit(int row) { return static_cast<char>('8' - row); }
+// The working board's edge is the Square's.
 bool OnBoard(int column, int row) { return Square{static_cast<int16_t>(column), static_cast<int16_t>(row)}.OnBoard(); }
 
 // Which squares may hold the piece looked for; -1 leaves that coordinate free.

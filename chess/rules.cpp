@@ -11,6 +11,7 @@ namespace {
 
 static_assert(sizeof(Board) == 64 * sizeof(PieceCode), "the Board is 64 squares in a row");
 
+// The tests count in plain ints; the board's edge is the Square's.
 constexpr bool OnBoard(int col, int row) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
 
 // The squares and board one test looks at, with the moving piece.
@@ -202,6 +203,7 @@ bool KingSafe(TestBoard test, int16_t side) {
     return true;
 }
 
+// A refusal names its message; the kind stays ordinary.
 Verdict Refused(MessageName message, PieceCode movingPiece) { return {message, KIND_ORDINARY, movingPiece}; }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace vx {
 
 namespace {
 
+// Screen rows and columns end where the Board's do.
 bool OnBoard(int row, int col) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
 
 int SquareX(int col) { return BOARD_LEFT + SQUARE_WIDTH * col; }
@@ -109,6 +110,7 @@ void RedrawChangedSquares(ViewerContext& vx, const BoardChange& change) {
     for (int16_t i = 0; i < change.count; ++i) RedrawSquare(vx, change.squares[i]);
 }
 
+// The labels follow at the next DrawBoard; they are set here too for whoever reads them first.
 void ResetBoardView(DisplayState& display) {
     display.boardReversed = 0;
     std::memcpy(display.fileLetters, "abcdefgh", sizeof display.fileLetters);
