@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
@@ -58,18 +59,19 @@ void BM_ReverseBoard(benchmark::State& state) {
 BENCHMARK(BM_ReverseBoard)->Unit(benchmark::kMicrosecond);
 
 // One half-move's redraw: the from-square emptied and the piece drawn on the to-square.
-void BM_MovePiece(benchmark::State& state) {
+void BM_RedrawChangedSquares(benchmark::State& state) {
     Screen s;
     vx::RedrawScreen(*s.vx);
-    vx::PositionState& p = s.vx->position;
+    vx::Board& board = s.vx->position.board;
+    vx::BoardChange change;
+    change.Add({4, 6});
+    change.Add({4, 4});
     for (auto _ : state) {
-        p.fromRow = 6, p.fromCol = 4, p.toRow = 4, p.toCol = 4;
-        vx::MovePiece(*s.vx);
-        p.fromRow = 4, p.toRow = 6;
-        vx::MovePiece(*s.vx);
+        std::swap(board[6][4], board[4][4]);
+        vx::RedrawChangedSquares(*s.vx, change);
     }
 }
-BENCHMARK(BM_MovePiece)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawChangedSquares)->Unit(benchmark::kMicrosecond);
 
 // The screen before and after the first half-move: pawn e2-e4 and its move panel line.
 struct Step {

@@ -1,5 +1,5 @@
-// A whole forward replay of a 100-move game with the rules check: silent (no screen, as the
-// checker and go-to run it) and drawn on the headless display in mode 6.
+// A whole forward replay of a 100-move game with the rules check: with the core alone (as
+// the checker and go-to run it) and drawn on the headless display in mode 6.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "chess/play.h"
 #include "platform/headless_display.h"
-#include "platform/instant_console.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/fonts.h"
-#include "viewer/engine/engine.h"
 
 namespace {
-
-using vx::InstantConsole;
 
 // The longest generated game in from-to form: its half-move texts and final placement.
 struct SampleGame {
@@ -53,12 +51,21 @@ void FillRecord(vx::GameRecord& game, const std::vector<std::string>& halfMoves)
     }
 }
 
-// Steps from the start to the end of the move list; returns the half-moves refused.
-int Replay(vx::ViewerContext& vx) {
-    vx::ResetPositionState(vx);
+// Steps from the start to the end of the move list with the core alone; returns the refusals.
+int ReplaySilent(vx::PositionState& p, const vx::GameRecord& game) {
+    vx::ResetPositionState(p);
+    int refused = 0;
+    while (p.gameEnded == 0)
+        if (vx::StepForward(p, game).outcome == vx::StepOutcome::REFUSED) ++refused;
+    return refused;
+}
+
+// The same through the Next Move command, drawing each step.
+int ReplayDrawn(vx::ViewerContext& vx) {
+    vx::ResetGame(vx);
     int refused = 0;
     while (vx.position.gameEnded == 0) {
-        vx::StepForward(vx);
+        vx::NextMove(vx);
         if (vx.position.halfMoveSide >= 0 &&
             vx.position.refusedHalfMoves[vx.position.moveNumber - 1][vx.position.halfMoveSide])
             ++refused;
@@ -66,13 +73,14 @@ int Replay(vx::ViewerContext& vx) {
     return refused;
 }
 
-bool Prepare(benchmark::State& state, vx::ViewerContext& vx, const SampleGame& sample) {
+bool Prepare(benchmark::State& state, vx::GameRecord& game, const SampleGame& sample) {
     if (sample.halfMoves.size() < 200) {
         state.SkipWithError("no 100-move generated game found");
         return false;
     }
-    FillRecord(vx.game, sample.halfMoves);
-    if (Replay(vx) != 0) {
+    FillRecord(game, sample.halfMoves);
+    vx::PositionState p;
+    if (ReplaySilent(p, game) != 0) {
         state.SkipWithError("the sample game has refused half-moves");
         return false;
     }
@@ -81,12 +89,11 @@ bool Prepare(benchmark::State& state, vx::ViewerContext& vx, const SampleGame& s
 
 void BM_ReplaySilent(benchmark::State& state) {
     const SampleGame sample = LongestGeneratedGame();
-    InstantConsole console;
-    vx::Graphics graphics(nullptr);
-    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
-    if (!Prepare(state, *vx, sample)) return;
+    auto game = std::make_unique<vx::GameRecord>();
+    auto position = std::make_unique<vx::PositionState>();
+    if (!Prepare(state, *game, sample)) return;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Replay(*vx));
+        benchmark::DoNotOptimize(ReplaySilent(*position, *game));
         benchmark::ClobberMemory();
     }
     state.counters["halfMoves"] = static_cast<double>(sample.halfMoves.size());
@@ -101,8 +108,8 @@ void BM_ReplayDrawn(benchmark::State& state) {
         state.SkipWithError("no mode 6");
         return;
     }
-    InstantConsole console;
-    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
+    // The game has no refusal, so no box ever asks the headless display for a key.
+    auto vx = std::make_unique<vx::ViewerContext>(graphics, display);
     graphics.GetVideoConfig(vx->display.screenWidth, vx->display.screenHeight);
     // The piece pictures and the font are beside the built programs.
     std::error_code error;
@@ -118,64 +125,38 @@ void BM_ReplayDrawn(benchmark::State& state) {
         state.SkipWithError("no font");
         return;
     }
-    if (!Prepare(state, *vx, sample)) return;
+    if (!Prepare(state, vx->game, sample)) return;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Replay(*vx));
+        benchmark::DoNotOptimize(ReplayDrawn(*vx));
         benchmark::ClobberMemory();
     }
     state.counters["halfMoves"] = static_cast<double>(sample.halfMoves.size());
 }
 BENCHMARK(BM_ReplayDrawn);
 
-// The go-to way of replaying: decoding, check, records and the Board only, no panel lines.
-int ReplayBoardOnly(vx::ViewerContext& vx, int halfMoves) {
-    vx::ResetPositionState(vx);
-    vx::PositionState& p = vx.position;
+// The go-to way of replaying: counters, decoding, check, records and the Board, no end tests.
+int ReplayBoardOnly(vx::PositionState& p, const vx::GameRecord& game, int halfMoves) {
+    vx::ResetPositionState(p);
     int refused = 0;
     for (int i = 0; i < halfMoves; ++i) {
-        if (p.halfMoveSide == 1) {
-            p.halfMoveSide = 0;
-            ++p.moveNumber;
-        } else {
-            ++p.halfMoveSide;
-        }
-        vx::DecodeHalfMove(vx);
-        p.specialKind = 0;
-        if (vx::CheckMove(vx) == -1) {
-            ++refused;
-            continue;
-        }
-        vx::RecordHalfMove(vx);
-        p.board[p.toRow][p.toCol] = p.board[p.fromRow][p.fromCol];
-        p.board[p.fromRow][p.fromCol] = vx::EMPTY;
-        switch (p.specialKind) {
-            case vx::KIND_CASTLING:
-                vx::MoveCastlingRook(vx, false);
-                p.board[p.toRow][p.toCol] = p.board[p.fromRow][p.fromCol];
-                p.board[p.fromRow][p.fromCol] = vx::EMPTY;
-                break;
-            case vx::KIND_TWO_SQUARE: vx::TagTwoSquareAdvance(vx); break;
-            case vx::KIND_EN_PASSANT: vx::RemoveEnPassantPawn(vx); break;
-            case vx::KIND_PROMOTION: vx::PlacePromotedPiece(vx); break;
-            default: break;
-        }
+        vx::AdvanceHalfMove(p);
+        if (!vx::PlayHalfMove(p, game).verdict.Played()) ++refused;
     }
     return refused;
 }
 
 void BM_ReplayBoardOnly(benchmark::State& state) {
     const SampleGame sample = LongestGeneratedGame();
-    InstantConsole console;
-    vx::Graphics graphics(nullptr);
-    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
-    if (!Prepare(state, *vx, sample)) return;
+    auto game = std::make_unique<vx::GameRecord>();
+    auto position = std::make_unique<vx::PositionState>();
+    if (!Prepare(state, *game, sample)) return;
     const int halfMoves = static_cast<int>(sample.halfMoves.size());
-    if (ReplayBoardOnly(*vx, halfMoves) != 0) {
+    if (ReplayBoardOnly(*position, *game, halfMoves) != 0) {
         state.SkipWithError("refusals in the board-only replay");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReplayBoardOnly(*vx, halfMoves));
+        benchmark::DoNotOptimize(ReplayBoardOnly(*position, *game, halfMoves));
         benchmark::ClobberMemory();
     }
     state.counters["halfMoves"] = halfMoves;
@@ -184,18 +165,11 @@ BENCHMARK(BM_ReplayBoardOnly);
 
 // The rules check alone, on the position before a quiet knight move.
 void BM_CheckMove(benchmark::State& state) {
-    InstantConsole console;
-    vx::Graphics graphics(nullptr);
-    auto vx = std::make_unique<vx::ViewerContext>(graphics, console);
-    vx::ResetPositionState(*vx);
-    vx::PositionState& p = vx->position;
+    vx::PositionState p;
     p.halfMoveSide = 0;
-    vx::LookUpSquare(p, 'g', '1', p.fromCol, p.fromRow);
-    vx::LookUpSquare(p, 'f', '3', p.toCol, p.toRow);
-    for (auto _ : state) {
-        p.specialKind = 0;
-        benchmark::DoNotOptimize(vx::CheckMove(*vx));
-    }
+    vx::LookUpSquare('g', '1', p.fromCol, p.fromRow);
+    vx::LookUpSquare('f', '3', p.toCol, p.toRow);
+    for (auto _ : state) benchmark::DoNotOptimize(vx::CheckMove(p));
 }
 BENCHMARK(BM_CheckMove);
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
 namespace {
 

@@ -1,21 +1,13 @@
 // vxcheck FILE...: replays each game file as the viewer steps through it, without a screen,
 // and tells for every half-move whether it was played, refused (and why) or ended the game.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "checker/checker_options.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/instant_console.h"
-#include "platform/keys.h"
-#include "viewer/context.h"
-#include "viewer/engine/engine.h"
-#include "viewer/gamefile/reader.h"
+#include "chess/play.h"
+#include "chess/reader.h"
 
 namespace {
-
-using vx::InstantConsole;
 
 // Characters outside printable ASCII would garble the report; they show as '?'.
 void AppendPrintable(std::string& out, const char* text, size_t length) {
@@ -41,7 +33,7 @@ char FenLetter(vx::PieceCode code) {
     return '?';
 }
 
-// Piece placement of the Board, which the checker always keeps in the normal view.
+// Piece placement of the Board, which is always kept as White sees it.
 std::string Placement(const vx::Board& board) {
     std::string out;
     for (int row = 0; row < 8; ++row) {
@@ -64,39 +56,39 @@ std::string Placement(const vx::Board& board) {
 
 enum FileStatus { FILE_CLEAN = 0, FILE_REFUSED = 1, FILE_UNREADABLE = 2 };
 
+// The start of the report's line for the current half-move: number, side and text.
+void AppendStep(std::string& out, const vx::PositionState& p, const vx::GameRecord& game) {
+    out += std::to_string(p.moveNumber);
+    out += p.halfMoveSide == 0 ? 'w' : 'b';
+    out += ' ';
+    out += SlotText(vx::CurrentMoveText(p, game));
+    out += ": ";
+}
+
 // Loads one file and steps through it to its end, appending the report to out.
-FileStatus CheckFile(vx::ViewerContext& vx, const std::string& name, std::string& out) {
+FileStatus CheckFile(vx::GameRecord& game, const std::string& name, std::string& out) {
     out += "== ";
-    out += name;
+    AppendPrintable(out, name.data(), name.size());
     out += '\n';
-    // A directory opens on some systems but holds no game: it counts as a file not opened.
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error) || vx::LoadGame(vx.game, name) != 0) {
+    // Only a regular file holds a game: a directory, FIFO or device counts as a file not opened.
+    if (vx::LoadGame(game, name) != 0) {
         out += "cannot open\n";
         return FILE_UNREADABLE;
     }
-    vx::ResetPositionState(vx);
-    vx::PositionState& p = vx.position;
+    vx::PositionState p;
     FileStatus status = FILE_CLEAN;
     for (;;) {
-        const int16_t side = p.halfMoveSide, move = p.moveNumber;
-        vx.lastMessage = vx::MSG_NONE;
-        vx::StepForward(vx);
-        if (p.halfMoveSide == side && p.moveNumber == move) break;  // end of the move list
-
-        out += std::to_string(p.moveNumber);
-        out += p.halfMoveSide == 0 ? 'w' : 'b';
-        out += ' ';
-        out += SlotText(vx::CurrentMoveText(vx));
-        out += ": ";
-        if (p.gameEnded == 1) {
+        const vx::StepReport report = vx::StepForward(p, game);
+        if (report.outcome == vx::StepOutcome::NOTHING || report.outcome == vx::StepOutcome::END_OF_LIST) break;
+        AppendStep(out, p, game);
+        if (report.outcome == vx::StepOutcome::RESULT_WORD) {
             out += "end\n";
             break;
         }
-        if (p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1) {
+        if (report.outcome == vx::StepOutcome::REFUSED) {
             status = FILE_REFUSED;
             out += "refused ";
-            if (vx.lastMessage >= 0) out += vx::MessageTable[vx.lastMessage];
+            out += vx::MessageTable[report.result.verdict.refusal];
             out += '\n';
         } else {
             out += "played\n";
@@ -116,21 +108,18 @@ int main(int argc, char** argv) {
         std::fputs("usage: vxcheck FILE...\n", stdout);
         return 2;
     }
-    InstantConsole console;
-    vx::Graphics graphics(nullptr);  // no mode: every drawing operation clips to nothing
-    vx::ViewerContext vx(graphics, console);
-
+    vx::GameRecord game;
     int exitStatus = 0;
+    // One buffer for the whole report, written once.
     std::string out;
     for (int i = 1; i < argc; ++i) {
-        out.clear();
-        const FileStatus status = CheckFile(vx, argv[i], out);
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        const FileStatus status = CheckFile(game, argv[i], out);
         if (status == FILE_UNREADABLE)
             exitStatus = 2;
         else if (status == FILE_REFUSED && exitStatus == 0)
             exitStatus = 1;
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return exitStatus;
 }

@@ -1,16 +1,29 @@
-// Any bytes as a game file: the reader and the conversion must stay inside the record.
+// Any bytes as a game file: the reader and the conversion must stay inside the record, and
+// stepping the game to its end and back must stay inside the position.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "viewer/gamefile/reader.h"
+#include "chess/play.h"
+#include "chess/reader.h"
 
 namespace {
 
 template <int N>
 void CheckSlot(const vx::TextSlot<N>& slot) {
     if (slot.text[N - 1] != '\0') std::abort();
+}
+
+// Steps to the end and back: the sanitizers watch every table index on the way. (Whether
+// the start comes back is not asked: a castling whose king steps diagonally can put its
+// rook on an occupied square, which taking back does not restore.)
+void ReplayForwardAndBack(const vx::GameRecord& game) {
+    vx::PositionState p;
+    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.gameEnded == 0; ++guard)
+        if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
+    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.halfMoveSide != -1; ++guard) vx::StepBack(p, game);
+    if (p.halfMoveSide != -1) std::abort();
 }
 
 }  // namespace
@@ -35,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (entry.firstLine[side] + entry.lineCount[side] > static_cast<int>(game.commentLines.size())) std::abort();
         }
     }
+    ReplayForwardAndBack(game);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace vx {
 
 struct TimeOfDay {
@@ -38,5 +40,12 @@ public:
     // Code 7 rings the bell; the viewer prints nothing else through it.
     virtual void PutChar(char c) = 0;
 };
+
+// Reads one key whole: the scan code after a 0 belongs to the same key.
+inline Key ReadKey(Console& console) {
+    const int16_t code = console.GetKey();
+    if (code != 0) return Key::Char(code);
+    return Key::Extended(console.GetKey());
+}
 
 }  // namespace vx

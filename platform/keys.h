@@ -29,6 +29,17 @@ constexpr int16_t SCAN_DOWN = 80;
 constexpr int16_t SCAN_PGDN = 81;
 constexpr int16_t SCAN_DEL = 83;
 
+// One key press in one value: a character, or (character 0) an extended key's scan code.
+struct Key {
+    int16_t character = 0;
+    int16_t scan = 0;
+
+    static constexpr Key Char(int16_t character) { return {character, 0}; }
+    static constexpr Key Extended(int16_t scan) { return {0, scan}; }
+    constexpr bool IsExtended() const { return character == 0; }
+    constexpr bool operator==(const Key&) const = default;
+};
+
 // Scan code of the letter key for Alt+letter ('a'..'z', either case); 0 for anything else.
 constexpr int16_t AltLetterScanCode(char letter) {
     constexpr int16_t codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

@@ -1,5 +1,6 @@
 // vxcheck as a user runs it: report lines, final placement and exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -88,6 +89,32 @@ TEST(Vxcheck, AMissingFileWinsOverARefusal) {
     EXPECT_EQ(folder.out, "== .\ncannot open\n");
     const auto refusedOnly = RunProgram("vxcheck", {"bad.GAM"}, {}, dir.Path());
     EXPECT_EQ(refusedOnly.status, 1);
+}
+
+// A FIFO would block the reader and /dev/zero never ends: only regular files are read.
+TEST(Vxcheck, AFifoOrADeviceCannotBeOpened) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    const auto r = RunProgram("vxcheck", {"pipe.GAM", "/dev/zero"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "== pipe.GAM\ncannot open\n== /dev/zero\ncannot open\n");
+}
+
+// A file name is the user's text too: an escape sequence or a line break in it must not reach
+// the terminal, nor make a report line of its own.
+TEST(Vxcheck, FileNamesShowUnprintableBytesAsQuestionMarks) {
+    TempDir dir;
+    const std::string name = "a\x1b[2J\nfinal x\x7f\xc3\xa9.GAM";
+    dir.Write(name, "1. e2-e4\n");
+    const auto r = RunProgram("vxcheck", {name, "gone\x1b]0;t\x07.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out,
+              "== a?[2J?final x???.GAM\n"
+              "1w e2-e4: played\n"
+              "1b : end\n"
+              "final rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR\n"
+              "== gone?]0;t?.GAM\n"
+              "cannot open\n");
 }
 
 TEST(Vxcheck, EveryFileStartsFromAFreshGame) {

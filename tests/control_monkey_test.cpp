@@ -1,6 +1,6 @@
 // 100,000 random keys from every key the viewer knows, boxes and the go-to prompt included,
 // through the main loop over the sample games. Whenever a key is asked for, the Board must be
-// the one a fresh replay of the same half-moves gives, turned when the view is turned.
+// the one a fresh replay of the same half-moves gives, in whichever view it is shown.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,39 +21,20 @@ constexpr int KEY_COUNT = 100000;
 
 int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 * (p.moveNumber - 1) + p.halfMoveSide + 1; }
 
-Board Turned(const Board& b) {
-    Board out{};
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) out[r][c] = b[7 - r][7 - c];
-    return out;
-}
-
-// Answers every box at once; there is no screen to draw on.
-class NoWaitConsole : public Console {
-public:
-    int16_t GetKey() override { return KEY_ENTER; }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-};
-
 // The Board after each half-move of stepping forward from the start, by half-move index.
 std::vector<Board> ReplayBoards(const std::string& gameFile) {
-    NoWaitConsole console;
-    Graphics graphics(nullptr);
-    auto vx = std::make_unique<ViewerContext>(graphics, console);
-    LoadGame(vx->game, gameFile);
-    ResetPositionState(*vx);
-    std::vector<Board> boards = {vx->position.board};
+    GameRecord game;
+    PositionState position;
+    LoadGame(game, gameFile);
+    std::vector<Board> boards = {position.board};
     for (;;) {
-        const int before = HalfMoveIndex(vx->position);
-        StepForward(*vx);
-        const int now = HalfMoveIndex(vx->position);
+        const int before = HalfMoveIndex(position);
+        StepForward(position, game);
+        const int now = HalfMoveIndex(position);
         if (now == before) break;
         EXPECT_EQ(now, static_cast<int>(boards.size()));
-        boards.push_back(vx->position.board);
-        if (vx->position.gameEnded) break;
+        boards.push_back(position.board);
+        if (position.gameEnded) break;
     }
     return boards;
 }
@@ -132,10 +113,9 @@ TEST(Monkey, RandomKeysNeverBreakTheBoard) {
             ++failures;
             return;
         }
-        const Board expected = p.boardReversed ? Turned(boards[index]) : boards[index];
-        if (p.board != expected) {
+        if (p.board != boards[index]) {
             ADD_FAILURE() << "key " << keysBefore << ": Board differs from the replay at half-move " << index
-                          << " of " << games[game] << (p.boardReversed ? " (turned)" : "");
+                          << " of " << games[game] << (v.vx.display.boardReversed ? " (turned)" : "");
             ++failures;
         }
     };

@@ -100,7 +100,7 @@ void CheckGoToMoveShowsTheScreenOfSteppingThere(const std::string& game) {
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "move " << n << ": " << FirstDifference(v.Screen(), walk.screens[*index]);
         EXPECT_EQ(v.vx.position.board, walk.boards[*index]) << "move " << n;
         EXPECT_EQ(v.vx.autoPlay, 0);
-        EXPECT_EQ(v.vx.position.boardReversed, 0);
+        EXPECT_EQ(v.vx.display.boardReversed, 0);
         ++checked;
     }
     if (walk.moveCount > 0) {

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "chess/reader.h"
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
 #include "platform/key_script.h"
 #include "platform/keys.h"
 #include "support/run_program.h"
 #include "viewer/context.h"
+#include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/entry_field.h"
 #include "viewer/display/fonts.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
-#include "viewer/gamefile/reader.h"
 
 namespace vx::test {
 
@@ -105,7 +105,7 @@ struct TestViewer {
         graphics.SetFontDirectories({BinDir()});
         graphics.SetVideoMode(MODE_CGA_HIRES);
         graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-        vx.position.boardReversed = 0;
+        vx.display.boardReversed = 0;
         LoadPieces();
         vx.settings.stored2 = 1;
         vx.settings.autoDelay = autoDelay;
@@ -149,11 +149,11 @@ struct TestViewer {
 
     // The Down arrow command.
     void Forward() {
-        StepForward(vx);
+        NextMove(vx);
         DrawCommentArea(vx);
     }
     void Back() {
-        StepBack(vx);
+        PreviousMove(vx);
         DrawCommentArea(vx);
     }
     void SetEntryText(const std::string& text) {

@@ -35,6 +35,11 @@ int PictureIndex(PieceCode code, bool light, bool swap = false) {
     return -1;
 }
 
+void SetText(MoveText& slot, const char* text) {
+    slot.Clear();
+    for (int i = 0; i < MoveText::Width() && text[i]; ++i) slot[i] = text[i];
+}
+
 constexpr PieceCode ALL_PIECES[12] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16};
 
 class BoardTest : public DisplayTest {
@@ -124,14 +129,14 @@ TEST_F(BoardTest, LabelsInBothViews) {
         DrawExpectedBoard(vx(), "        ", "        ");
         const Framebuffer unlabelled = Screen();
 
-        vx().position.boardReversed = c.reversed;
+        vx().display.boardReversed = c.reversed;
         DrawTitlePanel(vx());
         DrawBoard(vx());
         EXPECT_EQ(Differences(Screen(), expected), 0);
         EXPECT_GT(Differences(Screen(), lowerCase), 0) << "file labels are upper case";
         EXPECT_GT(Differences(Screen(), unlabelled), 16 * 6) << "labels drawn";
-        EXPECT_STREQ(vx().position.rankDigits, c.ranks);
-        EXPECT_STREQ(vx().position.fileLetters, c.lowerFiles);
+        EXPECT_STREQ(vx().display.rankDigits, c.ranks);
+        EXPECT_STREQ(vx().display.fileLetters, c.lowerFiles);
     }
 }
 
@@ -301,27 +306,40 @@ TEST_F(PieceLoadTest, ShortFileAndBadRecordsKeepTheBuiltInPictures) {
     ExpectSlots({0, 1}, 0x33);
 }
 
-TEST_F(BoardTest, MovePieceEmptiesTheFromSquareAndOverwritesTheTarget) {
-    DrawEmptyBoard();
+// The squares a half-move reports are drawn from the Board as it now is, in either view.
+TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
     PositionState& p = vx().position;
-    DrawAllPieces(vx());
-    // e2-e4, then the e4 pawn onto d7 (a capture overwrites), then from an empty square.
-    struct Case {
-        int fromRow, fromCol, toRow, toCol;
-        PieceCode moved;
-    } cases[] = {{6, 4, 4, 4, 1}, {4, 4, 1, 3, 1}, {5, 5, 1, 0, 0}};
-    for (const Case& c : cases) {
-        p.fromRow = c.fromRow, p.fromCol = c.fromCol, p.toRow = c.toRow, p.toCol = c.toCol;
-        MovePiece(vx());
-        EXPECT_EQ(p.board[c.fromRow][c.fromCol], 0);
-        EXPECT_EQ(p.board[c.toRow][c.toCol], c.moved);
-        EXPECT_EQ(EmptySquareDifferences(c.fromRow, c.fromCol), 0);
-        if (c.moved) {
-            EXPECT_EQ(PictureDifferences(PictureIndex(c.moved, vx().display.squareColours[c.toRow][c.toCol] == 1), c.toRow, c.toCol), 0);
-        } else {
-            EXPECT_EQ(EmptySquareDifferences(c.toRow, c.toCol), 0);
+    for (int16_t reversed : {0, 1}) {
+        SCOPED_TRACE(reversed);
+        vx().display.boardReversed = reversed;
+        p.board = initialPosition;
+        DrawEmptyBoard();
+        DrawAllPieces(vx());
+        // e2-e4, then the e4 pawn onto d7 (a capture overwrites).
+        struct Case {
+            Square from, to;
+        } cases[] = {{{4, 6}, {4, 4}}, {{4, 4}, {3, 1}}};
+        for (const Case& c : cases) {
+            p.board[c.to.row][c.to.col] = p.At(c.from);
+            p.board[c.from.row][c.from.col] = EMPTY;
+            BoardChange change;
+            change.Add(c.from);
+            change.Add(c.to);
+            RedrawChangedSquares(vx(), change);
+            const Square from = ScreenSquare(vx().display, c.from), to = ScreenSquare(vx().display, c.to);
+            EXPECT_EQ(EmptySquareDifferences(from.row, from.col), 0);
+            EXPECT_EQ(PictureDifferences(PictureIndex(PAWN, vx().display.squareColours[to.row][to.col] == 1), to.row, to.col), 0);
         }
     }
+}
+
+// Screen squares of the turned view are the Board's squares turned half round.
+TEST_F(BoardTest, ScreenSquaresFollowTheView) {
+    int16_t col = -1, row = -1;
+    ASSERT_TRUE(LookUpSquare('e', '2', col, row));
+    EXPECT_EQ(ScreenSquare(vx().display, {col, row}), (Square{4, 6}));
+    vx().display.boardReversed = 1;
+    EXPECT_EQ(ScreenSquare(vx().display, {col, row}), (Square{3, 1}));
 }
 
 TEST_F(BoardTest, EnPassantTakesThePawnBehindTheDestination) {
@@ -330,22 +348,32 @@ TEST_F(BoardTest, EnPassantTakesThePawnBehindTheDestination) {
     struct Case {
         int side, fromRow, fromCol, toRow, toCol, pawnRow;
         PieceCode taken;
+        const char* text;
     } cases[] = {
-        {0, 3, 4, 2, 3, 3, 11},  // White e5xd6: the pawn on d5
-        {1, 4, 2, 5, 1, 4, 1},   // Black c4xb3: the pawn on b4
+        {0, 3, 4, 2, 3, 3, 11, "e5-d6"},  // White e5xd6: the pawn on d5
+        {1, 4, 2, 5, 1, 4, 1, "c4-b3"},   // Black c4xb3: the pawn on b4
     };
     for (const Case& c : cases) {
         p.board = {};
+        p.board[7][7] = KING;
+        p.board[0][7] = KING + BLACK_OFFSET;
         p.board[c.pawnRow][c.toCol] = c.taken;
         p.board[c.fromRow][c.fromCol] = c.taken == 1 ? 11 : 1;
         DrawAllPieces(vx());
         p.halfMoveSide = static_cast<int16_t>(c.side);
         p.moveNumber = 7;
-        p.fromRow = c.fromRow, p.fromCol = c.fromCol, p.toRow = c.toRow, p.toCol = c.toCol;
-        RemoveEnPassantPawn(vx());
+        // The opponent's last half-move was a two-square advance.
+        p.halfMoveTags[c.side == 0 ? 5 : 6][c.side == 0 ? 1 : 0] = TAG_TWO_SQUARE_BASE + c.toCol;
+        SetText(c.side == 0 ? vx().game.whiteMoves[6] : vx().game.blackMoves[6], c.text);
+        const HalfMoveResult result = PlayHalfMove(p, vx().game);
+        ASSERT_TRUE(result.verdict.Played());
+        RedrawChangedSquares(vx(), result.change);
         EXPECT_EQ(p.board[c.pawnRow][c.toCol], 0);
         EXPECT_EQ(p.capturedPieces[6][c.side], c.taken);
+        EXPECT_EQ(result.change.captured, c.taken);
+        EXPECT_EQ(result.change.enPassantPawn, (Square{static_cast<int16_t>(c.toCol), static_cast<int16_t>(c.pawnRow)}));
         EXPECT_EQ(EmptySquareDifferences(c.pawnRow, c.toCol), 0);
+        EXPECT_EQ(EmptySquareDifferences(c.fromRow, c.fromCol), 0);
     }
     EXPECT_EQ(vx().display.squareColours[3][3], 1);  // d5 is drawn as an empty light square
 }
@@ -360,59 +388,38 @@ TEST_F(BoardTest, PromotionLetterChoosesThePiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " '" << c.letter << "'");
         DrawEmptyBoard();
+        p.board = {};
+        p.board[7][0] = KING;
+        p.board[0][0] = KING + BLACK_OFFSET;
         p.moveNumber = 30;
         p.halfMoveSide = static_cast<int16_t>(c.side);
-        p.toRow = c.side == 0 ? 0 : 7;
-        p.toCol = 4;
-        p.board[p.toRow][p.toCol] = c.side == 0 ? 1 : 11;
+        p.board[c.side == 0 ? 1 : 6][4] = c.side == 0 ? 1 : 11;
+        SetText(c.side == 0 ? vx().game.whiteMoves[29] : vx().game.blackMoves[29], c.side == 0 ? "e7-e8" : "e2-e1");
         (c.side == 0 ? vx().game.whitePromotions : vx().game.blackPromotions)[29][0] = c.letter;
-        PlacePromotedPiece(vx());
+        const HalfMoveResult result = PlayHalfMove(p, vx().game);
+        ASSERT_TRUE(result.verdict.Played());
+        RedrawChangedSquares(vx(), result.change);
         EXPECT_EQ(p.board[p.toRow][p.toCol], c.expected);
+        EXPECT_EQ(result.change.move.promoted, c.expected);
         EXPECT_EQ(p.halfMoveTags[29][c.side], c.expected);
         EXPECT_EQ(PictureDifferences(PictureIndex(c.expected, vx().display.squareColours[p.toRow][4] == 1), p.toRow, 4), 0);
     }
 }
 
-TEST_F(BoardTest, PutPieceDrawsOverWhateverWasThere) {
+TEST_F(BoardTest, RedrawSquareDrawsOverWhateverWasThere) {
     DrawEmptyBoard();
     DrawAllPieces(vx());
-    PutPiece(vx(), 13, 7, 6);  // a black knight where the white one stood
-    EXPECT_EQ(vx().position.board[7][6], 13);
+    vx().position.board[7][6] = 13;  // a black knight where the white one stood
+    RedrawSquare(vx(), {6, 7});
     EXPECT_EQ(PictureDifferences(PictureIndex(13, vx().display.squareColours[7][6] == 1), 7, 6), 0);
-    PutPiece(vx(), 0, 7, 6);
+    vx().position.board[7][6] = 0;
+    RedrawSquare(vx(), {6, 7});
     EXPECT_EQ(EmptySquareDifferences(7, 6), 0);
-}
-
-TEST_F(BoardTest, CastlingRookGoesBackToItsCorner) {
-    struct Case {
-        int reversed, row, kingFrom, kingTo, rookFrom, rookTo;
-    } cases[] = {
-        {0, 7, 6, 4, 5, 7},  // White O-O taken back
-        {0, 0, 2, 4, 3, 0},  // Black O-O-O
-        {1, 0, 1, 3, 2, 0},  // turned: White O-O
-        {1, 7, 5, 3, 4, 7},  // turned: Black O-O-O
-    };
-    PositionState& p = vx().position;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "reversed " << c.reversed << " from " << c.kingFrom);
-        DrawEmptyBoard();
-        p.board = {};
-        p.boardReversed = static_cast<int16_t>(c.reversed);
-        p.board[c.row][c.rookFrom] = 2;
-        p.fromRow = p.toRow = static_cast<int16_t>(c.row);
-        p.fromCol = static_cast<int16_t>(c.kingFrom);
-        p.toCol = static_cast<int16_t>(c.kingTo);
-        UndoCastlingRook(vx());
-        EXPECT_EQ(p.board[c.row][c.rookTo], 2);
-        EXPECT_EQ(p.board[c.row][c.rookFrom], 0);
-        EXPECT_EQ(p.fromCol, c.rookFrom);
-        EXPECT_EQ(p.toCol, c.rookTo);
-        EXPECT_EQ(p.fromRow, c.row);
-    }
 }
 
 TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     PositionState& p = vx().position;
+    const DisplayState& d = vx().display;
     p.board[6][4] = 0;
     p.board[4][4] = 1;
     p.board[0][6] = 0;
@@ -423,20 +430,20 @@ TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     const auto colours = vx().display.squareColours;
 
     ReverseBoard(vx());
-    EXPECT_EQ(p.boardReversed, 1);
-    EXPECT_STREQ(p.rankDigits, "12345678");
-    EXPECT_STREQ(p.fileLetters, "hgfedcba");
-    EXPECT_EQ(p.board[0][0], board[7][7]);
-    EXPECT_EQ(p.board[3][2], board[4][5]);
+    EXPECT_EQ(d.boardReversed, 1);
+    EXPECT_STREQ(d.rankDigits, "12345678");
+    EXPECT_STREQ(d.fileLetters, "hgfedcba");
+    EXPECT_EQ(p.board, board) << "turning is the display's: the Board stays as White sees it";
     EXPECT_EQ(vx().display.squareColours[0][0], colours[7][7]);
+    // The top-left square shows what stood at the bottom right.
     EXPECT_EQ(PictureDifferences(PictureIndex(board[7][7], colours[7][7] == 1), 0, 0), 0);
     EXPECT_EQ(PictureDifferences(PictureIndex(1, vx().display.squareColours[3][3] == 1), 3, 3), 0);
     EXPECT_GT(Differences(Screen(), before), 0);
 
     ReverseBoard(vx());
-    EXPECT_EQ(p.boardReversed, 0);
-    EXPECT_STREQ(p.rankDigits, "87654321");
-    EXPECT_STREQ(p.fileLetters, "abcdefgh");
+    EXPECT_EQ(d.boardReversed, 0);
+    EXPECT_STREQ(d.rankDigits, "87654321");
+    EXPECT_STREQ(d.fileLetters, "abcdefgh");
     EXPECT_EQ(p.board, board);
     EXPECT_EQ(vx().display.squareColours, colours);
     EXPECT_EQ(Differences(Screen(), before), 0);

@@ -3,7 +3,7 @@
 
 #include "tests/display_test_fixture.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
+#include "viewer/control/stepping.h"
 
 namespace vx::test {
 namespace {
@@ -210,7 +210,7 @@ TEST_F(PanelTest, ResetGameStartsAgainWithABlankMovePanel) {
     p.board = {};
     p.moveNumber = 33;
     p.halfMoveSide = 1;
-    p.boardReversed = 1;
+    vx().display.boardReversed = 1;
     vx().display.panelLine = 6;
     vx().autoPlay = 1;
     FillWhite();
@@ -218,11 +218,11 @@ TEST_F(PanelTest, ResetGameStartsAgainWithABlankMovePanel) {
     EXPECT_EQ(p.board, initialPosition);
     EXPECT_EQ(p.moveNumber, 1);
     EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.boardReversed, 0);
+    EXPECT_EQ(vx().display.boardReversed, 0);
     EXPECT_EQ(vx().display.panelLine, 0);
     EXPECT_EQ(vx().autoPlay, 0);
     EXPECT_TRUE(AllBlack(436, 0, 639, 100));
-    EXPECT_STREQ(p.fileLetters, "abcdefgh");
+    EXPECT_STREQ(vx().display.fileLetters, "abcdefgh");
 }
 
 // Stepping into move 11 starts a new page; stepping back out of it brings the old one back.
@@ -243,7 +243,7 @@ TEST_F(PanelTest, PagesTurnAtMoveEleven) {
         return Screen();
     };
     ResetGame(vx());
-    for (int i = 0; i < 21; ++i) StepForward(vx());
+    for (int i = 0; i < 21; ++i) NextMove(vx());
     ASSERT_EQ(vx().position.moveNumber, 11);
     ASSERT_EQ(vx().position.halfMoveSide, 0);
     EXPECT_EQ(vx().display.panelLine, 0);
@@ -251,7 +251,7 @@ TEST_F(PanelTest, PagesTurnAtMoveEleven) {
     EXPECT_EQ(Differences(pageTwo, expectedPanel(10, 1, WHITE_HALF_ONLY), 436, 0, 639, 100), 0);
 
     RestoreScreen(pageTwo);
-    StepBack(vx());
+    PreviousMove(vx());
     EXPECT_EQ(vx().position.moveNumber, 10);
     EXPECT_EQ(vx().display.panelLine, 9);
     const Framebuffer pageOne = Screen();

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/gamefile/game_record.h"
+#include "chess/game_record.h"
 
 namespace vx::test {
 

@@ -2,7 +2,7 @@
 // Boards written as the piece-placement field of a FEN, for conversion tests.
 #include <string>
 
-#include "viewer/engine/position.h"
+#include "chess/position.h"
 
 namespace vx::test {
 

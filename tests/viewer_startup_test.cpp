@@ -1,6 +1,8 @@
 // The built vxreader from start to end: command line, modes, exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/png_io.h"
@@ -40,6 +42,18 @@ TEST_F(ViewerStartup, WrongCommandLinesPrintTheUsageTextAndSetNoMode) {
         EXPECT_EQ(result.status, 0) << args.size();
         EXPECT_EQ(result.out, USAGE_TEXT) << args.size();
         EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << "a mode was set";
+    }
+}
+
+// Opening a FIFO would wait for a writer and a device could be read without end: anything but a
+// regular file is taken as a file that can't be opened.
+TEST_F(ViewerStartup, AFifoOrADeviceIsTakenAsAMissingFile) {
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    for (const std::string& name : {dir.File("pipe.GAM"), std::string("/dev/zero")}) {
+        auto result = RunProgram("vxreader", {name}, Env(), dir.Path());
+        EXPECT_EQ(result.status, 0) << name;
+        EXPECT_EQ(result.out, USAGE_TEXT) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << name << ": a mode was set";
     }
 }
 

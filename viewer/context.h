@@ -5,11 +5,11 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "viewer/control/settings.h"
+#include "chess/game_record.h"
+#include "chess/messages.h"
+#include "chess/position.h"
 #include "viewer/display/display_state.h"
-#include "viewer/display/messages.h"
-#include "viewer/engine/position.h"
-#include "viewer/gamefile/game_record.h"
+#include "viewer/settings_record.h"
 
 namespace vx {
 

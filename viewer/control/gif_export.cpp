@@ -9,6 +9,7 @@
 #include "platform/gif_writer.h"
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
+#include "chess/reader.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/settings.h"
@@ -16,8 +17,7 @@
 #include "viewer/display/entry_field.h"
 #include "viewer/display/fonts.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
-#include "viewer/gamefile/reader.h"
+#include "viewer/control/stepping.h"
 
 namespace vx {
 
@@ -56,7 +56,7 @@ std::vector<std::string> DataDirectories() {
 bool StartViewer(ViewerContext& vx, Graphics& graphics) {
     if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) return false;
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-    vx.position.boardReversed = 0;
+    vx.display.boardReversed = 0;
     LoadPieceImages(vx);
     ReadSettings(vx);
     ValidateSettings(vx);
@@ -83,7 +83,7 @@ bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics
     for (;;) {
         const int16_t side = p.halfMoveSide, move = p.moveNumber;
         keys.boxScreen.reset();
-        StepForward(vx);
+        NextMove(vx);
         if (p.halfMoveSide == side && p.moveNumber == move) return true;
         DrawCommentArea(vx);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;

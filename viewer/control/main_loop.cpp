@@ -6,11 +6,11 @@
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/marks.h"
+#include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
 namespace vx {
 
@@ -53,7 +53,7 @@ void WaitForCommand(ViewerContext& vx) {
         if (vx.autoElapsed >= vx.settings.autoDelay) {
             const PositionState& p = vx.position;
             const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
-            StepForward(vx);
+            NextMove(vx);
             DrawCommentArea(vx);
             vx.autoElapsed = 0;
             RestartAutoTimer(vx);
@@ -69,78 +69,88 @@ void WaitForCommand(ViewerContext& vx) {
     }
 }
 
-// Carries out the command of one extended key (the code after the 0).
-void ExtendedKeyCommand(ViewerContext& vx, int16_t scan) {
-    switch (scan) {
-        case SCAN_ALT_G:
-            if (AskMoveNumber(vx) == 0) GoToMove(vx);
-            break;
-        case SCAN_ALT_J:
-            JumpToNextMark(vx);
-            break;
-        case SCAN_ALT_X:
-            ClearMarks(vx);
-            break;
-        case SCAN_F1:
-            ShowHelp(vx);
-            break;
-        case SCAN_F2:
-            ReverseBoard(vx);
-            break;
-        case SCAN_F3:
-            vx.autoPlay = static_cast<int16_t>(1 - vx.autoPlay);
-            if (vx.autoPlay == 1) RestartAutoTimer(vx);
-            break;
-        case SCAN_HOME:
-            LoadGame(vx.game, vx.gameFileName);  // a failure leaves an empty game, shown as such
-            ResetGame(vx);
-            break;
-        case SCAN_UP:
-            StepBack(vx);
-            DrawCommentArea(vx);
-            break;
-        case SCAN_DOWN:
-            StepForward(vx);
-            DrawCommentArea(vx);
-            break;
-        default:  // PgDn, PgUp and every other key have no command
-            break;
-    }
+// What the loop does after a command.
+enum class AfterCommand { GO_ON, END };
+
+struct KeyCommand {
+    Key key;
+    AfterCommand (*run)(ViewerContext& vx);
+};
+
+// Every key with a command; any other key, PgDn and PgUp included, is ignored.
+constexpr KeyCommand KEY_COMMANDS[] = {
+    {Key::Char(KEY_ESC),
+     [](ViewerContext& vx) { return AskYesNo(vx, EXIT_QUESTION) == 0 ? AfterCommand::END : AfterCommand::GO_ON; }},
+    {Key::Char(KEY_SPACE), [](ViewerContext& vx) { ToggleMark(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_G),
+     [](ViewerContext& vx) {
+         if (AskMoveNumber(vx) == 0) GoToMove(vx);
+         return AfterCommand::GO_ON;
+     }},
+    {Key::Extended(SCAN_ALT_J), [](ViewerContext& vx) { JumpToNextMark(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_X), [](ViewerContext& vx) { ClearMarks(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F1), [](ViewerContext& vx) { ShowHelp(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F2), [](ViewerContext& vx) { ReverseBoard(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F3), [](ViewerContext& vx) { ToggleAutoPlay(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_HOME),
+     [](ViewerContext& vx) {
+         LoadGame(vx.game, vx.gameFileName);  // a failure leaves an empty game, shown as such
+         ResetGame(vx);
+         return AfterCommand::GO_ON;
+     }},
+    {Key::Extended(SCAN_UP),
+     [](ViewerContext& vx) {
+         PreviousMove(vx);
+         DrawCommentArea(vx);
+         return AfterCommand::GO_ON;
+     }},
+    {Key::Extended(SCAN_DOWN),
+     [](ViewerContext& vx) {
+         NextMove(vx);
+         DrawCommentArea(vx);
+         return AfterCommand::GO_ON;
+     }},
+};
+
+// Carries out the key's command, if it has one.
+AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
+    for (const KeyCommand& command : KEY_COMMANDS)
+        if (command.key == key) return command.run(vx);
+    return AfterCommand::GO_ON;
+}
+
+// Reads the game for the first time; false when the user declined to have a missing one made.
+bool FirstRead(ViewerContext& vx) {
+    if (LoadGame(vx.game, vx.gameFileName) != -1) return true;
+    if (AskYesNo(vx, " ") == -1) return false;
+    CreateEmptyGameFile(vx);
+    LoadGame(vx.game, vx.gameFileName);  // a file that could not be made shows an empty game
+    return true;
 }
 
 }  // namespace
 
 // Reads the game, draws it, and carries out key commands until the user confirms the end.
 void RunMainLoop(ViewerContext& vx) {
-    bool end = false;
     vx.position.gameEnded = 0;
     vx.autoPlay = 0;
     vx.graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.graphics.ClearScreen();
     if (vx.settings.swapColours == 1) InvertSquareColours(vx);
 
-    if (LoadGame(vx.game, vx.gameFileName) == -1) {
-        if (AskYesNo(vx, " ") == -1) {
-            end = true;
-        } else {
-            CreateEmptyGameFile(vx);
-            LoadGame(vx.game, vx.gameFileName);  // a file that could not be made shows an empty game
-        }
-    }
+    bool end = !FirstRead(vx);
     if (!end) ResetGame(vx);
-
     while (!end) {
         WaitForCommand(vx);
-        const int16_t code = vx.console.GetKey();
-        if (code == 0) {
-            ExtendedKeyCommand(vx, vx.console.GetKey());
-        } else if (code == KEY_ESC) {
-            if (AskYesNo(vx, "Exit Game Viewing? Y or N") == 0) end = true;
-        } else if (code == KEY_SPACE) {
-            ToggleMark(vx);
-        }
+        end = RunKeyCommand(vx, ReadKey(vx.console)) == AfterCommand::END;
     }
     vx.graphics.ClearScreen();
+}
+
+// F3: auto-play on or off; switched on, the count starts again.
+void ToggleAutoPlay(ViewerContext& vx) {
+    vx.autoPlay = static_cast<int16_t>(1 - vx.autoPlay);
+    if (vx.autoPlay == 1) RestartAutoTimer(vx);
 }
 
 // Creates the game file anew as one line of nine blanks.

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "chess/play.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
-#include "viewer/engine/engine.h"
 
 namespace vx {
 
@@ -40,48 +40,16 @@ bool GameHasMove(const GameRecord& game, long n) {
     return false;
 }
 
-// Moves a piece on the Board only, as the silent replay does.
-void MoveOnBoard(PositionState& p) {
-    p.board[p.toRow][p.toCol] = p.board[p.fromRow][p.fromCol];
-    p.board[p.fromRow][p.fromCol] = EMPTY;
-}
-
-// Replays one half-move without drawing; false when the rules check refused it.
+// Replays one half-move without drawing; false when the rules check refused it, after its
+// message was shown.
 bool ReplayHalfMove(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    if (p.halfMoveSide == -1) {
-        p.halfMoveSide = 0;
-    } else if (p.halfMoveSide == 0) {
-        p.halfMoveSide = 1;
-    } else {
-        p.halfMoveSide = 0;
-        ++p.moveNumber;
-        if (++vx.display.panelLine > 9) vx.display.panelLine = 0;
-    }
-    DecodeHalfMove(vx);
-    p.specialKind = KIND_ORDINARY;
-    // The check also notes a refusal, so stepping back later leaves the Board alone.
-    if (CheckMove(vx) == -1) return false;
-    RecordHalfMove(vx);
-    MoveOnBoard(p);
-    switch (p.specialKind) {
-        case KIND_CASTLING:
-            MoveCastlingRook(vx, false);
-            MoveOnBoard(p);
-            break;
-        case KIND_TWO_SQUARE:
-            TagTwoSquareAdvance(vx);
-            break;
-        case KIND_EN_PASSANT:
-            RemoveEnPassantPawn(vx);
-            break;
-        case KIND_PROMOTION:
-            PlacePromotedPiece(vx);
-            break;
-        default:
-            break;
-    }
-    return true;
+    const Advance advance = AdvanceHalfMove(vx.position);
+    if (advance.newMove && !advance.fromStart && ++vx.display.panelLine > 9) vx.display.panelLine = 0;
+    // A refusal is also noted in the position, so stepping back later leaves the Board alone.
+    const HalfMoveResult result = PlayHalfMove(vx.position, vx.game);
+    if (result.verdict.Played()) return true;
+    ShowMessage(vx, result.verdict.refusal);
+    return false;
 }
 
 }  // namespace
@@ -133,8 +101,10 @@ void GoToMove(ViewerContext& vx) {
         ShowMessage(vx, MSG_NO_SUCH_MOVE);
         return;
     }
-    // Also puts the square names back to the normal view, which the replay decodes with.
-    ResetPositionState(vx);
+    ResetPositionState(vx.position);
+    ResetBoardView(vx.display);
+    vx.display.panelLine = 0;
+    vx.autoPlay = 0;
 
     PositionState& p = vx.position;
     bool refused = false;

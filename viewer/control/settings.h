@@ -1,24 +1,8 @@
 #pragma once
-// The viewer's nine stored settings and their 18-byte file.
-#include <cstdint>
+// Reading, repairing and writing the settings' 18-byte file.
+#include "viewer/settings_record.h"
 
 namespace vx {
-
-constexpr const char* SETTINGS_FILE_NAME = "vxrdr.cfg";
-constexpr int SETTINGS_FILE_BYTES = 18;
-
-// Held in the file's order, little-endian words.
-struct Settings {
-    int16_t stored0 = 0;
-    int16_t swapColours = 0;
-    int16_t stored2 = 0;
-    int16_t stored3 = 0;
-    int16_t autoDelay = 0;
-    int16_t stored5 = 0;
-    int16_t stored6 = 0;
-    int16_t stored7 = 0;
-    int16_t reserved8 = 0;
-};
 
 struct ViewerContext;
 

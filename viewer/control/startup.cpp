@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
+#include "chess/file_bytes.h"
 #include "platform/display_backend.h"
 #include "platform/graphics.h"
 #include "platform/text_mode.h"
@@ -66,8 +66,8 @@ void PrintMonitorMessage() {
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
     if (argc != 2) ShowUsage();
     vx.gameFileName = argv[1];
-    std::ifstream probe(vx.gameFileName);
-    if (!probe.is_open() || std::filesystem::is_directory(vx.gameFileName)) ShowUsage();
+    // A FIFO, a device or a directory is no game file: opening it could block or read forever.
+    if (!IsReadableRegularFile(vx.gameFileName)) ShowUsage();
 }
 
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
@@ -90,7 +90,7 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
         inGraphicsMode = true;
         // 4-5.
         graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-        vx.position.boardReversed = 0;
+        vx.display.boardReversed = 0;
         // 6-10.
         LoadPieceImages(vx);
         ReadSettings(vx);

@@ -1,17 +1,18 @@
-// The board on screen and the board changes the engine asks for, each with its redraw.
+// The board on screen, drawn from the position in the normal or the turned view.
 #include "viewer/display/board.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "viewer/context.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
 namespace {
 
-bool OnBoard(int row, int col) { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+// Screen rows and columns end where the Board's do.
+bool OnBoard(int row, int col) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
 
 int SquareX(int col) { return BOARD_LEFT + SQUARE_WIDTH * col; }
 int SquareY(int row) { return BOARD_TOP + SQUARE_HEIGHT * row; }
@@ -21,52 +22,43 @@ bool IsPieceImage(const uint8_t* record) {
     return (record[0] | (record[1] << 8)) == SQUARE_WIDTH && (record[2] | (record[3] << 8)) == SQUARE_HEIGHT;
 }
 
-// The per-half-move tables have no entry before the first half-move or past the last move.
-bool HasHalfMoveEntry(const PositionState& p) {
-    return p.moveNumber >= 1 && p.moveNumber <= MAX_HALF_MOVE_TABLE && p.halfMoveSide >= 0 && p.halfMoveSide <= 1;
-}
-
 }  // namespace
 
 // Paints the 64 squares with their outlines and the rank and file labels; no pieces.
 void DrawBoard(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
-    PositionState& p = vx.position;
-    g.SetFillMask(CHECKER_FILL);
-    g.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
+    Painter paint(vx.graphics);
+    DisplayState& d = vx.display;
+    // The text screen lays the board out from these notes of what each square shows.
+    vx.graphics.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int x0 = SquareX(col), y0 = SquareY(row);
-            g.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
+            vx.graphics.NoteSquare(row, col, ' ', d.squareColours[row][col] == 1);
             // On the white background the checker leaves a light square white and dithers a dark one.
-            g.SetColour(vx.display.squareColours[row][col]);
-            g.Rectangle(RECT_FILLED, x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT);
-            g.SetColour(0);
-            g.Rectangle(RECT_BORDER, x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT);
+            paint.Fill(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, d.squareColours[row][col], CHECKER_FILL);
+            paint.Frame(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, 0);
         }
     }
-    g.SetColour(0);
-    g.SetFillMask(SOLID_FILL);
-
-    std::memcpy(p.rankDigits, p.boardReversed == 1 ? "12345678" : "87654321", sizeof p.rankDigits);
+    std::memcpy(d.rankDigits, d.boardReversed == 1 ? "12345678" : "87654321", sizeof d.rankDigits);
     for (int row = 0; row < 8; ++row) {
-        const char label[2] = {p.rankDigits[row], '\0'};
-        g.MoveTo(RANK_LABEL_X, RANK_LABEL_TOP + SQUARE_HEIGHT * row);
-        g.OutText(label);
+        const char label[2] = {d.rankDigits[row], '\0'};
+        paint.Text(RANK_LABEL_X, RANK_LABEL_TOP + SQUARE_HEIGHT * row, label, 0);
     }
-    std::memcpy(p.fileLetters, p.boardReversed == 1 ? "hgfedcba" : "abcdefgh", sizeof p.fileLetters);
+    std::memcpy(d.fileLetters, d.boardReversed == 1 ? "hgfedcba" : "abcdefgh", sizeof d.fileLetters);
     for (int col = 0; col < 8; ++col) {
-        const char label[2] = {static_cast<char>(std::toupper(static_cast<unsigned char>(p.fileLetters[col]))), '\0'};
-        g.MoveTo(FILE_LABEL_LEFT + SQUARE_WIDTH * col, FILE_LABEL_Y);
-        g.OutText(label);
+        const char label[2] = {AsciiUpper(d.fileLetters[col]), '\0'};
+        paint.Text(FILE_LABEL_LEFT + SQUARE_WIDTH * col, FILE_LABEL_Y, label, 0);
     }
 }
 
 // Draws the picture of every occupied square; empty squares are left as they are.
 void DrawAllPieces(ViewerContext& vx) {
     for (int16_t row = 0; row < 8; ++row)
-        for (int16_t col = 0; col < 8; ++col)
-            if (vx.position.board[row][col] > 0) DrawPiece(vx, vx.position.board[row][col], row, col);
+        for (int16_t col = 0; col < 8; ++col) {
+            const Square screen{col, row};
+            const PieceCode code = vx.position.At(ScreenSquare(vx.display, screen));
+            if (code > 0) DrawPiece(vx, code, row, col);
+        }
 }
 
 // Puts the picture of the piece on the square; a code with no picture leaves the square empty.
@@ -87,103 +79,58 @@ void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col) {
         DrawEmptySquare(vx, row, col);
         return;
     }
-    vx.graphics.PutImage(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
+    Painter(vx.graphics).Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
     vx.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
 void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col) {
     if (!OnBoard(row, col)) return;
-    Graphics& g = vx.graphics;
+    Painter paint(vx.graphics);
     const int x0 = SquareX(col), y0 = SquareY(row);
-    g.SetColour(1);
-    g.SetFillMask(SOLID_FILL);
-    g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
-    g.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
-    g.SetColour(vx.display.squareColours[row][col]);
-    g.SetFillMask(CHECKER_FILL);
-    g.Rectangle(RECT_FILLED, x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1);
-    g.SetFillMask(SOLID_FILL);
+    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, 1);
+    vx.graphics.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
+    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, vx.display.squareColours[row][col],
+               CHECKER_FILL);
 }
 
-// Moves whatever stands on the from-square to the to-square, overwriting it.
-void MovePiece(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    if (!OnBoard(p.fromRow, p.fromCol) || !OnBoard(p.toRow, p.toCol)) return;
-    DrawEmptySquare(vx, p.fromRow, p.fromCol);
-    const PieceCode piece = p.board[p.fromRow][p.fromCol];
-    p.board[p.toRow][p.toCol] = piece;
-    p.board[p.fromRow][p.fromCol] = EMPTY;
-    DrawPiece(vx, piece, p.toRow, p.toCol);
+// Turning is its own inverse: the flip maps screen squares to the Board's and back.
+Square ScreenSquare(const DisplayState& display, Square square) {
+    return display.boardReversed == 1 ? square.Flipped() : square;
 }
 
-// Takes the pawn passed by an en passant capture off the board, keeping it as the capture.
-void RemoveEnPassantPawn(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    // The taken pawn stands one row behind the destination as the mover sees it.
-    const int16_t row = p.fromRow > p.toRow ? p.toRow + 1 : p.toRow - 1;
-    if (!OnBoard(row, p.toCol)) return;
-    if (HasHalfMoveEntry(p)) p.capturedPieces[p.moveNumber - 1][p.halfMoveSide] = p.board[row][p.toCol];
-    p.board[row][p.toCol] = EMPTY;
-    DrawEmptySquare(vx, row, p.toCol);
+// An empty square is drawn as such; a piece's picture covers the whole square.
+void RedrawSquare(ViewerContext& vx, Square square) {
+    if (!square.OnBoard()) return;
+    const Square screen = ScreenSquare(vx.display, square);
+    const PieceCode code = vx.position.At(square);
+    if (code == EMPTY)
+        DrawEmptySquare(vx, screen.row, screen.col);
+    else
+        DrawPiece(vx, code, screen.row, screen.col);
 }
 
-// Turns the pawn on the to-square into the piece named by the promotion letter (queen by default).
-void PlacePromotedPiece(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    if (!HasHalfMoveEntry(p) || !OnBoard(p.toRow, p.toCol)) return;
-    const int index = p.moveNumber - 1;
-    const char letter = p.halfMoveSide == 0 ? vx.game.whitePromotions[index][0] : vx.game.blackPromotions[index][0];
-    PieceCode code = QUEEN;
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-        case 'R': code = ROOK; break;
-        case 'B': code = BISHOP; break;
-        case 'N': code = KNIGHT; break;
-        default: break;
-    }
-    if (p.halfMoveSide == 1) code += BLACK_OFFSET;
-    p.board[p.toRow][p.toCol] = code;
-    p.halfMoveTags[index][p.halfMoveSide] = code;
-    DrawPiece(vx, code, p.toRow, p.toCol);
+// Each changed square is drawn once, from what the Board now holds.
+void RedrawChangedSquares(ViewerContext& vx, const BoardChange& change) {
+    for (int16_t i = 0; i < change.count; ++i) RedrawSquare(vx, change.squares[i]);
 }
 
-// Sets the square to the code and redraws it from an empty square.
-void PutPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col) {
-    if (!OnBoard(row, col)) return;
-    vx.position.board[row][col] = code;
-    DrawEmptySquare(vx, row, col);
-    DrawPiece(vx, code, row, col);
+// The labels follow at the next DrawBoard; they are set here too for whoever reads them first.
+void ResetBoardView(DisplayState& display) {
+    display.boardReversed = 0;
+    std::memcpy(display.fileLetters, "abcdefgh", sizeof display.fileLetters);
+    std::memcpy(display.rankDigits, "87654321", sizeof display.rankDigits);
 }
 
-// With the king's take-back move in the current squares, puts the castling rook back in its corner.
-void UndoCastlingRook(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    const bool kingSide = p.boardReversed == 1 ? p.fromCol < p.toCol : p.fromCol > p.toCol;
-    if (p.boardReversed == 1) {
-        p.fromCol = kingSide ? 2 : 4;
-        p.toCol = kingSide ? 0 : 7;
-    } else {
-        p.fromCol = kingSide ? 5 : 3;
-        p.toCol = kingSide ? 7 : 0;
-    }
-    MovePiece(vx);
-}
-
-// Turns the board round: tables rotated by half a turn, board area redrawn with new labels.
+// Turns the board round on screen: the square colours by half a turn, the board area redrawn
+// with the new labels. The position itself is not touched.
 void ReverseBoard(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    p.boardReversed = p.boardReversed == 1 ? 0 : 1;
-    const Board board = p.board;
-    const auto colours = vx.display.squareColours;
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-            p.board[7 - row][7 - col] = board[row][col];
-            vx.display.squareColours[7 - row][7 - col] = colours[row][col];
-        }
-    }
-    vx.graphics.SetColour(1);
-    vx.graphics.SetFillMask(SOLID_FILL);
-    vx.graphics.Rectangle(RECT_FILLED, 0, 0, 426, BOARD_AREA_BOTTOM);
+    DisplayState& d = vx.display;
+    d.boardReversed = d.boardReversed == 1 ? 0 : 1;
+    const auto colours = d.squareColours;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) d.squareColours[7 - row][7 - col] = colours[row][col];
+    Painter(vx.graphics).Fill(0, 0, 426, BOARD_AREA_BOTTOM, 1);
     DrawBoard(vx);
     DrawAllPieces(vx);
 }

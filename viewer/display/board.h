@@ -1,10 +1,10 @@
 #pragma once
-// The chess board on screen: squares, labels, piece pictures, and every board change with
-// its redraw.
+// The chess board on screen: squares, labels, piece pictures, in the normal or the turned view.
 #include <cstdint>
 
+#include "chess/play.h"
+#include "chess/position.h"
 #include "viewer/display/display_state.h"
-#include "viewer/engine/position.h"
 
 namespace vx {
 
@@ -40,11 +40,14 @@ void DrawAllPieces(ViewerContext& vx);
 void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col);
 void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col);
 
-void MovePiece(ViewerContext& vx);
-void RemoveEnPassantPawn(ViewerContext& vx);
-void PlacePromotedPiece(ViewerContext& vx);
-void PutPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col);
-void UndoCastlingRook(ViewerContext& vx);
+// Where a square of the Board (as White sees it) stands on the screen in the current view.
+Square ScreenSquare(const DisplayState& display, Square square);
+// Draws the square of the Board as it now is: its piece, or empty.
+void RedrawSquare(ViewerContext& vx, Square square);
+// Draws every square a half-move (done or undone) changed.
+void RedrawChangedSquares(ViewerContext& vx, const BoardChange& change);
+// The normal view with its labels, as after start-up.
+void ResetBoardView(DisplayState& display);
 
 void ReverseBoard(ViewerContext& vx);
 void InvertSquareColours(ViewerContext& vx);

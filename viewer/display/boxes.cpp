@@ -1,14 +1,15 @@
 // Pop-up boxes over the board: save the pixels, draw, wait for the keys, put the pixels back.
 #include "viewer/display/boxes.h"
 
-#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "chess/types.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/display/entry_field.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -30,26 +31,20 @@ private:
 };
 
 // Fills the box, draws its frame three pixels inside the edge.
-void DrawBoxFrame(Graphics& g, const BoxRect& r, int16_t fill, int16_t frame) {
-    g.SetFillMask(SOLID_FILL);
-    g.SetColour(fill);
-    g.Rectangle(RECT_FILLED, r.x0, r.y0, r.x1, r.y1);
-    g.SetColour(frame);
-    g.Rectangle(RECT_BORDER, r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3);
+void DrawBoxFrame(Painter& paint, const BoxRect& r, int16_t fill, int16_t frame) {
+    paint.Fill(r.x0, r.y0, r.x1, r.y1, fill);
+    paint.Frame(r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3, frame);
 }
 
 // Draws the one-line box with its text, black on white.
 void DrawOneLineBox(ViewerContext& vx, const BoxRect& r, std::string_view text) {
-    DrawBoxFrame(vx.graphics, r, 1, 0);
-    vx.graphics.SetColour(0);
-    vx.graphics.MoveTo(r.x0 + 5, r.y0 + 5);
-    vx.graphics.OutText(text);
+    Painter paint(vx.graphics);
+    DrawBoxFrame(paint, r, 1, 0);
+    paint.Text(r.x0 + 5, r.y0 + 5, text, 0);
 }
 
-// Reads one key whole: the second code of a two-code key too.
-void WaitForOneKey(Console& console) {
-    if (console.GetKey() == 0) console.GetKey();
-}
+// Waits for one key, the scan code of an extended key included.
+void WaitForOneKey(Console& console) { ReadKey(console); }
 
 }  // namespace
 
@@ -77,15 +72,11 @@ void ShowMessage(ViewerContext& vx, MessageName name) {
 
 // Shows the key help, white on black, until a key is pressed.
 void ShowHelp(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
     const BoxRect r = HelpBoxRect(vx);
-    SavedArea saved(g, r);
-    DrawBoxFrame(g, r, 0, 1);
-    g.SetColour(1);
-    for (int i = 0; i < 12; ++i) {
-        g.MoveTo(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight);
-        g.OutText(HELP_LINES[i]);
-    }
+    SavedArea saved(vx.graphics, r);
+    Painter paint(vx.graphics);
+    DrawBoxFrame(paint, r, 0, 1);
+    for (int i = 0; i < 12; ++i) paint.Text(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight, HELP_LINES[i], 1);
     WaitForOneKey(vx.console);
     saved.Restore();
 }
@@ -99,7 +90,7 @@ int16_t AskYesNo(ViewerContext& vx, const char* question) {
     int16_t result = 0;
     for (;;) {
         const int16_t code = vx.console.GetKey();
-        const int upper = code >= 0 && code <= 255 ? std::toupper(code) : code;
+        const int upper = code >= 0 && code <= 255 ? AsciiUpper(static_cast<char>(code)) : code;
         if (upper == 'Y') {
             result = 0;
             break;

@@ -2,7 +2,7 @@
 // Modal pop-up boxes: each saves what it covers and puts it back.
 #include <cstdint>
 
-#include "viewer/display/messages.h"
+#include "chess/messages.h"
 
 namespace vx {
 

@@ -29,6 +29,10 @@ struct DisplayState {
     std::vector<PieceImage> pieceImageSet;      // PIECE_IMAGE_COUNT slots after LoadPieceImages
     std::vector<bool> pieceImageLoaded;         // which slots hold a valid Image
     int16_t panelLine = 0;
+    // The view: 0 normal (White at the bottom), 1 turned; and the labels it shows.
+    int16_t boardReversed = 0;
+    char fileLetters[9] = "abcdefgh";
+    char rankDigits[9] = "87654321";
     std::array<EntryField, ENTRY_FIELD_COUNT> entryFieldTable{};
     std::vector<char> entryFieldTexts;          // the ten text buffers, one after the other
     int16_t charWidth = 8;

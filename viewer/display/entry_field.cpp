@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -14,10 +15,8 @@ namespace {
 // Fills the field's rectangle, one pixel beyond its cells on the right and below as drawn.
 void FillField(ViewerContext& vx, const EntryField& field, int16_t colour) {
     const DisplayState& d = vx.display;
-    vx.graphics.SetFillMask(SOLID_FILL);
-    vx.graphics.SetColour(colour);
-    vx.graphics.Rectangle(RECT_FILLED, field.column * d.charWidth, field.row * d.charHeight,
-                          (field.column + field.length) * d.charWidth, (field.row + 1) * d.charHeight);
+    Painter(vx.graphics).Fill(field.column * d.charWidth, field.row * d.charHeight,
+                              (field.column + field.length) * d.charWidth, (field.row + 1) * d.charHeight, colour);
 }
 
 void DrawFieldChar(ViewerContext& vx, char c, int16_t row, int16_t column, int16_t colour) {
@@ -29,6 +28,27 @@ void DrawFieldChar(ViewerContext& vx, char c, int16_t row, int16_t column, int16
 bool RestartsField(int16_t scan) {
     return (scan >= SCAN_F1 && scan <= SCAN_F10) || scan == SCAN_HOME || scan == SCAN_UP || scan == SCAN_PGUP ||
            scan == SCAN_END || scan == SCAN_DOWN || scan == SCAN_PGDN || scan == SCAN_DEL;
+}
+
+// Shift+Tab and the restarting keys end the editing; Left and Right move the cursor in the field.
+bool ExtendedKeyEndsField(ViewerContext& vx, int16_t scan, char under, int16_t row, int16_t column, int16_t last,
+                          int16_t& c, int16_t& outcome) {
+    if (scan == SCAN_SHIFT_TAB) {
+        outcome = FIELD_PREVIOUS;
+        return true;
+    }
+    if (scan == SCAN_LEFT || scan == SCAN_RIGHT) {
+        DrawFieldCursor(vx, row, c, 0);
+        DrawFieldChar(vx, under, row, c, 1);
+        if (scan == SCAN_LEFT && c > column) --c;
+        if (scan == SCAN_RIGHT && c < last) ++c;
+        return false;
+    }
+    if (RestartsField(scan)) {
+        outcome = FIELD_SAME;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -102,11 +122,11 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
     if (length <= 0) {
         // A field without cells can't take a character; only the ending keys mean anything.
         for (;;) {
-            const int16_t key = vx.console.GetKey();
-            if (key == KEY_ENTER) outcome = FIELD_ENTER;
-            else if (key == KEY_ESC) outcome = FIELD_ESC;
-            else if (key == KEY_TAB) outcome = FIELD_NEXT;
-            else if (key == 0 && vx.console.GetKey() == SCAN_SHIFT_TAB) outcome = FIELD_PREVIOUS;
+            const Key key = ReadKey(vx.console);
+            if (key == Key::Char(KEY_ENTER)) outcome = FIELD_ENTER;
+            else if (key == Key::Char(KEY_ESC)) outcome = FIELD_ESC;
+            else if (key == Key::Char(KEY_TAB)) outcome = FIELD_NEXT;
+            else if (key == Key::Extended(SCAN_SHIFT_TAB)) outcome = FIELD_PREVIOUS;
             else continue;
             return buffer;
         }
@@ -116,27 +136,13 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
     int16_t c = column;
     for (;;) {
         DrawFieldCursor(vx, row, c, 1);
-        const int16_t key = vx.console.GetKey();
+        const Key pressed = ReadKey(vx.console);
         char& under = buffer[static_cast<size_t>(c - column)];
-        if (key == 0) {
-            const int16_t scan = vx.console.GetKey();
-            if (scan == SCAN_SHIFT_TAB) {
-                outcome = FIELD_PREVIOUS;
-                return buffer;
-            }
-            if (scan == SCAN_LEFT || scan == SCAN_RIGHT) {
-                DrawFieldCursor(vx, row, c, 0);
-                DrawFieldChar(vx, under, row, c, 1);
-                if (scan == SCAN_LEFT && c > column) --c;
-                if (scan == SCAN_RIGHT && c < last) ++c;
-                continue;
-            }
-            if (RestartsField(scan)) {
-                outcome = FIELD_SAME;
-                return buffer;
-            }
+        if (pressed.IsExtended()) {
+            if (ExtendedKeyEndsField(vx, pressed.scan, under, row, column, last, c, outcome)) return buffer;
             continue;
         }
+        const int16_t key = pressed.character;
         switch (key) {
             case KEY_BACKSPACE:
                 // Blanks the character under the cursor, not the one before it.
@@ -163,9 +169,7 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
 
 // Writes text at the field cell in the colour.
 void DrawFieldText(ViewerContext& vx, const char* text, int16_t row, int16_t column, int16_t colour) {
-    vx.graphics.MoveTo(column * vx.display.charWidth, row * vx.display.charHeight);
-    vx.graphics.SetColour(colour);
-    vx.graphics.OutText(text ? text : "");
+    Painter(vx.graphics).Text(column * vx.display.charWidth, row * vx.display.charHeight, text ? text : "", colour);
 }
 
 // The bar cursor: colour 1 shows it, colour 0 erases it.

@@ -7,7 +7,7 @@
 
 #include "viewer/context.h"
 #include "viewer/display/board.h"
-#include "viewer/engine/engine.h"
+#include "viewer/display/painter.h"
 
 namespace vx {
 
@@ -50,43 +50,33 @@ std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves
 
 // Blackens the screen, writes the five title lines and whitens the board area.
 void DrawTitlePanel(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
+    Painter paint(vx.graphics);
     const DisplayState& d = vx.display;
-    g.SetFillMask(SOLID_FILL);
-    g.SetColour(0);
-    g.Rectangle(RECT_FILLED, 0, 0, d.screenWidth - 1, d.screenHeight - 1);
-    g.SetColour(1);
-    for (int k = 0; k < 5; ++k) {
-        g.MoveTo(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight);
-        g.OutText(TITLE_LINES[k]);
-    }
-    g.SetColour(1);
-    g.Rectangle(RECT_FILLED, 0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM);
+    paint.Fill(0, 0, d.screenWidth - 1, d.screenHeight - 1, 0);
+    for (int k = 0; k < 5; ++k) paint.Text(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight, TITLE_LINES[k], 1);
+    paint.Fill(0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM, 1);
 }
 
 // Writes move index k's panel text on the line, over what the line shows.
 void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halves) {
     if (k < 0 || k >= MAX_MOVES) return;
-    vx.graphics.SetColour(1);
-    vx.graphics.MoveTo(MOVE_PANEL_LEFT, line * vx.display.charHeight);
     char text[PANEL_TEXT_CHARS + 1];
-    vx.graphics.OutText(std::string_view(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text))));
+    const std::string_view composed(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text)));
+    Painter(vx.graphics).Text(MOVE_PANEL_LEFT, line * vx.display.charHeight, composed, 1);
 }
 
 // Blackens one move panel line.
 void ErasePanelLine(ViewerContext& vx, int16_t line) {
     const DisplayState& d = vx.display;
-    vx.graphics.SetColour(0);
-    vx.graphics.Rectangle(RECT_FILLED, MOVE_PANEL_LEFT, line * d.charHeight,
-                          MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth, (line + 1) * d.charHeight);
+    Painter(vx.graphics).Fill(MOVE_PANEL_LEFT, line * d.charHeight, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
+                              (line + 1) * d.charHeight, 0);
 }
 
 // Blackens the whole move panel.
 void ClearMovePanel(ViewerContext& vx) {
     const DisplayState& d = vx.display;
-    vx.graphics.SetColour(0);
-    vx.graphics.Rectangle(RECT_FILLED, MOVE_PANEL_LEFT, 0, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
-                          MOVE_PANEL_LINES * d.charHeight);
+    Painter(vx.graphics).Fill(MOVE_PANEL_LEFT, 0, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
+                              MOVE_PANEL_LINES * d.charHeight, 0);
 }
 
 // Writes the ten lines, both halves each, of the page that ends with the current move.
@@ -100,10 +90,9 @@ void RedrawPanelPage(ViewerContext& vx) {
 
 // Blackens the comment area and writes up to three comment lines of the current half-move.
 void DrawCommentArea(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
+    Painter paint(vx.graphics);
     const DisplayState& d = vx.display;
-    g.SetColour(0);
-    g.Rectangle(RECT_FILLED, 0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1);
+    paint.Fill(0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1, 0);
 
     int side = vx.position.halfMoveSide, move = vx.position.moveNumber;
     // Before the first half-move the lines written ahead of the first move line are shown.
@@ -114,13 +103,12 @@ void DrawCommentArea(ViewerContext& vx) {
     if (side < 0 || side > 1 || move < 0 || move >= COMMENT_INDEX_ENTRIES) return;
     const CommentIndexEntry& entry = vx.game.commentIndex[move];
     if (entry.hasComment[side] == 0) return;
-    g.SetColour(1);
     for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
         const int index = entry.firstLine[side] + i;
         if (index < 0 || index >= static_cast<int>(vx.game.commentLines.size())) break;
         const char* text = vx.game.commentLines[index].c_str();
-        g.MoveTo(0, (COMMENT_FIRST_ROW + i) * d.charHeight);
-        g.OutText(std::string_view(text, std::min<size_t>(std::strlen(text), COMMENT_WIDTH)));
+        paint.Text(0, (COMMENT_FIRST_ROW + i) * d.charHeight,
+                   std::string_view(text, std::min<size_t>(std::strlen(text), COMMENT_WIDTH)), 1);
     }
 }
 
@@ -132,10 +120,39 @@ void RedrawScreen(ViewerContext& vx) {
     DrawCommentArea(vx);
 }
 
-// Starts the replay again from the first position and draws the whole screen.
-void ResetGame(ViewerContext& vx) {
-    ResetPositionState(vx);
-    RedrawScreen(vx);
+// The panel after a step forward: a new move number takes the next line, past the tenth a new page.
+void WriteStepForwardPanel(ViewerContext& vx, const StepReport& report) {
+    if (report.outcome != StepOutcome::RESULT_WORD && report.outcome != StepOutcome::PLAYED &&
+        report.outcome != StepOutcome::REFUSED)
+        return;
+    int16_t& line = vx.display.panelLine;
+    if (report.advance.fromStart)
+        line = 0;
+    else if (report.advance.newMove)
+        ++line;
+    if (line > 9) {
+        line = 0;
+        ClearMovePanel(vx);
+    }
+    DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line,
+                  report.side == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
+}
+
+// The panel after a step back: the half-move's text goes; leaving a page's first line shows the page before.
+void WriteStepBackPanel(ViewerContext& vx, const StepReport& report) {
+    if (report.outcome != StepOutcome::TAKEN_BACK) return;
+    int16_t& line = vx.display.panelLine;
+    ErasePanelLine(vx, line);
+    if (report.side == BLACK_SIDE) DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
+    if (report.side != WHITE_SIDE) return;
+    --line;
+    if (vx.position.halfMoveSide == -1) {
+        line = 0;
+    } else if (line < 0) {
+        line = 9;
+        ClearMovePanel(vx);
+        RedrawPanelPage(vx);
+    }
 }
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "chess/play.h"
+
 namespace vx {
 
 struct ViewerContext;
@@ -30,6 +32,8 @@ void ClearMovePanel(ViewerContext& vx);
 void RedrawPanelPage(ViewerContext& vx);
 void DrawCommentArea(ViewerContext& vx);
 void RedrawScreen(ViewerContext& vx);
-void ResetGame(ViewerContext& vx);
+// The move panel's part of a step forward or back, for the step the core reports.
+void WriteStepForwardPanel(ViewerContext& vx, const StepReport& report);
+void WriteStepBackPanel(ViewerContext& vx, const StepReport& report);
 
 }  // namespace vx

@@ -1,6 +1,8 @@
-#include "viewer/gamefile/game_record.h"
+#include "chess/game_record.h"
 
 #include <cstring>
+
+#include "chess/types.h"
 
 namespace vx {
 
@@ -25,6 +27,21 @@ bool IsResultWord(const MoveText& text) {
     for (const char* word : RESULT_WORDS) {
         if (std::memcmp(text.text, word, 5) == 0) return true;
     }
+    return false;
+}
+
+}  // namespace vx
+
+namespace vx {
+
+// The result words are compared with the slot turned to upper case, padding included.
+bool IsResultWordAnyCase(const MoveText& text) {
+    // No result word ends in a digit, and nearly every move text does.
+    if (text[4] >= '0' && text[4] <= '9') return false;
+    char upper[5];
+    for (int i = 0; i < 5; ++i) upper[i] = AsciiUpper(text[i]);
+    for (const char* word : RESULT_WORDS)
+        if (std::memcmp(upper, word, sizeof upper) == 0) return true;
     return false;
 }
 

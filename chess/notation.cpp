@@ -1,4 +1,4 @@
-#include "viewer/gamefile/notation.h"
+#include "chess/notation.h"
 
 #include <cstring>
 
@@ -11,9 +11,8 @@ int FileColumn(char c) { return c >= 'a' && c <= 'h' ? c - 'a' : -1; }
 int RankRow(char c) { return c >= '1' && c <= '8' ? '8' - c : -1; }
 char FileLetter(int column) { return static_cast<char>('a' + column); }
 char RankDigit(int row) { return static_cast<char>('8' - row); }
-bool OnBoard(int column, int row) { return column >= 0 && column < 8 && row >= 0 && row < 8; }
-
-PieceCode Kind(PieceCode piece) { return piece > BLACK_OFFSET ? piece - BLACK_OFFSET : piece; }
+// The working board's edge is the Square's.
+bool OnBoard(int column, int row) { return Square{static_cast<int16_t>(column), static_cast<int16_t>(row)}.OnBoard(); }
 
 // Which squares may hold the piece looked for; -1 leaves that coordinate free.
 struct Restriction {
@@ -22,7 +21,8 @@ struct Restriction {
     bool Allows(int c, int r) const { return (column < 0 || c == column) && (row < 0 || r == row); }
 };
 
-struct Square {
+// A square of the working board; -1 while not known.
+struct Point {
     int column = -1;
     int row = -1;
 };
@@ -35,8 +35,8 @@ constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}
 
 // Walks the lines outwards from the destination; the first square holding the piece (where the
 // restriction allows it) is the origin, and any other piece ends that line.
-bool SearchLines(const Board& board, PieceCode piece, Square to, const int (*steps)[2], Restriction only,
-                 Square& origin) {
+bool SearchLines(const Board& board, PieceCode piece, Point to, const int (*steps)[2], Restriction only,
+                 Point& origin) {
     for (int d = 0; d < 4; ++d) {
         int c = to.column + steps[d][0];
         int r = to.row + steps[d][1];
@@ -54,8 +54,8 @@ bool SearchLines(const Board& board, PieceCode piece, Square to, const int (*ste
 }
 
 // The searches of the table for every piece but the pawn, in their order.
-bool SearchOrigin(const Board& board, PieceCode piece, Square to, Restriction only, Square& origin) {
-    PieceCode kind = Kind(piece);
+bool SearchOrigin(const Board& board, PieceCode piece, Point to, Restriction only, Point& origin) {
+    PieceCode kind = KindOf(piece);
     if (kind == KNIGHT) {
         for (const auto& step : KNIGHT_STEPS) {
             int c = to.column + step[0];
@@ -76,24 +76,14 @@ bool SearchOrigin(const Board& board, PieceCode piece, Square to, Restriction on
 }
 
 // The destination named by the fourth and fifth characters of the decoded text.
-bool Destination(const ConversionState& cs, Square& to) {
+bool Destination(const ConversionState& cs, Point& to) {
     to = {FileColumn(cs.decoded[3]), RankRow(cs.decoded[4])};
     return to.column >= 0 && to.row >= 0;
 }
 
-void WriteOrigin(ConversionState& cs, Square origin) {
+void WriteOrigin(ConversionState& cs, Point origin) {
     cs.decoded[0] = FileLetter(origin.column);
     cs.decoded[1] = RankDigit(origin.row);
-}
-
-// The piece a pawn becomes on the last rank: R, B, N in either case, else a queen.
-PieceCode PromotedKind(char letter) {
-    switch (letter) {
-        case 'R': case 'r': return ROOK;
-        case 'B': case 'b': return BISHOP;
-        case 'N': case 'n': return KNIGHT;
-        default: return QUEEN;
-    }
 }
 
 const MoveText& SlotOf(const GameRecord& game, int16_t k, int16_t side) {
@@ -163,7 +153,7 @@ int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     }
     if (piece == EMPTY) return DECODED_NO_ORIGIN;
     bool hinted = (t[2] >= 'a' && t[2] <= 'h') || t[2] == 'x';
-    if (hinted && !(t[1] == 'x' && Kind(piece) != PAWN)) {
+    if (hinted && !(t[1] == 'x' && KindOf(piece) != PAWN)) {
         DecodeWithOriginFile(cs, piece);
     } else {
         FindMovingPiece(cs, piece);
@@ -182,14 +172,14 @@ void DecodeCastling(ConversionState& cs) {
 
 // Finds the origin of a move whose text names the origin file (or rank) of the piece.
 void DecodeWithOriginFile(ConversionState& cs, PieceCode piece) {
-    const bool pawn = Kind(piece) == PAWN;
+    const bool pawn = KindOf(piece) == PAWN;
     const char hint = pawn ? cs.text[0] : cs.text[1];
-    Square to;
+    Point to;
     if (!Destination(cs, to)) {
         cs.originFound = false;
         return;
     }
-    Square origin;
+    Point origin;
     const int column = FileColumn(hint);
     if (column >= 0) {
         cs.decoded[0] = hint;
@@ -224,13 +214,13 @@ void DecodeWithOriginFile(ConversionState& cs, PieceCode piece) {
 
 // Finds the origin by searching outwards from the destination as the piece moves.
 void FindMovingPiece(ConversionState& cs, PieceCode piece) {
-    Square to;
+    Point to;
     if (!Destination(cs, to)) {
         cs.originFound = false;
         return;
     }
-    Square origin;
-    if (Kind(piece) != PAWN) {
+    Point origin;
+    if (KindOf(piece) != PAWN) {
         if (SearchOrigin(cs.board, piece, to, Restriction{}, origin)) {
             WriteOrigin(cs, origin);
         } else {
@@ -240,7 +230,7 @@ void FindMovingPiece(ConversionState& cs, PieceCode piece) {
     }
     // A pawn comes from behind the destination: White's from below, Black's from above.
     const int back = cs.side == 0 ? 1 : -1;
-    Square first, second;
+    Point first, second;
     if (cs.text[1] == 'x') {
         first = {to.column + 1, to.row + back};
         second = {to.column - 1, to.row + back};
@@ -275,19 +265,19 @@ void ApplyToWorkingBoard(ConversionState& cs) {
         }
         return;
     }
-    Square from{FileColumn(cs.decoded[0]), RankRow(cs.decoded[1])};
-    Square to{FileColumn(cs.decoded[3]), RankRow(cs.decoded[4])};
+    Point from{FileColumn(cs.decoded[0]), RankRow(cs.decoded[1])};
+    Point to{FileColumn(cs.decoded[3]), RankRow(cs.decoded[4])};
     if (from.column < 0 || from.row < 0 || to.column < 0 || to.row < 0) return;
     const PieceCode piece = board[from.row][from.column];
     const bool landsOnEmpty = board[to.row][to.column] == EMPTY;
     board[to.row][to.column] = piece;
     board[from.row][from.column] = EMPTY;
-    if (Kind(piece) != PAWN) return;
+    if (KindOf(piece) != PAWN) return;
     const bool white = IsWhite(piece);
     if (to.row == (white ? 0 : 7)) {
         const PromotionText& letter =
             cs.side == 0 ? cs.game->whitePromotions[cs.k] : cs.game->blackPromotions[cs.k];
-        board[to.row][to.column] = PromotedKind(letter[0]) + (white ? 0 : BLACK_OFFSET);
+        board[to.row][to.column] = PromotionKind(letter[0]) + (white ? 0 : BLACK_OFFSET);
     } else if (from.column != to.column && landsOnEmpty) {
         // En passant: the pawn passed stands beside the origin, on the destination's file.
         const PieceCode passed = white ? PAWN + BLACK_OFFSET : PAWN;

@@ -1,9 +1,9 @@
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "viewer/gamefile/notation.h"
+#include "chess/file_bytes.h"
+#include "chess/notation.h"
 
 namespace vx {
 
@@ -71,12 +71,7 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     return true;
 }
 
-// Reads the next piece of a file the way fgets(buf, 255) does; false at the end.
-bool NextPieceFromFile(ReadingState& r, std::FILE* file) {
-    return std::fgets(r.piece, PIECE_LENGTH + 1, file) != nullptr;
-}
-
-// The same cut into pieces, from bytes in memory.
+// The file cut into pieces as a line reader would: up to a line break or PIECE_LENGTH bytes.
 bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& offset) {
     if (offset >= bytes.size()) return false;
     int n = 0;
@@ -126,6 +121,49 @@ void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, in
     }
 }
 
+namespace {
+
+// The reader moves on to the next token of the line.
+void StartToken(ReadingState& r, ReadingStep next) {
+    r.state = next;
+    r.j = 0;
+    r.started = false;
+}
+
+// Line ends, comment lines and remarks end what the piece has to say; true when c is one.
+bool EndsPiece(ReadingState& r, char c, int i) {
+    if (c == '#' || c == '$') ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
+    if (!EndsLine(c) && c != '#' && c != '$' && c != '>' && c != '<') return false;
+    r.state = ReadingStep::EXPECTING_NUMBER;
+    return true;
+}
+
+// One character of the move number token; false when it ends the line's reading.
+bool ScanNumberCharacter(ReadingState& r, char c) {
+    if (r.started && c == ' ') {
+        int v = NumberValue(r.numberBuffer);
+        // Numbers the record has no room for end the line like a zero does.
+        if (v < 1 || v > MAX_MOVES) {
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            return false;
+        }
+        r.currentMoveNumber = static_cast<int16_t>(v);
+        r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
+        StartToken(r, ReadingStep::IN_WHITE_MOVE);
+    } else if (c != ' ') {
+        // A fourth character makes the token no move number: the line is skipped.
+        if (r.j >= 3) {
+            r.state = ReadingStep::EXPECTING_NUMBER;
+            return false;
+        }
+        r.numberBuffer[r.j++] = c;
+        r.started = true;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Scans the piece held in reading.piece character by character into the record.
 void ScanPiece(ReadingState& r) {
     char* piece = r.piece;
@@ -134,63 +172,25 @@ void ScanPiece(ReadingState& r) {
     for (int i = 0; i < length; ++i) {
         char c = piece[i];
         if (c == '.') piece[i] = c = ' ';
-        if (EndsLine(c)) {
-            r.state = ReadingStep::EXPECTING_NUMBER;
-            return;
-        }
-        if (c == '#' || c == '$') {
-            ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
-            r.state = ReadingStep::EXPECTING_NUMBER;
-            return;
-        }
-        if (c == '>' || c == '<') {
-            r.state = ReadingStep::EXPECTING_NUMBER;
-            return;
-        }
+        if (EndsPiece(r, c, i)) return;
         if (r.state == ReadingStep::EXPECTING_NUMBER) {
-            r.state = ReadingStep::IN_NUMBER;
+            StartToken(r, ReadingStep::IN_NUMBER);
             std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
-            r.j = 0;
-            r.started = false;
         }
         if (r.state == ReadingStep::IN_NUMBER) {
-            if (r.started && c == ' ') {
-                int v = NumberValue(r.numberBuffer);
-                // Numbers the record has no room for end the line like a zero does.
-                if (v < 1 || v > MAX_MOVES) {
-                    r.state = ReadingStep::EXPECTING_NUMBER;
-                    return;
-                }
-                r.currentMoveNumber = static_cast<int16_t>(v);
-                r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
-                r.state = ReadingStep::IN_WHITE_MOVE;
-                r.j = 0;
-                r.started = false;
-            } else if (c != ' ') {
-                // A fourth character makes the token no move number: the line is skipped.
-                if (r.j >= 3) {
-                    r.state = ReadingStep::EXPECTING_NUMBER;
-                    return;
-                }
-                r.numberBuffer[r.j++] = c;
-                r.started = true;
-            }
+            if (!ScanNumberCharacter(r, c)) return;
             continue;
         }
         if (r.state == ReadingStep::IN_WHITE_MOVE) {
             if (r.started && c == ' ') {
-                r.state = ReadingStep::IN_BLACK_MOVE;
-                r.j = 0;
-                r.started = false;
+                StartToken(r, ReadingStep::IN_BLACK_MOVE);
                 continue;
             }
             if (c == ' ') continue;
             if (StoreMoveCharacter(r, 0, c, i)) continue;
             // White's text is full: c is dropped and the next character opens Black's token
             // at once, without the line-end and comment tests.
-            r.state = ReadingStep::IN_BLACK_MOVE;
-            r.j = 0;
-            r.started = false;
+            StartToken(r, ReadingStep::IN_BLACK_MOVE);
             ++i;
             if (i >= length) return;  // the piece ended: nothing to hand over
             c = piece[i];
@@ -198,17 +198,13 @@ void ScanPiece(ReadingState& r) {
         }
         // In Black's move.
         if (r.started && c == ' ') {
-            r.state = ReadingStep::EXPECTING_NUMBER;
-            r.j = 0;
-            r.started = false;
+            StartToken(r, ReadingStep::EXPECTING_NUMBER);
             continue;
         }
         if (c == ' ') continue;
         if (StoreMoveCharacter(r, 1, c, i)) continue;
         // Black's text is full: c and the character after it are dropped unseen.
-        r.state = ReadingStep::EXPECTING_NUMBER;
-        r.j = 0;
-        r.started = false;
+        StartToken(r, ReadingStep::EXPECTING_NUMBER);
         ++i;
     }
 }
@@ -216,13 +212,9 @@ void ScanPiece(ReadingState& r) {
 // Empties the record, fills it from the file and converts short notation.
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
     ResetGameRecord(game);
-    std::FILE* file = std::fopen(gameFileName.c_str(), "r");
-    if (file == nullptr) return -1;
-    ReadingState reading;
-    BeginReading(reading, game);
-    while (NextPieceFromFile(reading, file)) ScanPiece(reading);
-    std::fclose(file);
-    ConvertShortNotation(game);
+    const std::optional<std::vector<char>> bytes = ReadFileBytes(gameFileName);
+    if (!bytes) return -1;
+    LoadGameFromBytes(game, *bytes);
     return 0;
 }
 

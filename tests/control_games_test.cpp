@@ -1,6 +1,7 @@
-// Properties over every sample game and the generated games: forward to the end and back gives
-// the start again, in either view and with the view turned in between; refused half-moves never
-// touch the Board; generated games end on the generator's final position.
+// Properties over every sample game and the generated games, stepped as the keys step them:
+// forward to the end and back gives the start again, in either view and with the view turned
+// in between; the squares redrawn step by step show what a whole redraw shows; refused
+// half-moves never touch the Board; generated games end on the generator's final position.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +10,17 @@
 #include <map>
 #include <sstream>
 
-#include "tests/engine_test_fixture.h"
+#include "chess/reader.h"
+#include "tests/control_test_viewer.h"
 #include "tests/support/run_program.h"
+#include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
-#include "viewer/gamefile/reader.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-using test::EngineFixture;
+using test::TestViewer;
 
 std::vector<std::string> GameFiles(const std::string& folder) {
     std::vector<std::string> files;
@@ -47,14 +49,35 @@ std::map<std::string, std::string> ExpectedPlacements() {
     return out;
 }
 
+std::string Placement(const Board& b) {
+    std::string out;
+    for (int r = 0; r < 8; ++r) {
+        int empty = 0;
+        if (r) out += '/';
+        for (int c = 0; c < 8; ++c) {
+            const PieceCode code = b[r][c];
+            if (code == EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty) out += static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = " PRNBQK"[code % 10];
+            out += code > 10 ? static_cast<char>(letter - 'A' + 'a') : letter;
+        }
+        if (empty) out += static_cast<char>('0' + empty);
+    }
+    return out;
+}
+
 // Steps forward until the game ends; checks that a refused half-move left the Board alone.
-int ForwardToEnd(EngineFixture& f) {
-    PositionState& p = f.vx.position;
+int ForwardToEnd(TestViewer& v) {
+    PositionState& p = v.vx.position;
     int steps = 0;
     for (int guard = 0; guard < 2 * MAX_MOVES + 2; ++guard) {
         const Board before = p.board;
         const int16_t side = p.halfMoveSide, move = p.moveNumber;
-        StepForward(f.vx);
+        NextMove(v.vx);
         if (p.halfMoveSide == side && p.moveNumber == move) break;
         ++steps;
         if (p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide]) {
@@ -65,54 +88,76 @@ int ForwardToEnd(EngineFixture& f) {
     return steps;
 }
 
-void Forward(EngineFixture& f, int steps) {
-    for (int i = 0; i < steps; ++i) StepForward(f.vx);
+void Forward(TestViewer& v, int steps) {
+    for (int i = 0; i < steps; ++i) NextMove(v.vx);
 }
 
-void BackToStart(EngineFixture& f) {
-    for (int guard = 0; guard < 2 * MAX_MOVES + 2 && f.vx.position.halfMoveSide != -1; ++guard) StepBack(f.vx);
+void BackToStart(TestViewer& v) {
+    for (int guard = 0; guard < 2 * MAX_MOVES + 2 && v.vx.position.halfMoveSide != -1; ++guard) PreviousMove(v.vx);
 }
 
-void ExpectStart(const EngineFixture& f) {
-    const PositionState& p = f.vx.position;
+// The board area as drawn square by square equals the board area drawn whole.
+void ExpectBoardAsRedrawn(TestViewer& v) {
+    const Framebuffer stepped = v.Screen();
+    v.graphics.SetColour(1);
+    v.graphics.Rectangle(RECT_FILLED, 0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM);
+    DrawBoard(v.vx);
+    DrawAllPieces(v.vx);
+    const Framebuffer whole = v.Screen();
+    for (int y = 0; y <= BOARD_AREA_BOTTOM; ++y)
+        for (int x = 0; x <= BOARD_AREA_RIGHT; ++x)
+            if (stepped.At(x, y) != whole.At(x, y)) {
+                ADD_FAILURE() << "the board differs from a whole redraw at x " << x << ", y " << y;
+                return;
+            }
+}
+
+void ExpectStart(const TestViewer& v) {
+    const PositionState& p = v.vx.position;
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(f.NormalPlacement(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_EQ(Placement(p.board), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     for (const auto& move : p.capturedPieces) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
     for (const auto& move : p.refusedHalfMoves) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
 }
 
 void CheckGame(const std::string& file, const std::string* expectedPlacement) {
     SCOPED_TRACE(file);
-    EngineFixture f;
-    ASSERT_EQ(LoadGame(f.vx.game, file), 0);
+    TestViewer v(file);
+    v.Start();
+    ASSERT_EQ(LoadGame(v.vx.game, file), 0);
 
     // Normal view throughout.
-    const int steps = ForwardToEnd(f);
-    const std::string finalPlacement = f.NormalPlacement();
+    const int steps = ForwardToEnd(v);
+    const std::string finalPlacement = Placement(v.vx.position.board);
     if (expectedPlacement) {
         EXPECT_EQ(finalPlacement, *expectedPlacement);
     }
-    BackToStart(f);
-    ExpectStart(f);
+    ExpectBoardAsRedrawn(v);
+    BackToStart(v);
+    ExpectStart(v);
+    ExpectBoardAsRedrawn(v);
 
     // Turned once all is played, taken back in the turned view.
-    ForwardToEnd(f);
-    ReverseBoard(f.vx);
-    BackToStart(f);
-    EXPECT_EQ(f.vx.position.boardReversed, 1);
-    ExpectStart(f);
+    ForwardToEnd(v);
+    ReverseBoard(v.vx);
+    BackToStart(v);
+    EXPECT_EQ(v.vx.display.boardReversed, 1);
+    ExpectStart(v);
+    ExpectBoardAsRedrawn(v);
 
     // Turned halfway forward and again halfway back; the game ends on the same position.
-    ResetPositionState(f.vx);
-    Forward(f, steps / 2);
-    ReverseBoard(f.vx);
-    ForwardToEnd(f);
-    EXPECT_EQ(f.NormalPlacement(), finalPlacement);
-    for (int i = 0; i < steps / 3; ++i) StepBack(f.vx);
-    ReverseBoard(f.vx);
-    BackToStart(f);
-    ExpectStart(f);
+    ResetGame(v.vx);
+    Forward(v, steps / 2);
+    ReverseBoard(v.vx);
+    ForwardToEnd(v);
+    EXPECT_EQ(Placement(v.vx.position.board), finalPlacement);
+    ExpectBoardAsRedrawn(v);
+    for (int i = 0; i < steps / 3; ++i) PreviousMove(v.vx);
+    ReverseBoard(v.vx);
+    BackToStart(v);
+    ExpectStart(v);
+    ExpectBoardAsRedrawn(v);
 }
 
 TEST(SampleGames, ReplayForwardAndBackInBothViews) {

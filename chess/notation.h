@@ -2,8 +2,8 @@
 // Short notation (e4 Nf6 exd5 O-O) rewritten into from-to form on loading.
 #include <cstdint>
 
-#include "viewer/engine/position.h"
-#include "viewer/gamefile/game_record.h"
+#include "chess/game_record.h"
+#include "chess/position.h"
 
 namespace vx {
 

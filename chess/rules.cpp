@@ -1,11 +1,9 @@
 // The rules check: each piece's way of moving, castling, pawn specials and the king's safety,
 // tested on a copy of the Board turned so that the mover plays from row 0 upwards.
+#include "chess/rules.h"
+
 #include <algorithm>
 #include <cstdlib>
-
-#include "viewer/context.h"
-#include "viewer/display/boxes.h"
-#include "viewer/engine/engine.h"
 
 namespace vx {
 
@@ -13,19 +11,16 @@ namespace {
 
 static_assert(sizeof(Board) == 64 * sizeof(PieceCode), "the Board is 64 squares in a row");
 
-constexpr bool OnBoard(int col, int row) { return col >= 0 && col < 8 && row >= 0 && row < 8; }
-
-constexpr bool SameColour(PieceCode a, PieceCode b) {
-    return (IsWhite(a) && IsWhite(b)) || (IsBlack(a) && IsBlack(b));
-}
+// The tests count in plain ints; the board's edge is the Square's.
+constexpr bool OnBoard(int col, int row) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
 
 // The squares and board one test looks at, with the moving piece.
 struct Probe {
-    Board& t;
+    const Board& t;
     int fc, fr, tc, tr;
     PieceCode mover;
-    int16_t& specialKind;
     const PositionState& p;
+    int16_t& specialKind;  // what the piece test found
 
     PieceCode At(int col, int row) const { return OnBoard(col, row) ? t[row][col] : EMPTY; }
     int Dc() const { return tc - fc; }
@@ -138,14 +133,14 @@ struct Probe {
     }
 };
 
-// Plays the half-move on testBoard and returns the mover's king square (the origin if none).
-void PlayOnTestBoard(PositionState& p, int& kc, int& kr) {
-    Board& t = p.testBoard;
-    t[p.testToRow][p.testToCol] = t[p.testFromRow][p.testFromCol];
-    t[p.testFromRow][p.testFromCol] = EMPTY;
-    const PieceCode king = p.halfMoveSide == 1 ? KING + BLACK_OFFSET : KING;
-    kc = p.testFromCol;
-    kr = p.testFromRow;
+// Plays the half-move on the test board and returns the mover's king square (the origin if none).
+void PlayOnTestBoard(TestBoard& test, int16_t side, int& kc, int& kr) {
+    Board& t = test.board;
+    t[test.to.row][test.to.col] = t[test.from.row][test.from.col];
+    t[test.from.row][test.from.col] = EMPTY;
+    const PieceCode king = PieceOf(side, KING);
+    kc = test.from.col;
+    kr = test.from.row;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             if (t[r][c] == king) {
@@ -156,106 +151,95 @@ void PlayOnTestBoard(PositionState& p, int& kc, int& kr) {
 }
 
 // The mover's king must not stand next to the other king after a king move.
-bool KingsApart(PositionState& p) {
+bool KingsApart(TestBoard test, int16_t side) {
     int kc, kr;
-    PlayOnTestBoard(p, kc, kr);
-    const PieceCode other = p.halfMoveSide == 1 ? KING : KING + BLACK_OFFSET;
+    PlayOnTestBoard(test, side, kc, kr);
+    const PieceCode other = PieceOf(side == BLACK_SIDE ? WHITE_SIDE : BLACK_SIDE, KING);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
             if (dr == 0 && dc == 0) continue;
             const int c = kc + dc, r = kr + dr;
-            if (OnBoard(c, r) && p.testBoard[r][c] == other) return false;
+            if (OnBoard(c, r) && test.board[r][c] == other) return false;
         }
     return true;
 }
 
-// The mover's king must not be attacked by a rook, bishop, queen, knight or pawn afterwards.
-bool KingSafe(PositionState& p) {
-    int kc, kr;
-    PlayOnTestBoard(p, kc, kr);
-    const Board& t = p.testBoard;
-    const PieceCode enemy = p.halfMoveSide == 0 ? BLACK_OFFSET : 0;
-    const PieceCode rook = ROOK + enemy, queen = QUEEN + enemy, bishop = BISHOP + enemy,
-                    knight = KNIGHT + enemy, pawn = PAWN + enemy;
+// First piece met along a line from the square, up to and including the board's edge.
+PieceCode FirstOnLine(const Board& t, int kc, int kr, int stepC, int stepR) {
+    for (int c = kc + stepC, r = kr + stepR; OnBoard(c, r); c += stepC, r += stepR)
+        if (t[r][c] != EMPTY) return t[r][c];
+    return EMPTY;
+}
 
-    // First piece met along a line from the king, up to and including the board's edge.
-    auto firstOnLine = [&](int stepC, int stepR) -> PieceCode {
-        for (int c = kc + stepC, r = kr + stepR; OnBoard(c, r); c += stepC, r += stepR)
-            if (t[r][c] != EMPTY) return t[r][c];
-        return EMPTY;
-    };
+// Whether a rook, bishop or queen of the enemy sees the square along a line.
+bool AttackedAlongLines(const Board& t, int kc, int kr, PieceCode enemy) {
     constexpr int straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const auto& d : straight) {
-        const PieceCode first = firstOnLine(d[0], d[1]);
-        if (first == rook || first == queen) return false;
+        const PieceCode first = FirstOnLine(t, kc, kr, d[0], d[1]);
+        if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
     for (const auto& d : diagonal) {
-        const PieceCode first = firstOnLine(d[0], d[1]);
-        if (first == bishop || first == queen) return false;
+        const PieceCode first = FirstOnLine(t, kc, kr, d[0], d[1]);
+        if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
+    return false;
+}
+
+// The mover's king must not be attacked by a rook, bishop, queen, knight or pawn afterwards.
+bool KingSafe(TestBoard test, int16_t side) {
+    int kc, kr;
+    PlayOnTestBoard(test, side, kc, kr);
+    const Board& t = test.board;
+    const PieceCode enemy = side == WHITE_SIDE ? BLACK_OFFSET : 0;
+    if (AttackedAlongLines(t, kc, kr, enemy)) return false;
     for (int dc : {-1, 1})
-        if (OnBoard(kc + dc, kr + 1) && t[kr + 1][kc + dc] == pawn) return false;
+        if (OnBoard(kc + dc, kr + 1) && t[kr + 1][kc + dc] == PAWN + enemy) return false;
     constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
     for (const auto& j : jumps) {
         const int c = kc + j[0], r = kr + j[1];
-        if (OnBoard(c, r) && t[r][c] == knight) return false;
+        if (OnBoard(c, r) && t[r][c] == KNIGHT + enemy) return false;
     }
     return true;
 }
 
-// Shows the refusal and remembers it, so stepping back leaves the Board alone.
-int16_t Refuse(ViewerContext& vx, MessageName message) {
-    PositionState& p = vx.position;
-    ShowMessage(vx, message);
-    if (p.halfMoveSide >= 0 && p.moveNumber >= 1 && p.moveNumber <= MAX_HALF_MOVE_TABLE)
-        p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] = 1;
-    return -1;
-}
+// A refusal names its message; the kind stays ordinary.
+Verdict Refused(MessageName message, PieceCode movingPiece) { return {message, KIND_ORDINARY, movingPiece}; }
 
 }  // namespace
 
-// Copies the Board into testBoard, turned half round when that puts the mover at row 0.
-void BuildTestBoard(ViewerContext& vx) {
-    PositionState& p = vx.position;
-    const bool turned = (p.halfMoveSide == 0 && p.boardReversed == 0) || (p.halfMoveSide == 1 && p.boardReversed == 1);
+// Copies the Board, turned half round when that puts the mover at row 0: White moves up
+// the normal Board, so White's copy is the turned one.
+TestBoard BuildTestBoard(const PositionState& p) {
+    TestBoard test;
+    const bool turned = p.halfMoveSide == WHITE_SIDE;
     // Half a turn of a row-major 8 x 8 table is the reverse of its 64 squares.
     const PieceCode* from = p.board[0].data();
     if (turned)
-        std::reverse_copy(from, from + 64, p.testBoard[0].data());
+        std::reverse_copy(from, from + 64, test.board[0].data());
     else
-        std::copy(from, from + 64, p.testBoard[0].data());
-    p.testFromCol = turned ? 7 - p.fromCol : p.fromCol;
-    p.testFromRow = turned ? 7 - p.fromRow : p.fromRow;
-    p.testToCol = turned ? 7 - p.toCol : p.toCol;
-    p.testToRow = turned ? 7 - p.toRow : p.toRow;
+        std::copy(from, from + 64, test.board[0].data());
+    test.from = turned ? p.From().Flipped() : p.From();
+    test.to = turned ? p.To().Flipped() : p.To();
+    return test;
 }
 
-// Decides whether the decoded half-move may be played, showing the reason when it may not.
-int16_t CheckMove(ViewerContext& vx) {
-    PositionState& p = vx.position;
+// Decides whether the decoded half-move may be played; a refusal names its message.
+Verdict CheckMove(const PositionState& p) {
     // A text that names no two squares would otherwise replay an earlier half-move's squares.
-    if (p.halfMoveDecoded == 0) return Refuse(vx, MSG_INVALID_MOVE);
-    BuildTestBoard(vx);
-    p.movingPiece = p.board[p.fromRow][p.fromCol];
+    if (p.halfMoveDecoded == 0) return Refused(MSG_INVALID_MOVE, EMPTY);
+    const TestBoard test = BuildTestBoard(p);
+    const PieceCode moving = p.At(p.From());
     // Moving from an empty square would only empty the destination and lose its piece.
-    if (p.movingPiece == EMPTY) return Refuse(vx, MSG_INVALID_MOVE);
+    if (moving == EMPTY) return Refused(MSG_INVALID_MOVE, moving);
 
-    const Probe probe{p.testBoard, p.testFromCol, p.testFromRow, p.testToCol, p.testToRow,
-                      p.movingPiece, p.specialKind, p};
+    int16_t kind = KIND_ORDINARY;
+    const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p, kind};
     const MessageName pieceResult = probe.PieceTest();
-    if (pieceResult != MSG_NONE) return Refuse(vx, pieceResult);
-
-    if (p.movingPiece == KING || p.movingPiece == KING + BLACK_OFFSET) {
-        BuildTestBoard(vx);
-        if (!KingsApart(p)) return Refuse(vx, MSG_KING_EXPOSED);
-    }
-    BuildTestBoard(vx);
-    if (!KingSafe(p)) return Refuse(vx, MSG_KING_EXPOSED);
-
-    if (p.halfMoveSide >= 0 && p.moveNumber >= 1 && p.moveNumber <= MAX_HALF_MOVE_TABLE)
-        p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] = 0;
-    return 0;
+    if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
+    if (KindOf(moving) == KING && !KingsApart(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    if (!KingSafe(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    return {MSG_NONE, kind, moving};
 }
 
 }  // namespace vx

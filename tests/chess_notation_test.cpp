@@ -12,8 +12,8 @@
 #include "tests/gamefile_dump.h"
 #include "tests/gamefile_fen.h"
 #include "tests/support/run_program.h"
-#include "viewer/gamefile/notation.h"
-#include "viewer/gamefile/reader.h"
+#include "chess/notation.h"
+#include "chess/reader.h"
 
 namespace vx {
 namespace {

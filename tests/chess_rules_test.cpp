@@ -1,12 +1,12 @@
-// The rules check on tables of positions, each case in the normal and in the turned view.
+// The rules check on tables of positions: a verdict, and nothing of the position changed.
 #include <gtest/gtest.h>
 
-#include "tests/engine_test_fixture.h"
+#include "tests/chess_test_fixture.h"
 
 namespace vx {
 namespace {
 
-using test::EngineFixture;
+using test::ChessFixture;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 constexpr int16_t PASS = 0, REFUSED = -1;
@@ -120,62 +120,64 @@ const RuleCase kCases[] = {
     {"castling written as O-O", START, 0, 1, "O-O", REFUSED, MSG_INVALID_MOVE, 0},
 };
 
-class RuleTest : public testing::TestWithParam<std::tuple<RuleCase, bool>> {};
+class RuleTest : public testing::TestWithParam<RuleCase> {};
 
-TEST_P(RuleTest, ResultMessageAndKindAreTheSameInBothViews) {
-    const auto& [c, turned] = GetParam();
-    EngineFixture f;
-    PositionState& p = f.vx.position;
+TEST_P(RuleTest, VerdictNamesTheMessageAndTheKindAndChangesNothing) {
+    const RuleCase& c = GetParam();
+    ChessFixture f;
+    PositionState& p = f.position;
     p.board = test::BoardFromPlacement(c.placement);
-    if (turned) test::TurnView(p);
     p.halfMoveSide = c.side;
     p.moveNumber = c.moveNumber;
     if (c.tagMove > 0) p.halfMoveTags[c.tagMove - 1][c.tagSide] = c.tagValue;
-    test::SetText(c.side == 0 ? f.vx.game.whiteMoves[c.moveNumber - 1] : f.vx.game.blackMoves[c.moveNumber - 1], c.text);
-    DecodeHalfMove(f.vx);
-    p.specialKind = KIND_ORDINARY;
-    const Board before = p.board;
-    f.vx.lastMessage = MSG_NONE;
+    test::SetText(c.side == 0 ? f.game.whiteMoves[c.moveNumber - 1] : f.game.blackMoves[c.moveNumber - 1], c.text);
+    DecodeHalfMove(p, f.game);
+    const PositionState before = p;
 
-    EXPECT_EQ(CheckMove(f.vx), c.result);
-    EXPECT_EQ(p.board, before) << "the check must never change the Board";
+    const Verdict verdict = CheckMove(p);
+    EXPECT_EQ(verdict.Played() ? PASS : REFUSED, c.result);
+    EXPECT_EQ(p.board, before.board) << "the check must never change the Board";
+    EXPECT_EQ(p.refusedHalfMoves, before.refusedHalfMoves);
+    EXPECT_EQ(p.specialKind, before.specialKind);
     if (c.result == PASS) {
-        EXPECT_EQ(p.specialKind, c.kind);
-        EXPECT_EQ(f.console.keysRead, 0) << "no message box on a pass";
-        EXPECT_EQ(p.refusedHalfMoves[c.moveNumber - 1][c.side], 0);
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(verdict.refusal, MSG_NONE);
     } else {
-        EXPECT_EQ(f.vx.lastMessage, c.message);
-        EXPECT_EQ(f.console.keysRead, 1) << "one message box, closed by one key";
-        EXPECT_EQ(p.refusedHalfMoves[c.moveNumber - 1][c.side], 1);
+        EXPECT_EQ(verdict.refusal, c.message);
+    }
+
+    // Playing it notes a refusal in the position, and only a refusal.
+    const HalfMoveResult played = PlayHalfMove(p, f.game);
+    EXPECT_EQ(played.verdict.refusal, verdict.refusal);
+    EXPECT_EQ(p.refusedHalfMoves[c.moveNumber - 1][c.side], c.result == PASS ? 0 : 1);
+    if (c.result != PASS) {
+        EXPECT_EQ(p.board, before.board);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, RuleTest, testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param).name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name + (std::get<1>(info.param) ? "_turned" : "_normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Positions, RuleTest, testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 // The moving piece is whatever stands on the origin, and the test board sees the mover's side.
 TEST(BuildTestBoard, TurnsSoThatTheMoverPlaysFromRowZero) {
-    for (bool turned : {false, true})
-        for (int16_t side : {0, 1}) {
-            EngineFixture f;
-            PositionState& p = f.vx.position;
-            if (turned) test::TurnView(p);
-            p.halfMoveSide = side;
-            LookUpSquare(p, 'e', side == 0 ? '1' : '8', p.fromCol, p.fromRow);
-            LookUpSquare(p, 'e', side == 0 ? '2' : '7', p.toCol, p.toRow);
-            BuildTestBoard(f.vx);
-            const PieceCode king = side == 0 ? KING : KING + BLACK_OFFSET;
-            EXPECT_EQ(p.testFromRow, 0);
-            EXPECT_EQ(p.testToRow, 1);
-            EXPECT_EQ(p.testFromCol, side == 0 ? 3 : 4);
-            EXPECT_EQ(p.testBoard[0][p.testFromCol], king);
-            EXPECT_EQ(p.testBoard[1][0], side == 0 ? PAWN : PAWN + BLACK_OFFSET);
-        }
+    for (int16_t side : {0, 1}) {
+        ChessFixture f;
+        PositionState& p = f.position;
+        p.halfMoveSide = side;
+        LookUpSquare('e', side == 0 ? '1' : '8', p.fromCol, p.fromRow);
+        LookUpSquare('e', side == 0 ? '2' : '7', p.toCol, p.toRow);
+        const TestBoard test = BuildTestBoard(p);
+        const PieceCode king = side == 0 ? KING : KING + BLACK_OFFSET;
+        EXPECT_EQ(test.from.row, 0);
+        EXPECT_EQ(test.to.row, 1);
+        EXPECT_EQ(test.from.col, side == 0 ? 3 : 4);
+        EXPECT_EQ(test.board[0][test.from.col], king);
+        EXPECT_EQ(test.board[1][0], side == 0 ? PAWN : PAWN + BLACK_OFFSET);
+    }
 }
 
 }  // namespace

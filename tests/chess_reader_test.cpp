@@ -7,7 +7,7 @@
 
 #include "tests/gamefile_dump.h"
 #include "tests/support/run_program.h"
-#include "viewer/gamefile/reader.h"
+#include "chess/reader.h"
 
 namespace vx {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "viewer/gamefile/game_record.h"
+#include "chess/game_record.h"
 
 namespace vx {
 

@@ -63,3 +63,10 @@ void ResetGameRecord(GameRecord& game);
 bool IsResultWord(const MoveText& text);
 
 }  // namespace vx
+
+namespace vx {
+
+// Whether the five characters, upper-cased, are one of the result words (how stepping sees them).
+bool IsResultWordAnyCase(const MoveText& text);
+
+}  // namespace vx

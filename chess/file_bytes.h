@@ -1,0 +1,16 @@
+#pragma once
+// A game file read whole into memory: the one way from a file name to bytes for every program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The bytes of a regular file; nothing for a file that can't be opened or is not a regular
+// file (a FIFO, a device, a directory), so no reader ever blocks or reads without end.
+std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName);
+
+// Whether ReadFileBytes would get at the file, without reading it.
+bool IsReadableRegularFile(const std::string& fileName);
+
+}  // namespace vx

@@ -1,0 +1,65 @@
+#pragma once
+// Board and position state: what the engine knows of the replayed game at any moment. The
+// Board is always kept as White sees it; turning the board round is the display's business.
+#include <array>
+#include <cstdint>
+
+#include "chess/types.h"
+
+namespace vx {
+
+// Board[row][column]: row 0 is rank 8, column 0 is file a.
+using Board = std::array<std::array<PieceCode, 8>, 8>;
+
+constexpr Board initialPosition = {{
+    {12, 13, 14, 15, 16, 14, 13, 12},
+    {11, 11, 11, 11, 11, 11, 11, 11},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {1, 1, 1, 1, 1, 1, 1, 1},
+    {2, 3, 4, 5, 6, 4, 3, 2},
+}};
+
+constexpr int16_t MAX_HALF_MOVE_TABLE = 100;
+
+using HalfMoveTable = std::array<std::array<int16_t, 2>, MAX_HALF_MOVE_TABLE>;
+
+// The engine's one position record. Invariant: (halfMoveSide, moveNumber) runs
+// (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side].
+struct PositionState {
+    Board board = initialPosition;
+    int16_t halfMoveSide = -1;
+    int16_t moveNumber = 1;
+    int16_t gameEnded = 0;
+    // The current half-move's squares, as decoded from its text.
+    int16_t fromCol = 0, fromRow = 0;
+    int16_t toCol = 4, toRow = 5;
+    int16_t specialKind = KIND_ORDINARY;
+    PieceCode movingPiece = EMPTY;
+    HalfMoveTable capturedPieces{};
+    HalfMoveTable halfMoveTags{};
+    // Our addition: half-moves the rules check refused, so stepping back leaves the Board alone.
+    HalfMoveTable refusedHalfMoves{};
+    // Our addition: 1 when the last decoded move text named two board squares; the rules
+    // check refuses a half-move whose squares would otherwise be left from an earlier one.
+    int16_t halfMoveDecoded = 1;
+
+    Square From() const { return {fromCol, fromRow}; }
+    Square To() const { return {toCol, toRow}; }
+    PieceCode At(Square s) const { return board[s.row][s.col]; }
+    // Whether the per-half-move tables have an entry for the current half-move.
+    bool HasHalfMoveEntry() const {
+        return moveNumber >= 1 && moveNumber <= MAX_HALF_MOVE_TABLE && halfMoveSide >= 0 && halfMoveSide <= 1;
+    }
+};
+
+// Puts the position back to the start of the game.
+void ResetPositionState(PositionState& position);
+
+// Board column and row of a square name, either case; false when the letter or the digit
+// names no file or rank. A character that matches nothing leaves its index as it was.
+bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);
+
+}  // namespace vx

@@ -1,0 +1,17 @@
+#pragma once
+// The stepping commands: the core moves the position, the display shows the step, and a
+// refusal is shown in its message box.
+
+namespace vx {
+
+struct ViewerContext;
+
+// The Next Move command (without the comment area): one step forward, shown.
+void NextMove(ViewerContext& vx);
+// The Previous Move command (without the comment area): one step back, shown.
+void PreviousMove(ViewerContext& vx);
+// Starts the replay again from the first position, in the normal view, auto-play off, and
+// draws the whole screen.
+void ResetGame(ViewerContext& vx);
+
+}  // namespace vx
