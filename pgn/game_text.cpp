@@ -118,7 +118,6 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
         out += '\n';
         AppendComments(record, k + 1, out);
     }
-    if (record.moveNumbers[MAX_MOVES - 1] != 0) AppendComments(record, MAX_MOVES, out);
     return out;
 }
 

@@ -180,6 +180,10 @@ void PgnFile::IndexStep() {
         done_ = true;
         return;
     }
+    if (scanned_ == 0 && bytes_.size() >= 3 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        scanned_ = 3;  // the UTF-8 byte-order mark is no text
+        lineStart_ = 3;
+    }
     const size_t end = bytes_.size();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
     for (size_t i = scanned_; i < end; ++i) {

@@ -169,7 +169,6 @@ void ParsePgnGame(std::string_view text, int line, int column, PgnGame& game) {
             while (!token.empty() && token[0] == '.') token.remove_prefix(1);  // "1. ..." forms
             if (token.empty()) continue;
         }
-        if (token == "e.p." || token == "ep") continue;
         if (IsSuffixOnly(token)) {
             addNotes(token);
             continue;
@@ -184,8 +183,12 @@ void ParsePgnGame(std::string_view text, int line, int column, PgnGame& game) {
         }
         std::string_view marks = token.substr(end);
         std::string_view san = token.substr(0, end);
-        // e.p. written glued after the marks or before them: keep only the move.
-        if (san.size() > 4 && san.substr(san.size() - 4) == "e.p.") san.remove_suffix(4);
+        // e.p. written glued to the move or as a word of its own: keep only the move.
+        if (san.size() >= 4 && san.substr(san.size() - 4) == "e.p.") san.remove_suffix(4);
+        if (san.empty()) {
+            addNotes(marks);
+            continue;
+        }
         move.san = std::string(san);
         for (char m : marks) move.notes += (m == '#' ? '+' : m);
         game.moves.push_back(std::move(move));
