@@ -1,0 +1,107 @@
+// PGN: reading and resolving games one at a time, and opening the first game of a huge file.
+//   vx_bench --benchmark_filter=Pgn --benchmark_repetitions=10
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "chess/pgn_file.h"
+#include "chess/pgn_record.h"
+
+namespace {
+
+const std::string kGames = std::string(VX_SOURCE_DIR) + "/tests/data/pgn/games.pgn";
+
+// The generated games repeated until the text holds `count` games.
+std::string ManyGames(int count) {
+    std::ifstream in(kGames, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    vx::PgnFile file;
+    file.SetBytes(all);
+    const int have = file.GameCount();
+    std::string out;
+    for (int n = 0; n < count && have > 0; ++n) {
+        out += file.GameText(n % have + 1);
+        if (out.back() != '\n') out += '\n';
+        out += '\n';
+    }
+    return out;
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// One game of a 1,000-game PGN per iteration: parse, resolve every move, fill the record.
+void BM_PgnReadAndResolveOneGame(benchmark::State& state) {
+    vx::PgnFile file;
+    file.SetBytes(ManyGames(1000));
+    if (file.GameCount() != 1000) state.SkipWithError("generated games missing");
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    int n = 0;
+    for (auto _ : state) {
+        vx::LoadPgnGame(file, n % 1000 + 1, record, result);
+        benchmark::DoNotOptimize(record.whiteMoves[0]);
+        ++n;
+    }
+}
+BENCHMARK(BM_PgnReadAndResolveOneGame)->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
+// The whole 1,000-game file: index and every game, from the bytes.
+void BM_PgnReadAndResolve1000Games(benchmark::State& state) {
+    const std::string bytes = ManyGames(1000);
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    for (auto _ : state) {
+        vx::PgnFile file;
+        file.SetBytes(bytes);
+        for (int n = 1; vx::LoadPgnGame(file, n, record, result); ++n) benchmark::DoNotOptimize(record.whiteMoves[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PgnReadAndResolve1000Games)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
+// Opening a 100,000-game file from disk and loading its first game, as the viewer starts.
+void BM_PgnOpenFirstGameOf100000(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "vx_bench_100000.pgn";
+    {
+        const std::string many = ManyGames(1000);
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 100; ++i) out << many;
+    }
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    for (auto _ : state) {
+        vx::PgnFile file;
+        std::string error;
+        if (!file.Open(path.string(), error) || !vx::LoadPgnGame(file, 1, record, result)) {
+            state.SkipWithError("can't open the generated file");
+            break;
+        }
+        benchmark::DoNotOptimize(record.whiteMoves[0]);
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PgnOpenFirstGameOf100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
+// Counting the games of the 100,000-game file: the whole index pass, for the viewer's last game.
+void BM_PgnCountGamesOf100000(benchmark::State& state) {
+    const std::string many = ManyGames(1000);
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += many;
+    for (auto _ : state) {
+        vx::PgnFile file;
+        file.SetBytes(bytes);
+        if (file.GameCount() != 100000) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_PgnCountGamesOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

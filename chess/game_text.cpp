@@ -1,0 +1,387 @@
+// Import writes what the game text reader reads back into the very same record, and checks
+// it by reading it back; export replays the from-to texts with the full rules to write SAN.
+#include "chess/game_text.h"
+
+#include <algorithm>
+#include <span>
+
+#include "chess/pgn_record.h"
+#include "chess/san.h"
+#include "chess/reader.h"
+
+namespace vx {
+
+namespace {
+
+constexpr size_t HEADER_WIDTH = 80;
+
+std::string Trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// A header or tag text on one line: control characters become spaces.
+std::string OneLine(std::string_view s, size_t width) {
+    std::string out;
+    for (char c : s) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    if (out.size() > width) out.resize(width);
+    return Trimmed(out);
+}
+
+std::string KnownTag(const std::vector<PgnTag>& tags, const char* name) {
+    for (const PgnTag& t : tags) {
+        if (t.name == name) return IsUnknownTagValue(t.value) ? std::string() : OneLine(t.value, HEADER_WIDTH);
+    }
+    return {};
+}
+
+bool LooksLikeDate(const std::string& s) {
+    return s.size() >= 4 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '?'; });
+}
+
+std::string SlotText(const TextSlot<6>& slot) { return Trimmed(std::string_view(slot.text, 5)); }
+
+// A game text token for one half-move: its text, the promotion before or after, its notes.
+std::string Token(std::string_view text, char promotion, const NoteText& notes, bool promotionFirst) {
+    std::string token;
+    if (promotion != ' ' && promotionFirst) token += std::string("=") + promotion;
+    token += text;
+    if (promotion != ' ' && !promotionFirst) token += std::string("=") + promotion;
+    for (int i = 0; i < 3; ++i) {
+        if (notes[i] != ' ') token += notes[i];
+    }
+    return token;
+}
+
+// The short-notation text of each half-move; a piece move may name its origin file, so the
+// conversion, which searches the board without the full rules, takes the right piece.
+std::vector<std::string> ShortTexts(const std::vector<ChessMove>& moves, const std::vector<bool>& withFile) {
+    std::vector<std::string> texts;
+    ChessPosition position;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const ChessMove& m = moves[i];
+        std::string san = MoveToSanWithoutCheck(position, m);
+        if (withFile[i] && PieceKind(m.piece) != PAWN && PieceKind(m.piece) != KING) {
+            san = std::string(1, san[0]) + static_cast<char>('a' + m.fromCol) + (m.captured != EMPTY ? "x" : "") +
+                  static_cast<char>('a' + m.toCol) + static_cast<char>('8' - m.toRow);
+        }
+        const size_t eq = san.find('=');
+        if (eq != std::string::npos) san.erase(eq);  // the promotion letter is written from the record
+        texts.push_back(san);
+        MakeMove(position, m);
+    }
+    return texts;
+}
+
+void AppendComments(const GameRecord& record, int entry, std::string& out) {
+    const CommentIndexEntry& index = record.commentIndex[static_cast<size_t>(entry)];
+    for (int side = 0; side < 2; ++side) {
+        if (index.hasComment[side] == 0) continue;
+        for (int l = 0; l < index.lineCount[side]; ++l) {
+            const CommentLine& line = record.commentLines[static_cast<size_t>(index.firstLine[side] + l)];
+            std::string text(line.text, COMMENT_WIDTH);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            out += side == 0 ? '#' : '$';
+            out += text;
+            out += '\n';
+        }
+    }
+}
+
+// The game text with the given texts for the half-moves (result words come from the record).
+std::string Compose(const GameRecord& record, const std::vector<std::string>& texts, bool fromTo,
+                    const GameHeaders& headers) {
+    std::string out;
+    out += "@" + headers.white + "\n@" + headers.black + "\n@";
+    std::string where;
+    for (const std::string* part : {&headers.event, &headers.site, &headers.date}) {
+        if (part->empty()) continue;
+        if (!where.empty()) where += ", ";
+        where += *part;
+    }
+    out += where + "\n";
+    AppendComments(record, 0, out);
+    for (int k = 0; k < MAX_MOVES && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
+        out += std::to_string(k + 1) + ".";
+        for (int side = 0; side < 2; ++side) {
+            const size_t index = static_cast<size_t>(2 * k + side);
+            const MoveText& slot = side == 0 ? record.whiteMoves[static_cast<size_t>(k)] : record.blackMoves[static_cast<size_t>(k)];
+            const char promotion = side == 0 ? record.whitePromotions[static_cast<size_t>(k)][0]
+                                             : record.blackPromotions[static_cast<size_t>(k)][0];
+            const NoteText& notes = side == 0 ? record.whiteNotes[static_cast<size_t>(k)] : record.blackNotes[static_cast<size_t>(k)];
+            if (IsResultWord(slot) && SlotText(slot).empty()) break;
+            const std::string text = index < texts.size() && !fromTo ? texts[index] : SlotText(slot);
+            out += ' ' + Token(text, promotion, notes, fromTo);
+        }
+        out += '\n';
+        AppendComments(record, k + 1, out);
+    }
+    return out;
+}
+
+// The first half-move whose text or promotion differs, -1 when the moves agree.
+int FirstDifference(const GameRecord& a, const GameRecord& b) {
+    for (int k = 0; k < MAX_MOVES; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (SlotText(a.whiteMoves[i]) != SlotText(b.whiteMoves[i]) || a.whitePromotions[i][0] != b.whitePromotions[i][0]) return 2 * k;
+        if (SlotText(a.blackMoves[i]) != SlotText(b.blackMoves[i]) || a.blackPromotions[i][0] != b.blackPromotions[i][0]) return 2 * k + 1;
+    }
+    return -1;
+}
+
+std::string Escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// PGN's result from the last result word: MATE goes to the side that moved last; RESIG to the other side.
+std::string ResultOf(const MoveText& slot, int side) {
+    const std::string t = SlotText(slot);
+    if (t == "1-0") return "1-0";
+    if (t == "0-1") return "0-1";
+    if (t == "DRAW" || t == "draw") return "1/2-1/2";
+    if (t == "MATE" || t == "mate") return side == 0 ? "0-1" : "1-0";
+    if (t == "RESIG" || t == "resig" || t == "RES" || t == "res") return side == 0 ? "0-1" : "1-0";
+    return "*";
+}
+
+// Note marks as a PGN suffix: the check mark is written from the position, the rest as one of the six.
+std::string Suffix(const NoteText& notes) {
+    std::string s;
+    for (int i = 0; i < 3; ++i) {
+        if (notes[i] == '!' || notes[i] == '?') s += notes[i];
+    }
+    if (s.size() > 2) s.resize(2);
+    return s;
+}
+
+std::string CommentOf(const GameRecord& record, int entry, int side) {
+    const CommentIndexEntry& index = record.commentIndex[static_cast<size_t>(entry)];
+    if (index.hasComment[side] == 0) return {};
+    std::string text;
+    for (int l = 0; l < index.lineCount[side]; ++l) {
+        const size_t n = static_cast<size_t>(index.firstLine[side] + l);
+        if (n >= record.commentLines.size()) break;
+        const std::string line = Trimmed(std::string_view(record.commentLines[n].text, COMMENT_WIDTH));
+        if (line.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += line;
+    }
+    std::replace(text.begin(), text.end(), '}', ')');
+    std::replace(text.begin(), text.end(), '{', '(');
+    return text;
+}
+
+// Movetext words joined into lines of at most 79 characters.
+class LineWriter {
+public:
+    explicit LineWriter(std::string& out) : out_(out) {}
+    void Word(const std::string& w) {
+        if (column_ > 0 && column_ + 1 + w.size() > 79) {
+            out_ += '\n';
+            column_ = 0;
+        } else if (column_ > 0) {
+            out_ += ' ';
+            ++column_;
+        }
+        out_ += w;
+        column_ += w.size();
+    }
+    void Comment(const std::string& text) {
+        if (text.empty()) return;
+        // Comments are broken at spaces too, so no line runs long.
+        std::string word = "{";
+        for (char c : text) {
+            if (c == ' ') {
+                Word(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        Word(word + "}");
+    }
+    void End() {
+        if (column_ > 0) out_ += '\n';
+        column_ = 0;
+    }
+
+private:
+    std::string& out_;
+    size_t column_ = 0;
+};
+
+bool LookUp(char file, char rank, int& row, int& col) {
+    if (file >= 'A' && file <= 'H') file = static_cast<char>(file + 32);
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return false;
+    col = file - 'a';
+    row = '8' - rank;
+    return true;
+}
+
+}  // namespace
+
+GameHeaders HeadersFromTags(const std::vector<PgnTag>& tags) {
+    GameHeaders h;
+    h.white = KnownTag(tags, "White");
+    h.black = KnownTag(tags, "Black");
+    h.event = KnownTag(tags, "Event");
+    h.site = KnownTag(tags, "Site");
+    h.date = KnownTag(tags, "Date");
+    return h;
+}
+
+GameHeaders HeadersFromGameText(std::string_view bytes) {
+    GameHeaders h;
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (lines.size() < 3 && pos < bytes.size() && bytes[pos] == '@') {
+        size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.push_back(OneLine(bytes.substr(pos + 1, end - pos - 1), HEADER_WIDTH));
+        pos = end + 1;
+    }
+    if (lines.size() > 0) h.white = lines[0];
+    if (lines.size() > 1) h.black = lines[1];
+    if (lines.size() > 2) {
+        std::vector<std::string> parts;
+        const std::string& l = lines[2];
+        size_t start = 0;
+        while (true) {
+            const size_t comma = l.find(", ", start);
+            parts.push_back(Trimmed(l.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 2;
+        }
+        if (parts.size() > 1 && LooksLikeDate(parts.back())) {
+            h.date = parts.back();
+            parts.pop_back();
+        }
+        if (parts.size() <= 2) {
+            h.event = parts[0];
+            if (parts.size() == 2) h.site = parts[1];
+        } else {
+            h.event = l;  // commas of its own: the whole line is the event
+            h.date.clear();
+        }
+    }
+    return h;
+}
+
+bool SameGame(const GameRecord& a, const GameRecord& b) {
+    if (a.moveNumbers != b.moveNumbers || FirstDifference(a, b) != -1) return false;
+    for (int k = 0; k < MAX_MOVES; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (std::string(a.whiteNotes[i].text) != b.whiteNotes[i].text) return false;
+        if (std::string(a.blackNotes[i].text) != b.blackNotes[i].text) return false;
+    }
+    if (a.commentLines.size() != b.commentLines.size()) return false;
+    for (size_t i = 0; i < a.commentLines.size(); ++i) {
+        if (std::string(a.commentLines[i].text) != b.commentLines[i].text) return false;
+    }
+    for (int e = 0; e < COMMENT_INDEX_ENTRIES; ++e) {
+        const auto& x = a.commentIndex[static_cast<size_t>(e)];
+        const auto& y = b.commentIndex[static_cast<size_t>(e)];
+        for (int s = 0; s < 2; ++s) {
+            if (x.hasComment[s] != y.hasComment[s] || x.lineCount[s] != y.lineCount[s]) return false;
+            if (x.hasComment[s] != 0 && x.firstLine[s] != y.firstLine[s]) return false;
+        }
+    }
+    return true;
+}
+
+bool WriteGameText(const GameRecord& record, const std::vector<ChessMove>& moves, const GameHeaders& headers,
+                   std::string& text, std::string& error) {
+    GameRecord readBack;
+    std::vector<bool> withFile(moves.size(), false);
+    // Short notation first, naming origin files where the conversion took another piece.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        text = Compose(record, ShortTexts(moves, withFile), false, headers);
+        LoadGameFromBytes(readBack, std::span<const char>(text.data(), text.size()));
+        const int differs = FirstDifference(record, readBack);
+        if (differs < 0) break;
+        if (static_cast<size_t>(differs) >= moves.size() || withFile[static_cast<size_t>(differs)]) {
+            attempt = 8;
+            text.clear();
+            break;
+        }
+        withFile[static_cast<size_t>(differs)] = true;
+    }
+    if (text.empty() || FirstDifference(record, readBack) >= 0) {
+        text = Compose(record, {}, true, headers);
+        LoadGameFromBytes(readBack, std::span<const char>(text.data(), text.size()));
+    }
+    if (!SameGame(record, readBack)) {
+        error = "the game text form can't hold this game";
+        return false;
+    }
+    return true;
+}
+
+bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
+    ChessPosition position;
+    std::string movetext;
+    LineWriter writer(movetext);
+    writer.Comment(CommentOf(record, 0, 0));
+    writer.Comment(CommentOf(record, 0, 1));
+    std::string result = "*";
+    bool ok = true;
+    bool needNumber = true;
+    for (int k = 0; k < MAX_MOVES && ok && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
+        bool stop = false;
+        for (int side = 0; side < 2; ++side) {
+            const size_t i = static_cast<size_t>(k);
+            const MoveText& slot = side == 0 ? record.whiteMoves[i] : record.blackMoves[i];
+            if (IsResultWord(slot)) {
+                result = ResultOf(slot, side);
+                stop = true;
+                break;
+            }
+            int fromRow, fromCol, toRow, toCol;
+            ChessMoveList list;
+            GenerateLegalMoves(position, list);
+            const ChessMove* found = nullptr;
+            if (position.side == side && LookUp(slot[0], slot[1], fromRow, fromCol) && LookUp(slot[3], slot[4], toRow, toCol)) {
+                const char letter = side == 0 ? record.whitePromotions[i][0] : record.blackPromotions[i][0];
+                for (int m = 0; m < list.count; ++m) {
+                    const ChessMove& c = list.moves[m];
+                    if (c.fromRow != fromRow || c.fromCol != fromCol || c.toRow != toRow || c.toCol != toCol) continue;
+                    if (c.promotion != EMPTY && c.promotion != PromotionKind(letter)) continue;
+                    found = &c;
+                    break;
+                }
+            }
+            if (found == nullptr) {
+                error = std::to_string(k + 1) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": not a legal move";
+                ok = false;
+                break;
+            }
+            if (side == 0) writer.Word(std::to_string(k + 1) + ".");
+            else if (needNumber) writer.Word(std::to_string(k + 1) + "...");
+            const NoteText& notes = side == 0 ? record.whiteNotes[i] : record.blackNotes[i];
+            writer.Word(MoveToSan(position, *found) + Suffix(notes));
+            MakeMove(position, *found);
+            const std::string comment = CommentOf(record, k + 1, side);
+            writer.Comment(comment);
+            needNumber = !comment.empty();
+        }
+        if (stop) break;
+    }
+    writer.Word(result);
+    writer.End();
+    auto tag = [](const char* name, const std::string& value) {
+        return std::string("[") + name + " \"" + Escaped(value.empty() ? "?" : value) + "\"]\n";
+    };
+    pgn = tag("Event", headers.event) + tag("Site", headers.site) +
+          tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
+          tag("Black", headers.black) + tag("Result", result) + "\n" + movetext + "\n";
+    return ok;
+}
+
+}  // namespace vx

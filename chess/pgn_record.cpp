@@ -1,0 +1,286 @@
+// The record is filled the way the game text reader fills it, so the replay, the move panel
+// and the comment area treat a PGN game exactly like a game text file.
+#include "chess/pgn_record.h"
+
+#include <algorithm>
+
+#include "chess/san.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
+
+// Whether the bytes are valid UTF-8, so a Latin-1 text can be told apart and converted.
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+        if (extra == 9 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Latin-1 text becomes UTF-8; control characters become spaces.
+std::string CleanText(std::string_view s) {
+    const bool utf8 = IsUtf8(s);
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            out += ' ';
+        } else if (c >= 0x80 && !utf8) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Length of the UTF-8 sequence a lead byte begins, so wrapping never splits one.
+size_t SequenceLength(unsigned char c) {
+    if (c < 0x80 || (c & 0xC0) == 0x80) return 1;
+    if ((c >> 5) == 6) return 2;
+    if ((c >> 4) == 14) return 3;
+    return 4;
+}
+
+void AddLines(GameRecord& record, int entry, int side, const std::vector<std::string>& lines, size_t limit) {
+    for (const std::string& text : lines) {
+        if (record.commentLines.size() >= limit) return;
+        const auto number = static_cast<int16_t>(record.commentLines.size());
+        CommentLine line;
+        line.text[COMMENT_WIDTH] = '\0';  // 80 characters, NUL, one spare byte, as the game text reader stores them
+        line.text[COMMENT_WIDTH + 1] = '\0';
+        for (size_t i = 0; i < text.size() && i < static_cast<size_t>(COMMENT_WIDTH); ++i) line[static_cast<int>(i)] = text[i];
+        record.commentLines.push_back(line);
+        CommentIndexEntry& index = record.commentIndex[static_cast<size_t>(entry)];
+        if (index.hasComment[side] == 0) {
+            index.hasComment[side] = 1;
+            index.firstLine[side] = number;
+        }
+        ++index.lineCount[side];
+    }
+}
+
+void CopyText(MoveText& slot, std::string_view text) {
+    slot.Clear();
+    for (int i = 0; i < MoveText::Width() && i < static_cast<int>(text.size()); ++i) slot[i] = text[static_cast<size_t>(i)];
+}
+
+char PromotionLetter(PieceCode kind) {
+    switch (kind) {
+        case ROOK: return 'R';
+        case KNIGHT: return 'N';
+        case BISHOP: return 'B';
+        case QUEEN: return 'Q';
+        default: return ' ';
+    }
+}
+
+// The result word a termination marker becomes in the record.
+const char* ResultWord(const std::string& termination) {
+    if (termination == "1-0") return "1-0";
+    if (termination == "0-1") return "0-1";
+    if (termination == "1/2-1/2") return "DRAW";
+    return nullptr;
+}
+
+void SetHalfMove(GameRecord& record, int index, std::string_view text, std::string_view notes, char promotion) {
+    const int k = index / 2, side = index % 2;
+    record.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(k + 1);
+    CopyText(side == 0 ? record.whiteMoves[static_cast<size_t>(k)] : record.blackMoves[static_cast<size_t>(k)], text);
+    NoteText& note = side == 0 ? record.whiteNotes[static_cast<size_t>(k)] : record.blackNotes[static_cast<size_t>(k)];
+    for (int i = 0; i < NoteText::Width() && i < static_cast<int>(notes.size()); ++i) note[i] = notes[static_cast<size_t>(i)];
+    PromotionText& promo =
+        side == 0 ? record.whitePromotions[static_cast<size_t>(k)] : record.blackPromotions[static_cast<size_t>(k)];
+    promo[0] = promotion;
+}
+
+std::vector<std::string> CommentsLines(const std::vector<std::string>& comments) {
+    std::vector<std::string> lines;
+    for (const std::string& c : comments) {
+        for (std::string& l : CommentLines(c, COMMENT_WIDTH)) lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool IsUnknownTagValue(const std::string& value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.' || c == '-' || c == ' '; });
+}
+
+std::vector<std::string> CommentLines(const std::string& comment, int width) {
+    // Command annotations such as [%clk 0:24:55.5] are for programs, not for the reader.
+    std::string text;
+    for (size_t i = 0; i < comment.size(); ++i) {
+        if (comment[i] == '[' && i + 1 < comment.size() && comment[i + 1] == '%') {
+            const size_t close = comment.find(']', i);
+            if (close == std::string::npos) break;
+            i = close;
+            continue;
+        }
+        text += comment[i];
+    }
+    text = CleanText(text);
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    const auto w = static_cast<size_t>(width);
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        size_t j = i;
+        while (j < text.size() && text[j] != ' ') ++j;
+        if (j == i) break;
+        std::string_view word(text.data() + i, j - i);
+        i = j;
+        while (!word.empty()) {
+            const size_t room = line.empty() ? w : (line.size() + 1 < w ? w - line.size() - 1 : 0);
+            if (word.size() <= room) {
+                if (!line.empty()) line += ' ';
+                line += word;
+                word = {};
+            } else if (line.empty()) {
+                // A word longer than a line is cut where a character ends.
+                size_t cut = 0;
+                while (cut < word.size()) {
+                    const size_t next = cut + SequenceLength(static_cast<unsigned char>(word[cut]));
+                    if (next > w) break;
+                    cut = next;
+                }
+                if (cut == 0) cut = std::min(word.size(), w);
+                lines.emplace_back(word.substr(0, cut));
+                word.remove_prefix(cut);
+            } else {
+                lines.push_back(std::move(line));
+                line.clear();
+            }
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<std::string> TagSummaryLines(const PgnGame& game) {
+    auto known = [&](const char* name) {
+        std::string v = CleanText(TagValue(game, name));
+        return IsUnknownTagValue(v) ? std::string() : v;
+    };
+    auto player = [&](const char* name, const char* elo) {
+        std::string p = known(name);
+        const std::string rating = known(elo);
+        if (!rating.empty()) p += p.empty() ? "(" + rating + ")" : " (" + rating + ")";
+        return p;
+    };
+    std::vector<std::string> parts;
+    const std::string white = player("White", "WhiteElo"), black = player("Black", "BlackElo");
+    std::string players = white;
+    if (!black.empty()) players += (white.empty() ? "" : " - ") + black;
+    std::vector<std::string> lines;
+    auto addWrapped = [&](const std::string& text) {
+        for (std::string& l : CommentLines(text, COMMENT_WIDTH)) lines.push_back(std::move(l));
+    };
+    if (!players.empty()) addWrapped(players);
+    std::string where;
+    for (const char* name : {"Event", "Site", "Date", "Round"}) {
+        const std::string v = known(name);
+        if (v.empty()) continue;
+        if (!where.empty()) where += ", ";
+        where += v;
+    }
+    if (!where.empty()) addWrapped(where);
+    std::string result = known("Result");
+    if (result.empty() || result == "*") result = game.termination == "*" ? "" : game.termination;
+    if (result == "*") result.clear();
+    if (!result.empty()) addWrapped(result);
+    return lines;
+}
+
+std::string PgnProblem(const PgnLoadResult& result) {
+    if (!result.found) return "no such game";
+    if (result.setUp) return "set-up position: not shown";
+    if (result.failed) {
+        return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") + result.errorText +
+               ": " + result.errorMessage;
+    }
+    return {};
+}
+
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
+    ResetGameRecord(record);
+    const bool found = result.found;
+    result = PgnLoadResult();
+    result.found = found;
+    result.tags = game.tags;
+    const std::string setUp = TagValue(game, "SetUp");
+    result.setUp = setUp == "1" || !TagValue(game, "FEN").empty();
+    const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
+    result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
+    // The line saying the game goes on always finds room.
+    const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
+    std::vector<std::string> start = TagSummaryLines(game);
+    if (!result.setUp) {
+        for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
+    }
+    AddLines(record, 0, 0, start, limit);
+    if (result.setUp) return;
+    ChessPosition& position = result.finalPosition;
+    const size_t count = std::min(game.moves.size(), maxHalfMoves);
+    for (size_t i = 0; i < count; ++i) {
+        const PgnMoveToken& token = game.moves[i];
+        const int index = static_cast<int>(i);
+        result.sources.push_back(PgnMoveSource{token.line, token.column});
+        ChessMove move;
+        const SanOutcome outcome = ResolveSan(position, token.san, move);
+        if (outcome != SanOutcome::RESOLVED) {
+            // The text stays, so the replay refuses it where it stands.
+            SetHalfMove(record, index, token.san, "", ' ');
+            result.truncated = false;
+            result.failed = true;
+            result.errorMoveNumber = index / 2 + 1;
+            result.errorSide = index % 2;
+            result.errorLine = token.line;
+            result.errorColumn = token.column;
+            result.errorText = token.san;
+            result.errorMessage = SanOutcomeText(outcome);
+            return;
+        }
+        SetHalfMove(record, index, FromToText(move), token.notes, PromotionLetter(move.promotion));
+        MakeMove(position, move);
+        result.moves.push_back(move);
+        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
+    }
+    if (result.truncated) {
+        AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        return;
+    }
+    std::string termination = game.termination;
+    if (termination.empty() || termination == "*") termination = TagValue(game, "Result");
+    const char* word = ResultWord(termination);
+    if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
+}
+
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result) {
+    result = PgnLoadResult();
+    if (!file.HasGame(n)) {
+        ResetGameRecord(record);
+        return false;
+    }
+    const PgnGameSpan span = file.GameSpan(n);
+    PgnGame game;
+    ParsePgnGame(file.GameText(n), span.line, span.column, game);
+    result.found = true;
+    FillGameRecord(game, record, result);
+    return true;
+}
+
+}  // namespace vx

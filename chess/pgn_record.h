@@ -1,0 +1,53 @@
+#pragma once
+// Filling the game record from a PGN game: moves resolved with the full rules into from-to
+// texts, marks into note marks, comments and a tag summary into comment lines.
+#include <string>
+#include <vector>
+
+#include "chess/pgn_file.h"
+#include "chess/pgn_game.h"
+#include "chess/legal_moves.h"
+#include "chess/game_record.h"
+
+namespace vx {
+
+// Where a half-move's text stands in the PGN file (1-based).
+struct PgnMoveSource {
+    int line = 0, column = 0;
+};
+
+struct PgnLoadResult {
+    bool found = false;      // the file has game n
+    bool setUp = false;      // the game starts from a set-up position (SetUp or FEN tag): no moves loaded
+    bool truncated = false;  // longer than MAX_MOVES moves: cut, with a last comment line saying so
+    bool failed = false;     // a move did not resolve: the record's moves end with its text
+    // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
+    int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
+    std::string errorText, errorMessage;
+    std::vector<PgnTag> tags;
+    std::vector<ChessMove> moves;           // the resolved half-moves in the record, in order
+    std::vector<PgnMoveSource> sources;     // per record half-move (index 2*(n-1)+side), the failed one too
+    ChessPosition finalPosition;            // after the last resolved half-move
+};
+
+// The message a viewer or checker shows for a game it can't show or replay fully, e.g.
+// "12w Nf3: illegal move", "set-up position: not shown"; empty when all went well.
+std::string PgnProblem(const PgnLoadResult& result);
+
+// Fills the record from a parsed game (the record is emptied first).
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result);
+
+// Reads, resolves and fills game n (1-based) of the file; false when there is no game n.
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result);
+
+// The comment lines one comment gives: [%...] commands removed, words wrapped to `width`.
+std::vector<std::string> CommentLines(const std::string& comment, int width);
+
+// The lines shown at the start: players with ratings, then event, site, date and round, then
+// the result, each part left out when missing or unknown.
+std::vector<std::string> TagSummaryLines(const PgnGame& game);
+
+// Whether a tag value says nothing: empty, or only '?', '.', '-' and spaces.
+bool IsUnknownTagValue(const std::string& value);
+
+}  // namespace vx

@@ -1,0 +1,208 @@
+// The PGN reader as real files hold it: small texts and the record each must give.
+#include <gtest/gtest.h>
+
+#include "chess/pgn_file.h"
+#include "chess/pgn_record.h"
+#include "tests/pgn_test_support.h"
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    const char* pgn;
+    const char* moves;     // MovesOf the record
+    const char* comments;  // CommentsOf the record, or nullptr when not checked
+};
+
+const ReaderCase CASES[] = {
+    {"move numbers with dots and glued", "1.e4 e5 2. Nf3 2... Nc6 3.Bb5 3...a6 *", "e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6", ""},
+    {"castling with letters and zeros", "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. 0-0 O-O *", "e2-e4 e7-e5 g1-f3 g8-f6 f1-c4 f8-c5 e1-g1 e8-g8", ""},
+    {"long castling for black", "1. d4 d5 2. Nc3 Nc6 3. Bf4 Bf5 4. Qd2 Qd7 5. O-O-O 0-0-0 *",
+     "d2-d4 d7-d5 b1-c3 b8-c6 c1-f4 c8-f5 d1-d2 d8-d7 e1-c1 e8-c8", ""},
+    {"captures and en passant with e.p.", "1. e4 d5 2. exd5 e5 3. dxe6 e.p. Qxd2+ *", "e2-e4 d7-d5 e4xd5 e7-e5 d5xe6 d8xd2/+", ""},
+    {"check and mate marks become +", "1. f3 e5 2. g4 Qh4# 0-1", "f2-f3 e7-e5 g2-g4 d8-h4/+ 0-1", "0w:0-1"},
+    {"suffixes and NAGs in order, at most three", "1. e4! e5?! 2. Nf3 $1 Nc6 $4 3. Bb5+!? $2 $3 *",
+     "e2-e4/! e7-e5/?! g1-f3/! b8-c6/?? f1-b5/+!?", ""},
+    {"NAGs beyond $6 carry no mark", "1. e4 $14 e5 $10 *", "e2-e4 e7-e5", ""},
+    {"promotion with = and bare letter, and under-promotion",
+     "1. h4 g5 2. hxg5 h6 3. gxh6 Nf6 4. h7 Rg8 5. hxg8=N Ne4 6. g4 a5 7. g5 a4 8. g6 a3 9. g7 axb2 10. gxf8Q+ Kxf8 11. Nc3 bxa1R *",
+     "h2-h4 g7-g5 h4xg5 h7-h6 g5xh6 g8-f6 h6-h7 h8-g8 h7xg8=N f6-e4 g2-g4 a7-a5 g4-g5 a5-a4 g5-g6 a4-a3 g6-g7 a3xb2 "
+     "g7xf8=Q/+ e8xf8 b1-c3 b2xa1=R",
+     ""},
+    {"variations skipped with their comments", "1. e4 (1. d4 {queen's pawn} d5 (1... Nf6)) e5 {main} *", "e2-e4 e7-e5", "1b:main"},
+    {"brace and semicolon comments, clock commands removed",
+     "{Before} 1. e4 {[%clk 0:24:55.5]} e5 {[%clk 0:24:50] good} ; rest of line\n2. Nf3 {} *", "e2-e4 e7-e5 g1-f3",
+     "0w:Before|1b:good|1b:rest of line"},
+    {"escape lines skipped", "% a line for programs\n1. e4 e5\n%1. d4\n2. d4 *", "e2-e4 e7-e5 d2-d4", ""},
+    {"tag summary leaves out what is missing",
+     "[Event \"Club\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"3\"]\n[White \"Ann\"]\n[WhiteElo \"1900\"]\n"
+     "[Black \"Bo\"]\n[Result \"1/2-1/2\"]\n\n1. e4 e5 1/2-1/2",
+     "e2-e4 e7-e5 DRAW", "0w:Ann (1900) - Bo|0w:Club, 3|0w:1/2-1/2"},
+    {"CRLF line ends", "[White \"A\"]\r\n\r\n1. e4\r\ne5 {x\r\ny} 1-0\r\n", "e2-e4 e7-e5 1-0", "0w:A|0w:1-0|1b:x y"},
+    {"an illegal move ends the moves, its text kept", "1. e4 e5 2. Ke3 Nc6 *", "e2-e4 e7-e5 Ke3", ""},
+    {"an ambiguous move ends the moves", "1. a4 a5 2. h4 h5 3. Ra3 Ra6 4. Rh3 Rh6 *",
+     "a2-a4 a7-a5 h2-h4 h7-h5 a1-a3 a8-a6 Rh3", ""},
+    {"file and rank name the origin", "1. a4 a5 2. h4 h5 3. Ra3 Ra6 4. Rhh3 Rhh6 5. R3h2 *",
+     "a2-a4 a7-a5 h2-h4 h7-h5 a1-a3 a8-a6 h1-h3 h8-h6 h3-h2", ""},
+    {"a pinned piece needs no origin", "1. e4 e5 2. Nc3 Bb4 3. d3 Nc6 4. Ne2 *",
+     "e2-e4 e7-e5 b1-c3 f8-b4 d2-d3 b8-c6 g1-e2", ""},
+    {"a word that is no move", "<html> hello", "<html", ""},
+};
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, GivesTheRecord) {
+    const ReaderCase& c = GetParam();
+    PgnFile file;
+    file.SetBytes(c.pgn);
+    GameRecord record;
+    PgnLoadResult result;
+    ASSERT_TRUE(LoadPgnGame(file, 1, record, result));
+    EXPECT_EQ(test::MovesOf(record), c.moves);
+    if (c.comments != nullptr) {
+        EXPECT_EQ(test::CommentsOf(record), c.comments);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pgn, ReaderTable, ::testing::ValuesIn(CASES), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+TEST(PgnReader, FailureSaysWhereAndWhat) {
+    PgnFile file;
+    file.SetBytes("[Event \"x\"]\n\n1. e4 e5\n2. Nf3 Qh9 *\n");
+    GameRecord record;
+    PgnLoadResult result;
+    LoadPgnGame(file, 1, record, result);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.errorLine, 4);
+    EXPECT_EQ(result.errorColumn, 8);
+    EXPECT_EQ(PgnProblem(result), "2b Qh9: unreadable move");
+    ASSERT_EQ(result.sources.size(), 4u);
+    EXPECT_EQ(result.sources[2].line, 4);
+    EXPECT_EQ(result.sources[2].column, 4);
+}
+
+TEST(PgnReader, SetUpGamesAreFlaggedAndNotShown) {
+    PgnFile file;
+    file.SetBytes("[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n1. Kb1 *\n");
+    GameRecord record;
+    PgnLoadResult result;
+    LoadPgnGame(file, 1, record, result);
+    EXPECT_TRUE(result.setUp);
+    EXPECT_EQ(PgnProblem(result), "set-up position: not shown");
+    EXPECT_EQ(record.moveNumbers[0], 0);
+}
+
+// A game of 101 moves: the knights shuffle, and comments fill the record.
+std::string LongGame(int comments) {
+    const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
+    std::string pgn;
+    for (int n = 1; n <= 101; ++n) {
+        pgn += std::to_string(n) + ". " + cycle[(n - 1) % 4][0] + " " + cycle[(n - 1) % 4][1];
+        if (n <= comments) pgn += " {one} {two} {three}";
+        pgn += "\n";
+    }
+    return pgn + "*\n";
+}
+
+TEST(PgnReader, LongGameIsCutAtMove100AndSaysSo) {
+    for (int comments : {0, 101}) {
+        PgnFile file;
+        file.SetBytes(LongGame(comments));
+        GameRecord record;
+        PgnLoadResult result;
+        LoadPgnGame(file, 1, record, result);
+        EXPECT_TRUE(result.truncated);
+        EXPECT_EQ(result.moves.size(), 200u);
+        EXPECT_EQ(record.moveNumbers[99], 100);
+        ASSERT_LE(record.commentLines.size(), static_cast<size_t>(MAX_COMMENT_LINES));
+        EXPECT_EQ(test::Trim(record.commentLines.back().c_str()), "The game goes on after move 100.");
+        EXPECT_EQ(record.commentIndex[100].hasComment[1], 1);
+    }
+}
+
+TEST(PgnReader, CommentsWrapAtTheCommentWidth) {
+    const std::string word = "abcdefghi ";  // ten characters with the space
+    std::string comment;
+    for (int i = 0; i < 9; ++i) comment += word;
+    const auto lines = CommentLines(comment + std::string(100, 'x') + " [%eval 0.3] end", COMMENT_WIDTH);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].size(), 79u);
+    EXPECT_EQ(lines[1], "abcdefghi");
+    EXPECT_EQ(lines[2], std::string(80, 'x'));
+    EXPECT_EQ(lines[3], std::string(20, 'x') + " end");
+    EXPECT_TRUE(CommentLines("[%clk 1:00:00]  ", COMMENT_WIDTH).empty());
+}
+
+TEST(PgnReader, Latin1TextBecomesUtf8) {
+    EXPECT_EQ(CommentLines("M\xFCller", COMMENT_WIDTH).at(0), "M\xC3\xBCller");
+    EXPECT_EQ(CommentLines("M\xC3\xBCller", COMMENT_WIDTH).at(0), "M\xC3\xBCller");
+}
+
+struct IndexCase {
+    const char* name;
+    std::string text;
+    int games;
+    int lastLine;  // line where the last game starts
+};
+
+TEST(PgnIndex, FindsGameBoundaries) {
+    const IndexCase cases[] = {
+        {"blank lines", "[A \"1\"]\n\n1. e4 *\n\n[A \"2\"]\n\n1. d4 *\n", 2, 5},
+        {"no blank lines", "[A \"1\"]\n1. e4 *\n[A \"2\"]\n1. d4 *\n", 2, 3},
+        {"no tags", "1. e4 e5 1-0\n1. d4 d5 0-1\n1. c4 *", 3, 3},
+        {"no termination before tags", "[A \"1\"]\n1. e4\n[A \"2\"]\n1. d4\n", 2, 3},
+        {"byte-order mark", "\xEF\xBB\xBF[A \"1\"]\n1. e4 *\n", 1, 1},
+        {"brackets and markers in comments", "[A \"1\"]\n1. e4 {[%clk 0:1:0] 1-0 [x]} e5 ; [B \"x\"] *\n(1-0)\n", 1, 1},
+        {"tag value with ] and escaped quote", "[A \"x]\\\"y\"]\n1. e4 *\n", 1, 1},
+        {"trailing comment joins the last game", "[A \"1\"]\n1. e4 *\n{end}\n", 1, 1},
+        {"empty file", "", 0, 0},
+        {"only spaces", "  \n\n", 0, 0},
+    };
+    for (const IndexCase& c : cases) {
+        PgnFile file;
+        file.SetBytes(c.text);
+        EXPECT_EQ(file.GameCount(), c.games) << c.name;
+        if (c.games > 0) {
+            EXPECT_EQ(file.GameSpan(c.games).line, c.lastLine) << c.name;
+        }
+        EXPECT_TRUE(file.Error().empty()) << c.name;
+    }
+}
+
+TEST(PgnIndex, BinaryDataIsNoPgn) {
+    PgnFile file;
+    file.SetBytes(std::string("[A \"1\"]\n1. e4 *\n\n\x89PNG\r\n\x1a\n") + std::string(2, '\0'));
+    EXPECT_EQ(file.GameCount(), 1);
+    EXPECT_EQ(file.Error(), "not a PGN file: binary data at line 6");
+}
+
+TEST(PgnIndex, LongLinesAndManyGamesFromAFile) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "[Event \"" + std::to_string(i) + "\"]\n1. e4 e5 2. Nf3 Nc6 {" + std::string(200, 'c') + "} *\n";
+    test::TempDir dir;
+    dir.Write("many.pgn", text);
+    PgnFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(dir.File("many.pgn"), error));
+    ASSERT_TRUE(file.HasGame(1));
+    EXPECT_FALSE(file.Complete());  // the first game opens without the rest of the file
+    EXPECT_EQ(file.GameCount(), 3000);
+    EXPECT_EQ(file.GameSpan(3000).line, 2 * 2999 + 1);
+    EXPECT_FALSE(file.HasGame(3001));
+}
+
+TEST(PgnIndex, MissingFileIsAnError) {
+    PgnFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open("/nonexistent/x.pgn", error));
+    EXPECT_NE(error.find("can't open"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
