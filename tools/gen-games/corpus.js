@@ -6,18 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { shortText, moveLines } = require('./lib');
-
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const { shortText, moveLines, mulberry32 } = require('./lib');
 
 // The move slot of a game text file holds five characters before a promotion sign.
 function fits(move) {

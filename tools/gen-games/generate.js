@@ -6,19 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { geometricOrigins, shortText, fromToText, convertible, moveLines, placement } = require('./lib');
-
-// Small seeded generator, so the same files come out every time.
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const { geometricOrigins, shortText, fromToText, convertible, moveLines, placement, mulberry32 } = require('./lib');
 
 // What makes a move interesting to the tests; such moves are chosen more often.
 function describe(chess, move, promotedSquares) {

@@ -81,4 +81,16 @@ function placement(chess) {
   return chess.fen().split(' ')[0];
 }
 
-module.exports = { geometricOrigins, shortText, fromToText, convertible, moveLines, placement };
+// Small seeded generator, so the same files come out every time.
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+module.exports = { mulberry32, geometricOrigins, shortText, fromToText, convertible, moveLines, placement };

@@ -8,18 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { placement } = require('./lib');
-
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const { placement, mulberry32 } = require('./lib');
 
 const WORDS = ['a', 'quiet', 'move', 'the', 'knight', 'wants', 'd5', 'better', 'was', 'sharp', 'centre',
   'pressure', 'on', 'king', 'side', 'endgame', 'pawn', 'structure', 'an', 'idea', 'from', 'theory'];
