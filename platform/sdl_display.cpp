@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/scaled_copy.h"
 #include "platform/window_plugin.h"
 
 namespace vx {
@@ -146,6 +147,7 @@ private:
     bool layoutPending_ = true;           // the surface must be laid out and drawn afresh
     bool sendPending_ = false;            // the surface is right but the window lost it
     std::vector<uint32_t> row_;           // one framebuffer row, scaled, as surface pixels
+    std::vector<uint8_t> staging_;        // ARGB pixels for a surface of another depth
     std::deque<int16_t> codes_;
     bool quitPending_ = false;
     bool dropNextText_ = false;           // the text an Alt+letter may bring after it
@@ -221,40 +223,37 @@ bool SdlDisplay::Layout() {
     return true;
 }
 
-// Converts one area of the framebuffer into the window's surface, each pixel a block of
-// scale_.x by scale_.y, clipped at the surface's edges, and sends just that area to the screen.
+// Converts one area of the framebuffer into the window's surface at its scale and sends just
+// that area to the screen. A surface of another depth goes through an ARGB copy.
 void SdlDisplay::Draw(const PixelArea& area, bool inverted) {
     if (!screen_ || !surface_ || area.Empty()) return;
-    const int sx = scale_.x, sy = scale_.y;
-    const int outX1 = std::max(0, left_ + area.x1 * sx), outX2 = std::min(surface_->w, left_ + (area.x2 + 1) * sx);
-    const int outY1 = std::max(0, top_ + area.y1 * sy), outY2 = std::min(surface_->h, top_ + (area.y2 + 1) * sy);
-    if (outX1 >= outX2 || outY1 >= outY2) return;
     const bool native = surface_->format->BytesPerPixel == 4;
     const uint32_t on = native ? SDL_MapRGB(surface_->format, 255, 255, 255) : WHITE;
     const uint32_t off = native ? SDL_MapRGB(surface_->format, 0, 0, 0) : BLACK;
-    const uint32_t white = inverted ? off : on, black = inverted ? on : off;
-    const int span = outX2 - outX1;
-    row_.resize(static_cast<size_t>(span));
+    const SurfacePlacement at{left_, top_, scale_.x, scale_.y};
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    auto* base = static_cast<uint8_t*>(surface_->pixels);
-    for (int outY = outY1; outY < outY2;) {
-        const int fy = (outY - top_) / sy;
-        const uint8_t* line = &screen_->pixels[static_cast<size_t>(fy) * screen_->width];
-        for (int i = 0; i < span; ++i) row_[i] = line[(outX1 + i - left_) / sx] ? white : black;
-        // Every window row of this framebuffer row is the same.
-        const int rowsEnd = std::min(outY2, top_ + (fy + 1) * sy);
-        for (; outY < rowsEnd; ++outY) {
-            uint8_t* out = base + static_cast<size_t>(outY) * surface_->pitch;
-            if (native) {
-                std::memcpy(out + static_cast<size_t>(outX1) * 4, row_.data(), static_cast<size_t>(span) * 4);
-            } else {
-                SDL_ConvertPixels(span, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), span * 4, surface_->format->format,
-                                  out + static_cast<size_t>(outX1) * surface_->format->BytesPerPixel, surface_->pitch);
-            }
+    PixelArea written;
+    if (native) {
+        written = CopyScaled(*screen_, area, at, inverted ? off : on, inverted ? on : off,
+                             static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h, row_);
+    } else {
+        const int pitch = surface_->w * 4;
+        staging_.resize(static_cast<size_t>(pitch) * surface_->h);
+        written = CopyScaled(*screen_, area, at, inverted ? off : on, inverted ? on : off, staging_.data(), pitch,
+                             surface_->w, surface_->h, row_);
+        if (!written.Empty()) {
+            const int bpp = surface_->format->BytesPerPixel;
+            SDL_ConvertPixels(written.x2 - written.x1 + 1, written.y2 - written.y1 + 1, SDL_PIXELFORMAT_ARGB8888,
+                              staging_.data() + static_cast<size_t>(written.y1) * pitch + written.x1 * 4, pitch,
+                              surface_->format->format,
+                              static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(written.y1) * surface_->pitch +
+                                  written.x1 * bpp,
+                              surface_->pitch);
         }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    const SDL_Rect sent{outX1, outY1, span, outY2 - outY1};
+    if (written.Empty()) return;
+    const SDL_Rect sent{written.x1, written.y1, written.x2 - written.x1 + 1, written.y2 - written.y1 + 1};
     SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
     sendPending_ = false;
 }
