@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -426,11 +427,17 @@ void ChooseRendering() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
 }
 
+// The programs take printable ASCII only, which needs no compose sequences; the locale's
+// compose table (thousands of them, parsed when SDL opens the X input method) would add some
+// 10 ms to every window's start. A table the user names still rules.
+void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) DisplayBackend* vx_window_create(int abi, AdapterModes modes) {
     if (abi != WINDOW_PLUGIN_ABI) return nullptr;
     ChooseRendering();
+    SkipComposeTable();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // With no display SDL falls back to drivers that show nothing; those only when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
