@@ -142,7 +142,9 @@ public:
             const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             if (access(lock.c_str(), F_OK) == 0) continue;
             const std::string name = ":" + std::to_string(number);
-            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-screen", "0",
+            // No reset when the last client leaves: a viewer that just ended would otherwise
+            // leave the next test connecting to a server in the middle of its reset.
+            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-noreset", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24"});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             const auto deadline = Clock::now() + std::chrono::seconds(10);
