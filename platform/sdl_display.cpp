@@ -129,7 +129,9 @@ private:
     bool CreateWindow(int width, int height);
     void DestroyWindow();
     bool Layout();
-    void Draw(const PixelArea& area, bool inverted);
+    PixelArea Convert(const PixelArea& area, bool inverted);
+    void Send(const PixelArea& written);
+    void SendAll();
     void Flush();
     void HandleEvent(const SDL_Event& event);
     void DrainEvents();
@@ -224,10 +226,10 @@ bool SdlDisplay::Layout() {
     return true;
 }
 
-// Converts one area of the framebuffer into the window's surface at its scale and sends just
-// that area to the screen. A surface of another depth goes through an ARGB copy.
-void SdlDisplay::Draw(const PixelArea& area, bool inverted) {
-    if (!screen_ || !surface_ || area.Empty()) return;
+// Converts one area of the framebuffer into the window's surface at its scale; returns the
+// surface area written. A surface of another depth goes through an ARGB copy.
+PixelArea SdlDisplay::Convert(const PixelArea& area, bool inverted) {
+    if (!screen_ || !surface_ || area.Empty()) return {};
     const bool native = surface_->format->BytesPerPixel == 4;
     const uint32_t on = native ? SDL_MapRGB(surface_->format, 255, 255, 255) : WHITE;
     const uint32_t off = native ? SDL_MapRGB(surface_->format, 0, 0, 0) : BLACK;
@@ -253,9 +255,19 @@ void SdlDisplay::Draw(const PixelArea& area, bool inverted) {
         }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return written;
+}
+
+// Shows one area of the surface in the window.
+void SdlDisplay::Send(const PixelArea& written) {
     if (written.Empty()) return;
     const SDL_Rect sent{written.x1, written.y1, written.x2 - written.x1 + 1, written.y2 - written.y1 + 1};
     SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+}
+
+// Shows the whole surface, the bars around the picture included.
+void SdlDisplay::SendAll() {
+    SDL_UpdateWindowSurface(window_);
     sendPending_ = false;
 }
 
@@ -264,19 +276,14 @@ void SdlDisplay::Present() {
     if (layoutPending_) {
         if (!Layout()) return;
         screen_->TakeChanged();
-        Draw({0, 0, screen_->width - 1, screen_->height - 1}, false);
-        // The bars too, when the window is larger than the picture.
-        SDL_UpdateWindowSurface(window_);
-        sendPending_ = false;
+        Convert({0, 0, screen_->width - 1, screen_->height - 1}, false);
+        SendAll();
         return;
     }
-    const PixelArea changed = screen_->TakeChanged();
-    if (!changed.Empty()) {
-        Draw(changed, false);
-    } else if (sendPending_) {
-        SDL_UpdateWindowSurface(window_);
-        sendPending_ = false;
-    }
+    const PixelArea written = Convert(screen_->TakeChanged(), false);
+    // An exposed window lost more than what changed.
+    if (sendPending_) SendAll();
+    else Send(written);
 }
 
 // Keeps polling callers cheap: nothing is converted or sent unless something changed.
@@ -415,9 +422,9 @@ void SdlDisplay::PutChar(char c) {
     Flush();
     if (!screen_ || !window_ || layoutPending_) return;
     const PixelArea whole{0, 0, screen_->width - 1, screen_->height - 1};
-    Draw(whole, true);
+    Send(Convert(whole, true));
     SDL_Delay(BELL_FLASH_MS);
-    Draw(whole, false);
+    Send(Convert(whole, false));
 }
 
 // The renderer is this program's choice, not the environment's: the window's own surface
