@@ -61,6 +61,7 @@ void Graphics::GetVideoConfig(int16_t& width, int16_t& height) const {
 void Graphics::ClearScreen() {
     std::fill(screen_.pixels.begin(), screen_.pixels.end(), 0);
     shadow_.Clear();
+    screen_.MarkAllChanged();
 }
 
 void Graphics::SetColour(int16_t colour) { colour_ = colour ? 1 : 0; }
@@ -69,6 +70,7 @@ void Graphics::SetFillMask(const FillMask& mask) { fillMask_ = mask; }
 
 // Fills the rectangle through the fill mask; the corners are already inside the screen.
 void Graphics::FillClipped(int x1, int y1, int x2, int y2) {
+    screen_.MarkChanged(x1, y1, x2, y2);
     const uint8_t c = static_cast<uint8_t>(colour_);
     for (int y = y1; y <= y2; ++y) {
         uint8_t* row = &screen_.pixels[static_cast<size_t>(y) * screen_.width];
@@ -94,6 +96,7 @@ void Graphics::Rectangle(int16_t control, int x1, int y1, int x2, int y2) {
     }
     if (control != RECT_BORDER) return;
     // A border is four one-pixel lines in the current colour, whatever the fill mask.
+    screen_.MarkChanged(std::max(x1, 0), std::max(y1, 0), std::min(x2, maxX), std::min(y2, maxY));
     const uint8_t c = static_cast<uint8_t>(colour_);
     auto put = [&](int x, int y) {
         if (x >= 0 && y >= 0 && x <= maxX && y <= maxY) screen_.pixels[static_cast<size_t>(y) * screen_.width + x] = c;
@@ -144,6 +147,8 @@ void Graphics::PutImage(int x, int y, const uint8_t* image, size_t imageSize, in
     const int width = ReadWord(image), height = ReadWord(image + 2);
     if (width <= 0 || height <= 0) return;
     shadow_.Restore({x, y, x + width - 1, y + height - 1});
+    screen_.MarkChanged(std::max(x, 0), std::max(y, 0), std::min(x + width, screen_.width) - 1,
+                        std::min(y + height, screen_.height) - 1);
     const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
     for (int row = 0; row < height; ++row) {
         const size_t offset = 4 + rowBytes * row;

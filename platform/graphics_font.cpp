@@ -241,6 +241,7 @@ void Graphics::DrawGlyphs(const BitmapFont& font, std::string_view text) {
         const uint8_t* glyph = font.GlyphRows(static_cast<uint8_t>(ch));
         const int x0 = std::max(0, -left), x1 = std::min(w, screen_.width - left);
         const int y0 = std::max(0, -top), y1 = std::min(h, screen_.height - top);
+        screen_.MarkChanged(left + x0, top + y0, left + x1 - 1, top + y1 - 1);
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = glyph + static_cast<size_t>(y) * w;
             uint8_t* out = &screen_.pixels[static_cast<size_t>(top + y) * screen_.width + left];

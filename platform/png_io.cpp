@@ -1,53 +1,68 @@
 #include "platform/png_io.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <vector>
 
 namespace vx {
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+#define VX_STRINGIFY_(x) #x
+#define VX_STRINGIFY(x) VX_STRINGIFY_(x)
+
+// libpng's simplified interface, opened the first time a picture is written or read: only
+// screenshot runs and tests need it, and linking it would cost every start of the viewer
+// its loading. The library stays loaded; opening it again just finds it.
+struct PngLibrary {
+    decltype(&png_image_write_to_file) writeToFile = nullptr;
+    decltype(&png_image_begin_read_from_file) beginRead = nullptr;
+    decltype(&png_image_finish_read) finishRead = nullptr;
+    decltype(&png_image_free) free = nullptr;
+    bool Loaded() const { return writeToFile && beginRead && finishRead && free; }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+
+PngLibrary OpenPngLibrary() {
+    PngLibrary lib;
+    void* handle = dlopen("libpng" VX_STRINGIFY(PNG_LIBPNG_VER_DLLNUM) ".so." VX_STRINGIFY(PNG_LIBPNG_VER_SONUM),
+                          RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return lib;
+    lib.writeToFile = reinterpret_cast<decltype(lib.writeToFile)>(dlsym(handle, "png_image_write_to_file"));
+    lib.beginRead = reinterpret_cast<decltype(lib.beginRead)>(dlsym(handle, "png_image_begin_read_from_file"));
+    lib.finishRead = reinterpret_cast<decltype(lib.finishRead)>(dlsym(handle, "png_image_finish_read"));
+    lib.free = reinterpret_cast<decltype(lib.free)>(dlsym(handle, "png_image_free"));
+    return lib;
+}
 
 }  // namespace
 
 bool WritePng(const std::string& path, const Framebuffer& screen) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file || screen.width <= 0 || screen.height <= 0) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, screen.width, screen.height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(screen.width));
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) row[x] = screen.At(x, y) ? 255 : 0;
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    if (screen.width <= 0 || screen.height <= 0) return false;
+    const PngLibrary png = OpenPngLibrary();
+    if (!png.Loaded()) return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(screen.width);
+    image.height = static_cast<png_uint_32>(screen.height);
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(screen.pixels.size());
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = screen.pixels[i] ? 255 : 0;
+    const bool written = png.writeToFile(&image, path.c_str(), 0, grey.data(), 0, nullptr) != 0;
+    png.free(&image);
+    return written;
 }
 
 std::optional<Framebuffer> ReadPng(const std::string& path) {
+    const PngLibrary png = OpenPngLibrary();
+    if (!png.Loaded()) return std::nullopt;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if (!png.beginRead(&image, path.c_str())) return std::nullopt;
     image.format = PNG_FORMAT_GRAY;
     std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
-        png_image_free(&image);
+    if (!png.finishRead(&image, nullptr, grey.data(), 0, nullptr)) {
+        png.free(&image);
         return std::nullopt;
     }
     Framebuffer fb{static_cast<int>(image.width), static_cast<int>(image.height), {}};

@@ -1,18 +1,22 @@
-// The SDL2 window backend: the framebuffer shown crisp in a resizable window, keys turned
-// into the PC codes the viewer compares with, the local clock, and a visible bell.
-#include "platform/sdl_display.h"
-
+// The SDL2 window backend, built as its own shared object: the framebuffer shown crisp in a
+// resizable window, keys turned into the PC codes the viewer compares with, the local clock,
+// and a visible bell.
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/scaled_copy.h"
+#include "platform/window_plugin.h"
 
 namespace vx {
 
@@ -124,8 +128,11 @@ public:
 private:
     bool CreateWindow(int width, int height);
     void DestroyWindow();
-    void Render(bool inverted);
-    void PresentIfChanged();
+    bool Layout();
+    PixelArea Convert(const PixelArea& area, bool inverted);
+    void Send(const PixelArea& written);
+    void SendAll();
+    void Flush();
     void HandleEvent(const SDL_Event& event);
     void DrainEvents();
     bool Ready() const { return !codes_.empty() || quitPending_; }
@@ -133,26 +140,28 @@ private:
     AdapterModes modes_;
     const Framebuffer* screen_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    std::vector<uint32_t> upload_;        // the framebuffer as texture pixels
-    std::vector<uint8_t> shownPixels_;    // the framebuffer as last presented
-    int shownWidth_ = 0;
+    int windowModeWidth_ = 0;             // the mode the window was sized for
+    int windowModeHeight_ = 0;
+    // Where the framebuffer lands on the window's surface, worked out again on every resize.
+    SDL_Surface* surface_ = nullptr;
+    Scale scale_;
+    int left_ = 0;
+    int top_ = 0;
+    bool layoutPending_ = true;           // the surface must be laid out and drawn afresh
+    bool sendPending_ = false;            // the surface is right but the window lost it
+    std::vector<uint32_t> row_;           // one framebuffer row, scaled, as surface pixels
+    std::vector<uint8_t> staging_;        // ARGB pixels for a surface of another depth
     std::deque<int16_t> codes_;
     bool quitPending_ = false;
     bool dropNextText_ = false;           // the text an Alt+letter may bring after it
 };
 
 bool SdlDisplay::Open(const Framebuffer* screen) {
+    screen_ = screen;
+    layoutPending_ = true;
     // A new mode gets the largest window that suits it on the desktop; the same mode keeps
     // the size the user gave the window.
-    if (window_ && screen->width == textureWidth_ && screen->height == textureHeight_) {
-        screen_ = screen;
-        Present();
-        return true;
-    }
+    if (window_ && screen->width == windowModeWidth_ && screen->height == windowModeHeight_) return true;
     const int displayIndex = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     SDL_Rect desk{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(displayIndex < 0 ? 0 : displayIndex, &desk) != 0) desk = {0, 0, 1024, 768};
@@ -162,53 +171,33 @@ bool SdlDisplay::Open(const Framebuffer* screen) {
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else if (!CreateWindow(width, height)) {
+        screen_ = nullptr;
         return false;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen->width,
-                                 screen->height);
-    if (!texture_) {
-        DestroyWindow();
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = screen->width;
-    textureHeight_ = screen->height;
-    screen_ = screen;
+    windowModeWidth_ = screen->width;
+    windowModeHeight_ = screen->height;
+    // Shown at once, drawn when the program first waits: by then it holds the whole picture.
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-    Present();
     return true;
 }
 
 bool SdlDisplay::CreateWindow(int width, int height) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 64, 48);
-    // Software rendering is plenty for a two-colour picture and needs no GL driver (whose
-    // threads and start-up would cost more than the drawing); SDL_RENDER_DRIVER still rules.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
-        DestroyWindow();
-        return false;
-    }
     SDL_StartTextInput();
     return true;
 }
 
 void SdlDisplay::DestroyWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    textureWidth_ = textureHeight_ = 0;
-    shownPixels_.clear();
-    shownWidth_ = 0;
+    surface_ = nullptr;
+    windowModeWidth_ = windowModeHeight_ = 0;
+    layoutPending_ = true;
+    sendPending_ = false;
 }
 
 bool SdlDisplay::Close() {
@@ -223,35 +212,83 @@ bool SdlDisplay::Close() {
     return true;
 }
 
-void SdlDisplay::Render(bool inverted) {
-    if (!renderer_ || !texture_ || !screen_) return;
-    const int w = screen_->width, h = screen_->height;
-    if (w != textureWidth_ || h != textureHeight_) return;
-    upload_.resize(static_cast<size_t>(w) * h);
-    const uint32_t on = inverted ? BLACK : WHITE, off = inverted ? WHITE : BLACK;
-    for (size_t i = 0; i < upload_.size(); ++i) upload_[i] = screen_->pixels[i] ? on : off;
-    SDL_UpdateTexture(texture_, nullptr, upload_.data(), w * static_cast<int>(sizeof(uint32_t)));
+// Fetches the window's surface (a new one after each resize), places the framebuffer on it
+// at the best whole scale, centred, and blackens the bars around it.
+bool SdlDisplay::Layout() {
+    surface_ = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface_ || !screen_) return false;
+    scale_ = ChooseScale(screen_->width, screen_->height, surface_->w, surface_->h);
+    left_ = (surface_->w - screen_->width * scale_.x) / 2;
+    top_ = (surface_->h - screen_->height * scale_.y) / 2;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    row_.clear();
+    layoutPending_ = false;
+    return true;
+}
 
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) SDL_GetWindowSize(window_, &outW, &outH);
-    const Scale s = ChooseScale(w, h, outW, outH);
-    const SDL_Rect target{(outW - w * s.x) / 2, (outH - h * s.y) / 2, w * s.x, h * s.y};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+// Converts one area of the framebuffer into the window's surface at its scale; returns the
+// surface area written. A surface of another depth goes through an ARGB copy.
+PixelArea SdlDisplay::Convert(const PixelArea& area, bool inverted) {
+    if (!screen_ || !surface_ || area.Empty()) return {};
+    const bool native = surface_->format->BytesPerPixel == 4;
+    const uint32_t on = native ? SDL_MapRGB(surface_->format, 255, 255, 255) : WHITE;
+    const uint32_t off = native ? SDL_MapRGB(surface_->format, 0, 0, 0) : BLACK;
+    const SurfacePlacement at{left_, top_, scale_.x, scale_.y};
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    PixelArea written;
+    if (native) {
+        written = CopyScaled(*screen_, area, at, inverted ? off : on, inverted ? on : off,
+                             static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h, row_);
+    } else {
+        const int pitch = surface_->w * 4;
+        staging_.resize(static_cast<size_t>(pitch) * surface_->h);
+        written = CopyScaled(*screen_, area, at, inverted ? off : on, inverted ? on : off, staging_.data(), pitch,
+                             surface_->w, surface_->h, row_);
+        if (!written.Empty()) {
+            const int bpp = surface_->format->BytesPerPixel;
+            SDL_ConvertPixels(written.x2 - written.x1 + 1, written.y2 - written.y1 + 1, SDL_PIXELFORMAT_ARGB8888,
+                              staging_.data() + static_cast<size_t>(written.y1) * pitch + written.x1 * 4, pitch,
+                              surface_->format->format,
+                              static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(written.y1) * surface_->pitch +
+                                  written.x1 * bpp,
+                              surface_->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return written;
+}
+
+// Shows one area of the surface in the window.
+void SdlDisplay::Send(const PixelArea& written) {
+    if (written.Empty()) return;
+    const SDL_Rect sent{written.x1, written.y1, written.x2 - written.x1 + 1, written.y2 - written.y1 + 1};
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+}
+
+// Shows the whole surface, the bars around the picture included.
+void SdlDisplay::SendAll() {
+    SDL_UpdateWindowSurface(window_);
+    sendPending_ = false;
 }
 
 void SdlDisplay::Present() {
-    if (!screen_) return;
-    Render(false);
-    shownPixels_ = screen_->pixels;
-    shownWidth_ = screen_->width;
+    if (!screen_ || !window_) return;
+    if (layoutPending_) {
+        if (!Layout()) return;
+        screen_->TakeChanged();
+        Convert({0, 0, screen_->width - 1, screen_->height - 1}, false);
+        SendAll();
+        return;
+    }
+    const PixelArea written = Convert(screen_->TakeChanged(), false);
+    // An exposed window lost more than what changed.
+    if (sendPending_) SendAll();
+    else Send(written);
 }
 
-// Keeps polling callers cheap: the frame is uploaded only when the program drew something.
-void SdlDisplay::PresentIfChanged() {
-    if (screen_ && (screen_->width != shownWidth_ || screen_->pixels != shownPixels_)) Present();
+// Keeps polling callers cheap: nothing is converted or sent unless something changed.
+void SdlDisplay::Flush() {
+    if (screen_ && (layoutPending_ || sendPending_ || !screen_->changed.Empty())) Present();
 }
 
 void SdlDisplay::HandleEvent(const SDL_Event& event) {
@@ -264,12 +301,15 @@ void SdlDisplay::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quitPending_ = true;
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
+                // Answered once all waiting events are handled, so a burst costs one frame.
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
+                    layoutPending_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (screen_) Present();
+                    sendPending_ = true;
                     break;
                 default:
                     break;
@@ -322,16 +362,15 @@ void SdlDisplay::HandleEvent(const SDL_Event& event) {
     }
 }
 
+// Handles every waiting event, then shows what they and the program changed, in one frame.
 void SdlDisplay::DrainEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    Flush();
 }
 
 int16_t SdlDisplay::GetKey() {
-    if (codes_.empty()) {
-        PresentIfChanged();
-        DrainEvents();
-    }
+    if (codes_.empty()) DrainEvents();
     while (codes_.empty()) {
         if (quitPending_) throw QuitRequest{};
         SDL_Event event;
@@ -341,6 +380,7 @@ int16_t SdlDisplay::GetKey() {
             continue;
         }
         HandleEvent(event);
+        DrainEvents();
     }
     const int16_t code = codes_.front();
     codes_.pop_front();
@@ -349,14 +389,12 @@ int16_t SdlDisplay::GetKey() {
 
 bool SdlDisplay::KeyWaiting() {
     if (Ready()) return true;
-    PresentIfChanged();
     DrainEvents();
     return Ready();
 }
 
 bool SdlDisplay::WaitForKey(int timeoutMs) {
     if (Ready()) return true;
-    PresentIfChanged();
     DrainEvents();
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -364,7 +402,10 @@ bool SdlDisplay::WaitForKey(int timeoutMs) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) HandleEvent(event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) {
+            HandleEvent(event);
+            DrainEvents();
+        }
     }
     return Ready();
 }
@@ -378,31 +419,32 @@ void SdlDisplay::PutChar(char c) {
         std::fflush(stderr);
     }
     // A window has no beep: show the frame inverted for a moment instead.
-    if (!screen_) return;
-    Render(true);
+    Flush();
+    if (!screen_ || !window_ || layoutPending_) return;
+    const PixelArea whole{0, 0, screen_->width - 1, screen_->height - 1};
+    Send(Convert(whole, true));
     SDL_Delay(BELL_FLASH_MS);
-    Present();
+    Send(Convert(whole, false));
 }
+
+// The renderer is this program's choice, not the environment's: the window's own surface
+// in plain memory (shared with the X server), so SDL neither probes OpenGL nor starts a
+// software rasteriser's threads for a two-colour picture.
+void ChooseRendering() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
+// The programs take printable ASCII only, which needs no compose sequences; the locale's
+// compose table (thousands of them, parsed when SDL opens the X input method) would add some
+// 10 ms to every window's start. A table the user names still rules.
+void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_LEAK_CHECKED 1
-#endif
-#endif
-#if VX_LEAK_CHECKED
-// D-Bus, which SDL talks to for its input methods, drops a read buffer it never frees.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
-
-std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes modes) {
-    // Nothing names a window system: don't let SDL probe for one (and complain on stderr).
-    const bool windowSystem = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") ||
-                              SDL_getenv("XDG_RUNTIME_DIR") || SDL_getenv("SDL_VIDEODRIVER");
-    if (!windowSystem) return nullptr;
+extern "C" __attribute__((visibility("default"))) DisplayBackend* vx_window_create(int abi, AdapterModes modes) {
+    if (abi != WINDOW_PLUGIN_ABI) return nullptr;
+    ChooseRendering();
+    SkipComposeTable();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // With no display SDL falls back to drivers that show nothing; those only when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -412,7 +454,7 @@ std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes modes) {
         SDL_Quit();
         return nullptr;
     }
-    return std::make_unique<SdlDisplay>(modes);
+    return new SdlDisplay(modes);
 }
 
 }  // namespace vx

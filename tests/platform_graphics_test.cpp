@@ -1,6 +1,9 @@
 // The graphics layer on small screens: fill masks, rectangles, images, clipping, modes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
 
@@ -202,6 +205,51 @@ TEST_F(GraphicsTest, DrawingOutsideTheScreenChangesNothing) {
     EXPECT_EQ(screen.CountSet(), 0);
     g.Rectangle(RECT_FILLED, -5, -5, 2, 1);
     EXPECT_EQ(screen.CountSet(), 3 * 2);
+}
+
+// A window sends only the changed area: every pixel a primitive writes must lie inside the
+// area it reports, and the area must stay within what the primitive could touch.
+TEST_F(GraphicsTest, ChangedAreaHoldsEveryWrittenPixelAndNoMore) {
+    std::vector<uint8_t> image(static_cast<size_t>(Graphics::ImageSize(0, 0, 19, 9)), 0xA5);
+    image[0] = 20;
+    image[1] = 0;
+    image[2] = 10;
+    image[3] = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        PixelArea within;  // what the primitive may touch
+    };
+    const Case cases[] = {
+        {"filled", [&] { g.Rectangle(RECT_FILLED, 30, 40, 10, 20); }, {10, 20, 30, 40}},
+        {"checker", [&] { g.SetFillMask(CHECKER_FILL); g.Rectangle(RECT_FILLED, 1, 1, 8, 8); g.SetFillMask(SOLID_FILL); }, {1, 1, 8, 8}},
+        {"border", [&] { g.Rectangle(RECT_BORDER, 100, 100, 120, 110); }, {100, 100, 120, 110}},
+        {"clipped", [&] { g.Rectangle(RECT_FILLED, -5, 190, 5, 260); }, {0, 190, 5, 199}},
+        {"image", [&] { g.PutImage(630, 195, image.data(), image.size(), PUT_REPLACE); }, {630, 195, 639, 199}},
+        {"text", [&] { g.MoveTo(0, 0); g.OutPlainText("Ab"); }, {0, 0, 639, 199}},
+        {"clear", [&] { g.ClearScreen(); }, {0, 0, 639, 199}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.SetColour(1);
+        g.Rectangle(RECT_FILLED, 0, 0, 639, 199);
+        g.SetColour(0);
+        g.Screen().TakeChanged();
+        const std::vector<uint8_t> before = g.Screen().pixels;
+        c.draw();
+        const PixelArea area = g.Screen().TakeChanged();
+        ASSERT_FALSE(area.Empty());
+        EXPECT_GE(area.x1, c.within.x1);
+        EXPECT_GE(area.y1, c.within.y1);
+        EXPECT_LE(area.x2, c.within.x2);
+        EXPECT_LE(area.y2, c.within.y2);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (g.Screen().At(x, y) == before[static_cast<size_t>(y) * 640 + x]) continue;
+                ASSERT_TRUE(x >= area.x1 && x <= area.x2 && y >= area.y1 && y <= area.y2) << x << "," << y;
+            }
+        EXPECT_TRUE(g.Screen().TakeChanged().Empty()) << "taking the area leaves nothing changed";
+    }
 }
 
 TEST(GraphicsModes, ResultsFollowTheAdapter) {

@@ -143,8 +143,10 @@ public:
             if (access(lock.c_str(), F_OK) == 0) continue;
             const std::string name = ":" + std::to_string(number);
             // No autorepeat: on a busy machine xdotool may be held between a key's press and
-            // release longer than the repeat delay, and the repeats would be taken as keys.
-            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-r", "-ardelay", "100000", "-screen", "0",
+            // release longer than the repeat delay, and the repeats would be taken as keys. No
+            // reset when the last client leaves: a viewer that just ended would otherwise leave
+            // the next test connecting to a server in the middle of its reset.
+            const pid_t pid = Spawn({"Xvfb", name, "-nolisten", "tcp", "-noreset", "-r", "-ardelay", "100000", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24"});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             // Generous: a loaded machine may take long to start a server.
