@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vx {
@@ -79,9 +80,32 @@ void Graphics::FillClipped(int x1, int y1, int x2, int y2) {
             std::memset(row + x1, c, static_cast<size_t>(x2 - x1 + 1));
             continue;
         }
-        for (int x = x1; x <= x2; ++x)
-            if (maskByte & (0x80 >> (x % 8))) row[x] = c;
+        if (maskByte == 0) continue;
+        FillMaskedRow(row, x1, x2, maskByte, c);
     }
+}
+
+// One row of a patterned fill: the mask is by absolute column, so each run of eight pixels
+// from a multiple of eight is one 64-bit select.
+void Graphics::FillMaskedRow(uint8_t* row, int x1, int x2, uint8_t maskByte, uint8_t colour) {
+    uint8_t keepBytes[8], setBytes[8];
+    for (int bit = 0; bit < 8; ++bit) {
+        const bool drawn = maskByte & (0x80 >> bit);
+        keepBytes[bit] = drawn ? 0 : 0xFF;
+        setBytes[bit] = drawn ? colour : 0;
+    }
+    uint64_t keep, set;
+    std::memcpy(&keep, keepBytes, 8);
+    std::memcpy(&set, setBytes, 8);
+    int x = x1;
+    for (; x <= x2 && x % 8 != 0; ++x) row[x] = static_cast<uint8_t>((row[x] & keepBytes[x % 8]) | setBytes[x % 8]);
+    for (; x + 7 <= x2; x += 8) {
+        uint64_t pixels;
+        std::memcpy(&pixels, row + x, 8);
+        pixels = (pixels & keep) | set;
+        std::memcpy(row + x, &pixels, 8);
+    }
+    for (; x <= x2; ++x) row[x] = static_cast<uint8_t>((row[x] & keepBytes[x % 8]) | setBytes[x % 8]);
 }
 
 void Graphics::Rectangle(int16_t control, int x1, int y1, int x2, int y2) {
@@ -150,16 +174,30 @@ void Graphics::PutImage(int x, int y, const uint8_t* image, size_t imageSize, in
     screen_.MarkChanged(std::max(x, 0), std::max(y, 0), std::min(x + width, screen_.width) - 1,
                         std::min(y + height, screen_.height) - 1);
     const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+    // Clipped once here, so the row copy below never tests an edge.
+    const int firstCol = std::max(0, -x), endCol = std::min(width, screen_.width - x);
     for (int row = 0; row < height; ++row) {
         const size_t offset = 4 + rowBytes * row;
         if (offset + rowBytes > imageSize) return;  // never read past the Image
         const int sy = y + row;
-        if (sy < 0 || sy >= screen_.height) continue;
-        const uint8_t* in = image + offset;
-        uint8_t* line = &screen_.pixels[static_cast<size_t>(sy) * screen_.width];
-        for (int col = std::max(0, -x); col < width && x + col < screen_.width; ++col)
-            line[x + col] = (in[col / 8] >> (7 - col % 8)) & 1;
+        if (sy < 0 || sy >= screen_.height || firstCol >= endCol) continue;
+        PutImageRow(image + offset, &screen_.pixels[static_cast<size_t>(sy) * screen_.width + x], firstCol, endCol);
     }
+}
+
+// One row of an Image, MSB first, into pixels [first, end) of a line that starts at column 0
+// of the Image; whole bytes go eight pixels at a time through a table.
+void Graphics::PutImageRow(const uint8_t* in, uint8_t* line, int first, int end) {
+    static const auto EXPANDED = [] {
+        std::array<std::array<uint8_t, 8>, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            for (int bit = 0; bit < 8; ++bit) table[b][bit] = (b >> (7 - bit)) & 1;
+        return table;
+    }();
+    int col = first;
+    for (; col < end && col % 8 != 0; ++col) line[col] = (in[col / 8] >> (7 - col % 8)) & 1;
+    for (; col + 8 <= end; col += 8) std::memcpy(line + col, EXPANDED[in[col / 8]].data(), 8);
+    for (; col < end; ++col) line[col] = (in[col / 8] >> (7 - col % 8)) & 1;
 }
 
 }  // namespace vx

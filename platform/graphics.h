@@ -74,6 +74,8 @@ public:
 
 private:
     void FillClipped(int x1, int y1, int x2, int y2);
+    static void FillMaskedRow(uint8_t* row, int x1, int x2, uint8_t maskByte, uint8_t colour);
+    static void PutImageRow(const uint8_t* in, uint8_t* line, int first, int end);
     void DrawGlyphs(const BitmapFont& font, std::string_view text);
 
     DisplayBackend* backend_;
