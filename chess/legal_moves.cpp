@@ -31,18 +31,38 @@ bool SliderAttacks(const Board& board, int row, int col, const int (&dirs)[4][2]
     return false;
 }
 
-// Adds the move unless it leaves the mover's own king attacked.
-void AddIfSafe(const ChessPosition& pos, ChessMove move, ChessMoveList& list) {
-    Board after = pos.board;
-    after[move.toRow][move.toCol] = move.piece;
-    after[move.fromRow][move.fromCol] = EMPTY;
-    if (move.kind == ChessMoveKind::EN_PASSANT) after[move.fromRow][move.toCol] = EMPTY;
-    if (IsInCheck(after, pos.side)) return;
-    list.moves[list.count++] = move;
-}
+// Where moves go as they are found: the filter comes first, so only the moves asked for pay
+// for the king-safety test, and the king's square is found once.
+struct MoveSink {
+    const ChessPosition& pos;
+    ChessMoveList& list;
+    const MoveFilter& only;
+    int kingRow = -1, kingCol = -1;
+
+    MoveSink(const ChessPosition& p, ChessMoveList& l, const MoveFilter& f) : pos(p), list(l), only(f) {
+        const PieceCode king = PieceOf(KING, p.side);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (p.board[r][c] == king) kingRow = r, kingCol = c;
+    }
+
+    // Adds the move unless it leaves the mover's own king attacked.
+    void AddIfSafe(const ChessMove& move) {
+        if (!only.Allows(move)) return;
+        Board after = pos.board;
+        after[move.toRow][move.toCol] = move.piece;
+        after[move.fromRow][move.fromCol] = EMPTY;
+        if (move.kind == ChessMoveKind::EN_PASSANT) after[move.fromRow][move.toCol] = EMPTY;
+        const bool kingMoves = PieceKind(move.piece) == KING;
+        const int row = kingMoves ? move.toRow : kingRow, col = kingMoves ? move.toCol : kingCol;
+        if (row >= 0 && IsSquareAttacked(after, row, col, 1 - pos.side)) return;
+        list.moves[list.count++] = move;
+    }
+};
 
 // Pawn moves from one square, with the four promotions on the last rank.
-void AddPawnMoves(const ChessPosition& pos, int row, int col, ChessMoveList& list) {
+void AddPawnMoves(MoveSink& sink, int row, int col) {
+    const ChessPosition& pos = sink.pos;
     const int side = pos.side;
     const int dir = side == 0 ? -1 : 1;
     const int startRow = side == 0 ? 6 : 1;
@@ -54,10 +74,10 @@ void AddPawnMoves(const ChessPosition& pos, int row, int col, ChessMoveList& lis
         if (toRow == lastRow) {
             for (PieceCode promo : {QUEEN, ROOK, BISHOP, KNIGHT}) {
                 m.promotion = promo;
-                AddIfSafe(pos, m, list);
+                sink.AddIfSafe(m);
             }
         } else {
-            AddIfSafe(pos, m, list);
+            sink.AddIfSafe(m);
         }
     };
     const int one = row + dir;
@@ -81,17 +101,16 @@ void AddPawnMoves(const ChessPosition& pos, int row, int col, ChessMoveList& lis
 
 // Moves along the given directions, one step or to the first piece.
 template <int N>
-void AddStepsOrSlides(const ChessPosition& pos, int row, int col, const int (&dirs)[N][2], bool slide,
-                      ChessMoveList& list) {
+void AddStepsOrSlides(MoveSink& sink, int row, int col, const int (&dirs)[N][2], bool slide) {
+    const ChessPosition& pos = sink.pos;
     const PieceCode piece = pos.board[row][col];
     for (const auto& d : dirs) {
         int r = row + d[0], c = col + d[1];
         while (OnBoard(r, c)) {
             const PieceCode target = pos.board[r][c];
             if (target != EMPTY && PieceSide(target) == pos.side) break;
-            AddIfSafe(pos, ChessMove{static_cast<int8_t>(row), static_cast<int8_t>(col), static_cast<int8_t>(r),
-                                     static_cast<int8_t>(c), piece, target, EMPTY, ChessMoveKind::ORDINARY},
-                      list);
+            sink.AddIfSafe(ChessMove{static_cast<int8_t>(row), static_cast<int8_t>(col), static_cast<int8_t>(r),
+                                     static_cast<int8_t>(c), piece, target, EMPTY, ChessMoveKind::ORDINARY});
             if (target != EMPTY || !slide) break;
             r += d[0];
             c += d[1];
@@ -100,7 +119,8 @@ void AddStepsOrSlides(const ChessPosition& pos, int row, int col, const int (&di
 }
 
 // Castling needs the right, king and rook at home, free squares between and no attacked crossing.
-void AddCastling(const ChessPosition& pos, ChessMoveList& list) {
+void AddCastling(MoveSink& sink) {
+    const ChessPosition& pos = sink.pos;
     const int side = pos.side;
     const int row = side == 0 ? 7 : 0;
     const PieceCode king = PieceOf(KING, side), rook = PieceOf(ROOK, side);
@@ -118,9 +138,9 @@ void AddCastling(const ChessPosition& pos, ChessMoveList& list) {
             IsSquareAttacked(pos.board, row, 4 + 2 * step, enemy)) {
             continue;
         }
-        list.moves[list.count++] =
-            ChessMove{static_cast<int8_t>(row), 4, static_cast<int8_t>(row), static_cast<int8_t>(4 + 2 * step), king,
-                      EMPTY, EMPTY, wing == 0 ? ChessMoveKind::CASTLE_SHORT : ChessMoveKind::CASTLE_LONG};
+        const ChessMove castle{static_cast<int8_t>(row), 4, static_cast<int8_t>(row), static_cast<int8_t>(4 + 2 * step),
+                               king, EMPTY, EMPTY, wing == 0 ? ChessMoveKind::CASTLE_SHORT : ChessMoveKind::CASTLE_LONG};
+        if (sink.only.Allows(castle)) sink.list.moves[sink.list.count++] = castle;
     }
 }
 
@@ -155,24 +175,26 @@ bool IsInCheck(const Board& board, int side) {
     return false;  // no king: nothing to protect
 }
 
-void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list) {
+void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list, const MoveFilter& only) {
     list.count = 0;
+    MoveSink sink(pos, list, only);
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             const PieceCode p = pos.board[r][c];
             if (p == EMPTY || PieceSide(p) != pos.side) continue;
+            if (only.kind != EMPTY && PieceKind(p) != only.kind) continue;
             switch (PieceKind(p)) {
-                case PAWN: AddPawnMoves(pos, r, c, list); break;
-                case KNIGHT: AddStepsOrSlides(pos, r, c, KNIGHT_STEPS, false, list); break;
-                case BISHOP: AddStepsOrSlides(pos, r, c, DIAGONAL, true, list); break;
-                case ROOK: AddStepsOrSlides(pos, r, c, STRAIGHT, true, list); break;
-                case QUEEN: AddStepsOrSlides(pos, r, c, KING_STEPS, true, list); break;
-                case KING: AddStepsOrSlides(pos, r, c, KING_STEPS, false, list); break;
+                case PAWN: AddPawnMoves(sink, r, c); break;
+                case KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
+                case BISHOP: AddStepsOrSlides(sink, r, c, DIAGONAL, true); break;
+                case ROOK: AddStepsOrSlides(sink, r, c, STRAIGHT, true); break;
+                case QUEEN: AddStepsOrSlides(sink, r, c, KING_STEPS, true); break;
+                case KING: AddStepsOrSlides(sink, r, c, KING_STEPS, false); break;
                 default: break;
             }
         }
     }
-    AddCastling(pos, list);
+    if (only.kind == EMPTY || only.kind == KING) AddCastling(sink);
 }
 
 void MakeMove(ChessPosition& pos, const ChessMove& m) {

@@ -27,9 +27,14 @@ struct ChessPosition {
 };
 
 // Every legal move has room here: no position has more than 218.
+// The room is left uninitialised and filled from the front: a list is made for every move
+// resolved, and setting all 256 entries each time would cost more than finding the moves.
 struct ChessMoveList {
-    std::array<ChessMove, 256> moves;
+    union {
+        std::array<ChessMove, 256> moves;
+    };
     int count = 0;
+    ChessMoveList() {}
 };
 
 constexpr int PieceSide(PieceCode p) { return IsBlack(p) ? 1 : 0; }
@@ -44,8 +49,18 @@ bool IsSquareAttacked(const Board& board, int row, int col, int bySide);
 // Whether the king of `side` stands attacked.
 bool IsInCheck(const Board& board, int side);
 
-// All legal moves of the side to move.
-void GenerateLegalMoves(const ChessPosition& position, ChessMoveList& list);
+// Which moves a generation is asked for: of one kind of piece (EMPTY: any), to one square
+// (row -1: any). Castling counts as a king move to the king's destination.
+struct MoveFilter {
+    PieceCode kind = EMPTY;
+    int toRow = -1, toCol = -1;
+    constexpr bool Allows(const ChessMove& m) const {
+        return (kind == EMPTY || PieceKind(m.piece) == kind) && (toRow < 0 || (m.toRow == toRow && m.toCol == toCol));
+    }
+};
+
+// All legal moves of the side to move, or only those the filter allows.
+void GenerateLegalMoves(const ChessPosition& position, ChessMoveList& list, const MoveFilter& only = {});
 
 // Plays a move known to be legal, updating castling rights and the en passant file.
 void MakeMove(ChessPosition& position, const ChessMove& move);

@@ -123,8 +123,10 @@ std::string SquareName(int row, int col) { return std::string{FILES[col], static
 SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, ChessMove& move) {
     SanParts parts;
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
+    // Only moves of the named kind to the named square can match, so only they are generated.
+    const MoveFilter only = parts.castling != 0 ? MoveFilter{KING} : MoveFilter{parts.kind, parts.toRow, parts.toCol};
     ChessMoveList list;
-    GenerateLegalMoves(position, list);
+    GenerateLegalMoves(position, list, only);
     int found = 0;
     for (int i = 0; i < list.count; ++i) {
         if (!Matches(list.moves[i], parts, position.side)) continue;
@@ -158,7 +160,7 @@ std::string MoveToSanWithoutCheck(const ChessPosition& position, const ChessMove
         san += KindLetter(kind);
         // Other pieces of the kind that can legally reach the square decide the hint.
         ChessMoveList list;
-        GenerateLegalMoves(position, list);
+        GenerateLegalMoves(position, list, MoveFilter{kind, move.toRow, move.toCol});
         bool other = false, sameFile = false, sameRank = false;
         for (int i = 0; i < list.count; ++i) {
             const ChessMove& m = list.moves[i];
