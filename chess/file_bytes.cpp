@@ -10,8 +10,9 @@ namespace vx {
 
 namespace {
 
-// Opens without waiting for a writer (a FIFO would block) and keeps only regular files.
-int OpenRegularFile(const std::string& fileName) {
+// Opens without waiting for a writer (a FIFO would block) and keeps only regular files; the
+// size is what fstat saw, a hint for the reading.
+int OpenRegularFile(const std::string& fileName, off_t& size) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat info {};
@@ -19,34 +20,42 @@ int OpenRegularFile(const std::string& fileName) {
         ::close(fd);
         return -1;
     }
+    size = info.st_size;
     return fd;
 }
 
 }  // namespace
 
-// Reads to the end of the file, however long; a read error gives nothing.
+// Reads to the end of the file, however long; a read error gives nothing. The first read asks
+// for one byte more than the file's size, so a file that did not grow takes a single read: a
+// regular file returns fewer bytes than asked only at its end.
 std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName) {
-    const int fd = OpenRegularFile(fileName);
+    off_t size = 0;
+    const int fd = OpenRegularFile(fileName, size);
     if (fd < 0) return std::nullopt;
-    std::vector<char> bytes;
-    char buffer[16384];
+    std::vector<char> bytes(static_cast<size_t>(size) + 1);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        const size_t wanted = bytes.size() - filled;
+        const ssize_t n = ::read(fd, bytes.data() + filled, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        filled += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < wanted) break;
     }
     ::close(fd);
+    bytes.resize(filled);
     return bytes;
 }
 
 // Opens and closes again: the same test ReadFileBytes makes first.
 bool IsReadableRegularFile(const std::string& fileName) {
-    const int fd = OpenRegularFile(fileName);
+    off_t size = 0;
+    const int fd = OpenRegularFile(fileName, size);
     if (fd < 0) return false;
     ::close(fd);
     return true;
