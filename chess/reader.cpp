@@ -211,10 +211,12 @@ void ScanPiece(ReadingState& r) {
 
 // Empties the record, fills it from the file and converts short notation.
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
-    ResetGameRecord(game);
     const std::optional<std::vector<char>> bytes = ReadFileBytes(gameFileName);
-    if (!bytes) return -1;
-    LoadGameFromBytes(game, *bytes);
+    if (!bytes) {
+        ResetGameRecord(game);
+        return -1;
+    }
+    LoadGameFromBytes(game, *bytes);  // which empties the record first
     return 0;
 }
 
