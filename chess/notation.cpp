@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "chess/legal_moves.h"
+
 namespace vx {
 
 namespace {
@@ -33,17 +35,33 @@ constexpr int DIAGONAL[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};  // above-r
 // Knight squares as (files, ranks) from the destination; ranks up are rows down.
 constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}, {1, 2}, {-2, 1}, {-1, 2}};
 
+// Short notation leaves out the origin when the other piece that could go there is pinned, so
+// a piece counts only when moving it to the destination leaves its own king unattacked.
+bool LeavesOwnKingSafe(const Board& board, Point from, Point to) {
+    Board after = board;
+    const PieceCode piece = board[from.row][from.column];
+    after[to.row][to.column] = piece;
+    after[from.row][from.column] = EMPTY;
+    return !IsInCheck(after, PieceSide(piece));
+}
+
+// Whether the square holds the piece looked for and may be its origin.
+bool IsOrigin(const Board& board, PieceCode piece, Point square, Point to, Restriction only) {
+    return board[square.row][square.column] == piece && only.Allows(square.column, square.row) &&
+           LeavesOwnKingSafe(board, square, to);
+}
+
 // Walks the lines outwards from the destination; the first square holding the piece (where the
-// restriction allows it) is the origin, and any other piece ends that line.
+// restriction allows it and its king stays safe) is the origin, and any other piece, one of the
+// kind passed over included, ends that line.
 bool SearchLines(const Board& board, PieceCode piece, Point to, const int (*steps)[2], Restriction only,
                  Point& origin) {
     for (int d = 0; d < 4; ++d) {
         int c = to.column + steps[d][0];
         int r = to.row + steps[d][1];
         for (; OnBoard(c, r); c += steps[d][0], r += steps[d][1]) {
-            PieceCode there = board[r][c];
-            if (there == EMPTY) continue;
-            if (there == piece && only.Allows(c, r)) {
+            if (board[r][c] == EMPTY) continue;
+            if (IsOrigin(board, piece, {c, r}, to, only)) {
                 origin = {c, r};
                 return true;
             }
@@ -60,7 +78,7 @@ bool SearchOrigin(const Board& board, PieceCode piece, Point to, Restriction onl
         for (const auto& step : KNIGHT_STEPS) {
             int c = to.column + step[0];
             int r = to.row - step[1];
-            if (OnBoard(c, r) && board[r][c] == piece && only.Allows(c, r)) {
+            if (OnBoard(c, r) && IsOrigin(board, piece, {c, r}, to, only)) {
                 origin = {c, r};
                 return true;
             }

@@ -203,6 +203,14 @@ bool KingSafe(TestBoard test, int16_t side) {
     return true;
 }
 
+// The board the king tests play the half-move on: without the pawn an en passant capture
+// takes, so taking a checking pawn is allowed and opening the king's rank is not.
+TestBoard KingTestBoard(const TestBoard& test, int16_t kind) {
+    TestBoard board = test;
+    if (kind == KIND_EN_PASSANT) board.board[test.from.row][test.to.col] = EMPTY;
+    return board;
+}
+
 // A refusal names its message; the kind stays ordinary.
 Verdict Refused(MessageName message, PieceCode movingPiece) { return {message, KIND_ORDINARY, movingPiece}; }
 
@@ -237,8 +245,9 @@ Verdict CheckMove(const PositionState& p) {
     const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p, kind};
     const MessageName pieceResult = probe.PieceTest();
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
-    if (KindOf(moving) == KING && !KingsApart(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
-    if (!KingSafe(test, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    const TestBoard kingTest = KingTestBoard(test, kind);
+    if (KindOf(moving) == KING && !KingsApart(kingTest, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    if (!KingSafe(kingTest, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};
 }
 

@@ -55,6 +55,15 @@ const RuleCase kCases[] = {
     {"white tag read from the wrong half", "4k3/8/8/3pP3/8/8/8/4K3", 0, 2, "e5xd6", REFUSED, MSG_INVALID_MOVE, 0, 1, 0, 24},
     {"black en passant", "4k3/8/8/8/3pP3/8/8/4K3", 1, 1, "d4xe3", PASS, MSG_NONE, KIND_EN_PASSANT, 1, 0, 24},
     {"black en passant beside its own pawn", "4k3/8/8/8/3pp3/8/8/4K3", 1, 1, "d4xe3", REFUSED, MSG_INVALID_MOVE, 0, 1, 0, 24},
+    // The pawn taken en passant is off the board the king's safety is judged on.
+    {"white takes the checking pawn en passant", "4k3/8/8/3pP3/4K3/8/8/8", 0, 2, "e5xd6", PASS, MSG_NONE,
+     KIND_EN_PASSANT, 1, 1, 23},
+    {"black takes the checking pawn en passant", "4K3/8/8/4k3/3Pp3/8/8/8", 1, 2, "e4xd3", PASS, MSG_NONE,
+     KIND_EN_PASSANT, 2, 0, 23},
+    {"white en passant opening the king's rank", "4k3/8/8/r2pP1K1/8/8/8/8", 0, 2, "e5xd6", REFUSED,
+     MSG_KING_EXPOSED, 0, 1, 1, 23},
+    {"black en passant opening the king's rank", "4K3/8/8/8/R2Pp1k1/8/8/8", 1, 2, "e4xd3", REFUSED,
+     MSG_KING_EXPOSED, 0, 2, 0, 23},
     // Knights.
     {"knight g1-f3", START, 0, 1, "g1-f3", PASS, MSG_NONE, KIND_ORDINARY},
     {"knight g1-g3", START, 0, 1, "g1-g3", REFUSED, MSG_INVALID_MOVE, 0},

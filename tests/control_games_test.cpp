@@ -34,18 +34,32 @@ std::vector<std::string> GameFiles(const std::string& folder) {
     return files;
 }
 
-// Final placements of the generated games, by their three-digit id.
-std::map<std::string, std::string> ExpectedPlacements() {
-    std::map<std::string, std::string> out;
-    std::ifstream in(test::SourceDir() + "/tests/data/generated/expected.txt");
+// A game as its generator listed it: the final placement and the half-moves played.
+struct ExpectedEnd {
+    std::string placement;
+    int halfMoves = 0;
+};
+
+// The generator's list of a folder of games, by three-digit id.
+std::map<std::string, ExpectedEnd> ExpectedEnds(const std::string& folder) {
+    std::map<std::string, ExpectedEnd> out;
+    std::ifstream in(test::SourceDir() + "/" + folder + "/expected.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        std::string id, placement;
-        fields >> id >> placement;
-        out[id] = placement;
+        std::string id;
+        ExpectedEnd end;
+        fields >> id >> end.placement >> end.halfMoves;
+        out[id] = end;
     }
+    return out;
+}
+
+// Final placements of the generated games, by their three-digit id.
+std::map<std::string, std::string> ExpectedPlacements() {
+    std::map<std::string, std::string> out;
+    for (const auto& [id, end] : ExpectedEnds("tests/data/generated")) out[id] = end.placement;
     return out;
 }
 
@@ -71,7 +85,8 @@ std::string Placement(const Board& b) {
 }
 
 // Steps forward until the game ends; checks that a refused half-move left the Board alone.
-int ForwardToEnd(TestViewer& v) {
+// Counts the refusals into `refusals` when given.
+int ForwardToEnd(TestViewer& v, int* refusals = nullptr) {
     PositionState& p = v.vx.position;
     int steps = 0;
     for (int guard = 0; guard < 2 * MAX_MOVES + 2; ++guard) {
@@ -82,6 +97,7 @@ int ForwardToEnd(TestViewer& v) {
         ++steps;
         if (p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide]) {
             EXPECT_EQ(p.board, before) << "refused at " << move;
+            if (refusals) ++*refusals;
         }
         if (p.gameEnded) break;
     }
@@ -166,6 +182,33 @@ TEST(SampleGames, ReplayForwardAndBackInBothViews) {
     for (const auto& file : files) CheckGame(file, nullptr);
 }
 
+// Random legal games rich in moves that name a piece whose twin is pinned, and in en passant
+// captures of a pawn that gave check: each replays to its end in both views with nothing
+// refused, and ends on the generator's position.
+TEST(LegalGames, ReplayToTheEndWithNothingRefused) {
+    const auto expected = ExpectedEnds("tests/data/legal");
+    ASSERT_GE(expected.size(), 300u);
+    int refusedGames = 0;
+    for (const auto& [id, end] : expected) {
+        const std::string file = test::SourceDir() + "/tests/data/legal/" + id + ".GAM";
+        SCOPED_TRACE(file);
+        TestViewer v(file);
+        v.Start();
+        int refusals = 0;
+        ReverseBoard(v.vx);  // half of the way turned, so the check sees both views
+        Forward(v, end.halfMoves / 2);
+        ReverseBoard(v.vx);
+        const int steps = end.halfMoves / 2 + ForwardToEnd(v, &refusals);
+        refusedGames += refusals > 0;
+        EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(steps, end.halfMoves + end.halfMoves % 2) << "an odd count ends on Black's blank slot";
+        EXPECT_EQ(Placement(v.vx.position.board), end.placement);
+        EXPECT_EQ(v.vx.lastMessage, MSG_NONE);
+        CheckGame(file, &end.placement);
+    }
+    EXPECT_EQ(refusedGames, 0);
+}
+
 TEST(GeneratedGames, ReplayForwardAndBackInBothViews) {
     const auto files = GameFiles("tests/data/generated");
     if (files.empty()) GTEST_SKIP() << "no generated games";
@@ -201,6 +244,29 @@ TEST(GeneratedGames, CheckerAgreesWithTheGenerator) {
         EXPECT_EQ(line.find("refused"), std::string::npos) << current << ": " << line;
     }
     EXPECT_EQ(finals, files.size());
+}
+
+// vxcheck over the sample, generated and legal games in one run: nothing refused, and every
+// legal game on the generator's final position.
+TEST(LegalGames, CheckerRefusesNothing) {
+    std::vector<std::string> files;
+    for (const char* folder : {"games", "tests/data/generated", "tests/data/legal"})
+        for (const auto& file : GameFiles(folder)) files.push_back(file);
+    const auto expected = ExpectedEnds("tests/data/legal");
+    const auto r = test::RunProgram("vxcheck", files);
+    EXPECT_EQ(r.status, 0);
+    std::istringstream out(r.out);
+    std::string line, current;
+    size_t legalFinals = 0;
+    while (std::getline(out, line)) {
+        if (line.rfind("== ", 0) == 0) current = line.substr(3);
+        EXPECT_EQ(line.find("refused"), std::string::npos) << current << ": " << line;
+        if (line.rfind("final ", 0) == 0 && current.find("/tests/data/legal/") != std::string::npos) {
+            ++legalFinals;
+            EXPECT_EQ(line.substr(6), expected.at(fs::path(current).stem().string()).placement) << current;
+        }
+    }
+    EXPECT_EQ(legalFinals, expected.size());
 }
 
 }  // namespace

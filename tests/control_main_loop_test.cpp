@@ -136,17 +136,21 @@ TEST_F(MainLoop, AutoPlayStepsThatChangeNothingAreCountedNotLivedThrough) {
     }
 }
 
-TEST(AutoTimer, CountsWholeSecondsFromMinuteAndSecondAcrossTheHour) {
+TEST(AutoTimer, CountsWholeSecondsAcrossTheHourAndMidnight) {
     struct Case {
         TimeOfDay start, now;
-        int16_t elapsed;
+        int32_t elapsed;
     } cases[] = {
         {{10, 0, 0, 0}, {10, 0, 0, 99}, 0},
         {{10, 0, 0, 99}, {10, 0, 1, 0}, 1},  // hundredths are not looked at
         {{10, 59, 58, 0}, {11, 0, 1, 0}, 3},
         {{23, 59, 59, 0}, {0, 0, 2, 0}, 3},
-        {{10, 30, 0, 0}, {10, 29, 59, 0}, 3599},
+        {{10, 30, 0, 0}, {11, 29, 59, 0}, 3599},
+        {{10, 30, 0, 0}, {11, 30, 0, 0}, 3600},
         {{10, 12, 34, 0}, {10, 15, 0, 0}, 146},
+        {{10, 0, 0, 0}, {19, 6, 7, 0}, 32767},  // the longest delay
+        {{20, 0, 0, 0}, {5, 6, 7, 0}, 32767},   // the same across midnight
+        {{10, 30, 0, 0}, {10, 29, 59, 0}, 86399},
     };
     HeadlessDisplay display(HeadlessDisplay::Options{});
     Graphics graphics(&display);
@@ -155,11 +159,33 @@ TEST(AutoTimer, CountsWholeSecondsFromMinuteAndSecondAcrossTheHour) {
     for (const Case& c : cases) {
         clock.now = c.start;
         RestartAutoTimer(vx);
-        EXPECT_EQ(vx.autoStartMinute, c.start.minute);
-        EXPECT_EQ(vx.autoStartSecond, c.start.second);
         clock.now = c.now;
         UpdateAutoElapsed(vx);
         EXPECT_EQ(vx.autoElapsed, c.elapsed) << c.start.hour << ":" << c.start.minute << ":" << c.start.second;
+    }
+}
+
+// A delay of an hour or more steps too, also when its count runs across midnight: one step,
+// on its second, after F3.
+TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
+    dir.Write("game.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+    struct Case {
+        int16_t delay;
+        const char* before;  // a wait before F3, moving the clock on from 10:00:00
+    } cases[] = {{3600, ""}, {7200, "WAIT:0.5 "}, {32767, "WAIT:50000 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        viewer = std::make_unique<TestViewer>(dir.File("game.GAM"), c.delay);
+        viewer->keys.keepScreens = true;
+        viewer->Feed(std::string(c.before) + "F3 WAIT:" + std::to_string(c.delay - 1) + ".5 PGDN WAIT:1 PGDN ESC Y");
+        RunMainLoop(viewer->vx);
+        const auto& screens = viewer->keys.screensAtKeys;
+        // At each key request: F3 0, 1; PgDn 2, 3; PgDn 4, 5; ESC 6; Y 7.
+        ASSERT_EQ(screens.size(), 8u);
+        EXPECT_TRUE(screens[2] == screens[0]) << "no step half a second before the delay";
+        EXPECT_FALSE(screens[4] == screens[2]) << "a step on the delay's second";
+        EXPECT_EQ(viewer->vx.position.halfMoveSide, 0);
+        EXPECT_EQ(viewer->vx.position.moveNumber, 1);
     }
 }
 

@@ -92,6 +92,36 @@ TEST(GoToMove, AReplayStoppedByARefusalShowsTheScreenOfSteppingToIt) {
     }
 }
 
+// The last move line of these sample games holds only White's result word.
+TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
+    struct Case {
+        const char* game;
+        int move;
+    } cases[] = {{"4.GAM", 42}, {"7.GAM", 54}, {"9.GAM", 26}};
+    for (const Case& c : cases) {
+        const std::string file = test::SourceDir() + "/games/" + c.game;
+        SCOPED_TRACE(file);
+        const int index = 2 * (c.move - 1) + 1;
+        const auto screens = SteppedScreens(file, index);
+        TestViewer v(file);
+        v.Start();
+        v.vx.game.moveMarks[c.move - 1] = 1;
+        ReverseBoard(v.vx);
+        JumpToNextMark(v.vx);
+        const PositionState& p = v.vx.position;
+        EXPECT_EQ(v.vx.lastMessage, MSG_NONE);
+        EXPECT_EQ(v.keys.keysRead, 0) << "no box";
+        EXPECT_EQ(p.gameEnded, 1);
+        EXPECT_EQ(p.moveNumber, c.move);
+        EXPECT_EQ(p.halfMoveSide, 0);
+        EXPECT_TRUE(v.Screen() == screens[index]) << FirstDifference(v.Screen(), screens[index]);
+        v.Forward();
+        EXPECT_TRUE(v.Screen() == screens[index]) << "the game has ended";
+        v.Back();
+        EXPECT_TRUE(v.Screen() == screens[index - 1]) << "back: " << FirstDifference(v.Screen(), screens[index - 1]);
+    }
+}
+
 TEST(Marks, SpaceMarksTheMoveNumberBothHalvesShare) {
     TestViewer v(Data("refused-black.GAM"));
     v.Start();

@@ -22,7 +22,9 @@ int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 
 struct Walk {
     std::vector<Framebuffer> screens;  // [i]: after i steps
     std::vector<Board> boards;
+    std::vector<int16_t> ended;        // gameEnded there
     std::optional<int> firstRefusal;   // index of the first half-move the rules check refused
+    std::optional<int> resultWord;     // index of the result word that ended the game
     int moveCount = 0;                 // move numbers in the list
 };
 
@@ -32,6 +34,7 @@ Walk WalkForward(const std::string& game) {
     Walk walk;
     walk.screens.push_back(v.Screen());
     walk.boards.push_back(v.vx.position.board);
+    walk.ended.push_back(v.vx.position.gameEnded);
     while (walk.moveCount < MAX_MOVES && v.vx.game.moveNumbers[walk.moveCount] != 0) ++walk.moveCount;
     for (;;) {
         const int before = HalfMoveIndex(v.vx.position);
@@ -41,18 +44,23 @@ Walk WalkForward(const std::string& game) {
         if (now == before) break;
         walk.screens.push_back(v.Screen());
         walk.boards.push_back(p.board);
+        walk.ended.push_back(p.gameEnded);
         if (!walk.firstRefusal && p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1) walk.firstRefusal = now;
-        if (p.gameEnded == 1) break;
+        if (p.gameEnded == 1) {
+            walk.resultWord = now;  // the counters moved on to it
+            break;
+        }
     }
     return walk;
 }
 
 // The screen that go-to-move n must show: the start for move 1, else White's half of move n,
-// or the first refused half-move when the replay meets one on the way.
+// or the first refused half-move or the result word when the replay meets one on the way.
 std::optional<int> ExpectedGoToIndex(const Walk& walk, int n) {
     if (n == 1) return 0;
     int index = 2 * (n - 1) + 1;
     if (walk.firstRefusal && *walk.firstRefusal < index) index = *walk.firstRefusal;
+    if (walk.resultWord && *walk.resultWord < index) index = *walk.resultWord;
     if (index >= static_cast<int>(walk.screens.size())) return std::nullopt;  // stepping stops first
     return index;
 }
@@ -96,9 +104,17 @@ void CheckGoToMoveShowsTheScreenOfSteppingThere(const std::string& game) {
         if (n % 3 == 0) ReverseBoard(v.vx);
         if (n % 4 == 0) v.vx.autoPlay = 1;
         v.SetEntryText(n % 2 ? "  " + std::to_string(n) : "+" + std::to_string(n));
+        v.vx.lastMessage = MSG_NONE;
+        const int keysBefore = v.keys.keysRead;
         GoToMove(v.vx);
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "move " << n << ": " << FirstDifference(v.Screen(), walk.screens[*index]);
         EXPECT_EQ(v.vx.position.board, walk.boards[*index]) << "move " << n;
+        EXPECT_EQ(HalfMoveIndex(v.vx.position), *index) << "move " << n;
+        EXPECT_EQ(v.vx.position.gameEnded, walk.ended[*index]) << "move " << n;
+        if (!walk.firstRefusal) {
+            EXPECT_EQ(v.vx.lastMessage, MSG_NONE) << "move " << n << ": a legal game shows no box";
+            EXPECT_EQ(v.keys.keysRead, keysBefore) << "move " << n;
+        }
         EXPECT_EQ(v.vx.autoPlay, 0);
         EXPECT_EQ(v.vx.display.boardReversed, 0);
         ++checked;

@@ -286,6 +286,38 @@ TEST_F(SettingsFile, AReadOnlyDirectoryLeavesEvenAWritableFileAsItWas) {
     EXPECT_TRUE(OtherEntries(dir_.Path()).size() == 1u);  // the game only
 }
 
+// A file the user may not read is not missing: the defaults hold for this run (a step every
+// 3 seconds, not the 1 it holds) and the file stays as it was, in a directory the user may
+// write. Run as a user the permissions bind.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsLeftAndTheDefaultsHold) {
+    const std::string oneSecond = Hex("00 00 00 00 01 00 00 00 01 00 21 00 20 03 B6 03 00 00");
+    dir_.Write(SETTINGS_FILE_NAME, oneSecond);
+    dir_.Write("1.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
+    std::filesystem::create_directory("shots");
+    ASSERT_EQ(chmod(SETTINGS_FILE_NAME, 0), 0);
+    ASSERT_EQ(chmod("1.GAM", 0644), 0);
+    ASSERT_EQ(chmod("shots", 0777), 0);
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0);
+    const auto [program, args] = test::AsUnprivileged("vxreader", {"1.GAM"});
+    const auto run = test::RunProgram(program, args,
+                                      {{"VX_DISPLAY", "headless"},
+                                       {"VX_KEYS", "SNAP F3 WAIT:2.5 SNAP WAIT:1 SNAP ESC Y"},
+                                       {"VX_SCREENSHOTS", dir_.File("shots")}},
+                                      dir_.Path());
+    chmod(dir_.Path().c_str(), 0700);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string start = dir_.Read("shots/snap-001.png");
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(dir_.Read("shots/snap-002.png"), start) << "no step within 3 seconds";
+    EXPECT_NE(dir_.Read("shots/snap-003.png"), start) << "a step after 3";
+    struct stat st{};
+    ASSERT_EQ(stat(SETTINGS_FILE_NAME, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    ASSERT_EQ(chmod(SETTINGS_FILE_NAME, 0600), 0);
+    EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)), ShowHex(oneSecond));
+    EXPECT_EQ(OtherEntries(dir_.Path()).size(), 2u);  // the game and the pictures only
+}
+
 TEST_F(SettingsFile, WriteSettingsReplacesTheFileWithEighteenBytes) {
     dir_.Write(SETTINGS_FILE_NAME, std::string(40, 'x'));
     HeadlessDisplay display(HeadlessDisplay::Options{});

@@ -118,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, ShownRefusalTest, testing::Combine(testing::Valu
                              return name + (std::get<1>(info.param) ? "_turned" : "_normal");
                          });
 
+class OpenedRankTest : public testing::TestWithParam<bool> {};
+
+// The white king on g5 and a black rook on a5: taking d5 en passant empties the whole rank.
+TEST_P(OpenedRankTest, EnPassantThatOpensTheKingsRankIsRefused) {
+    SteppingViewer s({"e2-e4", "h7-h5", "e4-e5", "h8-h6", "e1-e2", "h6-a6", "e2-f3", "a6-a5", "f3-f4", "b7-b6",
+                      "f4-g5", "d7-d5", "e5xd6"});
+    if (GetParam()) ReverseBoard(s.v.vx);
+    s.Forward(12);
+    ASSERT_EQ(s.v.vx.lastMessage, MSG_NONE) << "the way there is legal";
+    const std::string before = s.Placement();
+    s.Forward(1);
+    EXPECT_EQ(s.v.vx.lastMessage, MSG_KING_EXPOSED);
+    EXPECT_EQ(s.Placement(), before);
+    s.ExpectBoardAsRedrawn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, OpenedRankTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "turned" : "normal"); });
+
 // Knights out and back: every half-move legal.
 std::vector<std::string> KnightMoves(int moves) {
     std::vector<std::string> out;

@@ -38,6 +38,10 @@ inline const SpecialCase kSpecialCases[] = {
     {"black takes en passant",
      {"a2-a3", "d7-d5", "a3-a4", "d5-d4", "e2-e4", "d4xe3"}, ' ',
      "rnbqkbnr/ppp1pppp/8/8/P7/4p3/1PPP1PPP/RNBQKBNR", PAWN, TAG_EN_PASSANT},
+    // The white king walks to e4 and Black's d7-d5 gives check.
+    {"white takes the checking pawn en passant",
+     {"e2-e4", "a7-a6", "e4-e5", "a6-a5", "e1-e2", "a5-a4", "e2-e3", "h7-h6", "e3-e4", "d7-d5", "e5xd6"}, ' ',
+     "rnbqkbnr/1pp1ppp1/3P3p/8/p3K3/8/PPPP1PPP/RNBQ1BNR", PAWN + BLACK_OFFSET, TAG_EN_PASSANT},
     {"ordinary capture",
      {"e2-e4", "d7-d5", "e4xd5"}, ' ',
      "rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR", PAWN + BLACK_OFFSET, 0},

@@ -27,10 +27,12 @@ struct ViewerContext {
     std::string gameFileName;  // held whatever its length
     int16_t autoPlay = 0;
 
-    // Auto-play timer.
+    // Auto-play timer: the clock's time at the last restart, and whole seconds since then
+    // (up to a day, so wider than the delay's 16 bits).
+    int16_t autoStartHour = 0;
     int16_t autoStartMinute = 0;
     int16_t autoStartSecond = 0;
-    int16_t autoElapsed = 0;
+    int32_t autoElapsed = 0;
 
     // The last message box shown, so the checker can report a refusal without a screen.
     MessageName lastMessage = MSG_NONE;

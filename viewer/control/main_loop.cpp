@@ -22,6 +22,18 @@ constexpr int SECONDS_PER_DAY = 24 * SECONDS_PER_HOUR;
 // The clock's time of day in whole seconds.
 int DaySecond(const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
 
+// Whole seconds from one time of day to a later one; past midnight the day wraps round.
+int SecondsBetween(int from, int to) { return ((to - from) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY; }
+
+// The timer's start as the time of day in seconds.
+int AutoStart(const ViewerContext& vx) { return DaySecond({vx.autoStartHour, vx.autoStartMinute, vx.autoStartSecond, 0}); }
+
+void SetAutoStart(ViewerContext& vx, int daySecond) {
+    vx.autoStartHour = static_cast<int16_t>(daySecond / SECONDS_PER_HOUR);
+    vx.autoStartMinute = static_cast<int16_t>(daySecond / 60 % 60);
+    vx.autoStartSecond = static_cast<int16_t>(daySecond % 60);
+}
+
 // Once a step has changed nothing, every later one changes nothing either until a key comes
 // (the game has ended, or it has no moves): such steps are counted, not lived through. This
 // waits for the key, then sets the timer as the steps that would have come meanwhile leave
@@ -32,15 +44,11 @@ void WaitOutIdleSteps(ViewerContext& vx) {
     while (!console.WaitForKey(INT_MAX)) {
     }
     const int delay = vx.settings.autoDelay;
-    // A count taken on minute and second never reaches an hour: no step ever comes.
-    if (delay >= SECONDS_PER_HOUR) return;
     const int now = DaySecond(console.GetTime());
-    const int passed = ((now - from) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    const int passed = SecondsBetween(from, now);
     if (passed < delay) return;
     DrawCommentArea(vx);  // what each of those steps drew, the same every time
-    const int lastStep = ((now - passed % delay) % SECONDS_PER_HOUR + SECONDS_PER_HOUR) % SECONDS_PER_HOUR;
-    vx.autoStartMinute = static_cast<int16_t>(lastStep / 60);
-    vx.autoStartSecond = static_cast<int16_t>(lastStep % 60);
+    SetAutoStart(vx, SecondsBetween(passed % delay, now));
 }
 
 // Blocks until a key waits, stepping the game each time autoDelay seconds have passed while
@@ -61,7 +69,6 @@ void WaitForCommand(ViewerContext& vx) {
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
-        if (vx.settings.autoDelay >= SECONDS_PER_HOUR) return WaitOutIdleSteps(vx);
         // Sleep until the clock's second at which the step is due.
         const TimeOfDay now = console.GetTime();
         const int hundredths = now.hundredths < 0 || now.hundredths > 99 ? 0 : now.hundredths;
@@ -161,19 +168,11 @@ void CreateEmptyGameFile(ViewerContext& vx) {
     std::fclose(file);
 }
 
-// Notes the clock's minute and second as the start of the auto-play count.
-void RestartAutoTimer(ViewerContext& vx) {
-    const TimeOfDay now = vx.console.GetTime();
-    vx.autoStartMinute = now.minute;
-    vx.autoStartSecond = now.second;
-}
+// Notes the clock's time, to the second, as the start of the auto-play count.
+void RestartAutoTimer(ViewerContext& vx) { SetAutoStart(vx, DaySecond(vx.console.GetTime())); }
 
-// Whole seconds since the last restart, from minute and second only, so the hour may change.
-void UpdateAutoElapsed(ViewerContext& vx) {
-    const TimeOfDay now = vx.console.GetTime();
-    const int start = vx.autoStartMinute * 60 + vx.autoStartSecond;
-    const int current = now.minute * 60 + now.second;
-    vx.autoElapsed = static_cast<int16_t>(((current - start) % SECONDS_PER_HOUR + SECONDS_PER_HOUR) % SECONDS_PER_HOUR);
-}
+// Whole seconds since the last restart, hours included, so a delay of an hour or more is
+// reached too; a count across midnight goes on from 0.
+void UpdateAutoElapsed(ViewerContext& vx) { vx.autoElapsed = SecondsBetween(AutoStart(vx), DaySecond(vx.console.GetTime())); }
 
 }  // namespace vx

@@ -40,16 +40,23 @@ bool GameHasMove(const GameRecord& game, long n) {
     return false;
 }
 
-// Replays one half-move without drawing; false when the rules check refused it, after its
-// message was shown.
-bool ReplayHalfMove(ViewerContext& vx) {
+// How the replay of one half-move ended.
+enum class Replayed { PLAYED, REFUSED, RESULT_WORD };
+
+// Replays one half-move without drawing. A refusal's message is shown; a result word ends the
+// game there as stepping forward ends it, with no message.
+Replayed ReplayHalfMove(ViewerContext& vx) {
     const Advance advance = AdvanceHalfMove(vx.position);
     if (advance.newMove && !advance.fromStart && ++vx.display.panelLine > 9) vx.display.panelLine = 0;
+    if (IsResultWordAnyCase(CurrentMoveText(vx.position, vx.game))) {
+        vx.position.gameEnded = 1;
+        return Replayed::RESULT_WORD;
+    }
     // A refusal is also noted in the position, so stepping back later leaves the Board alone.
     const HalfMoveResult result = PlayHalfMove(vx.position, vx.game);
-    if (result.verdict.Played()) return true;
+    if (result.verdict.Played()) return Replayed::PLAYED;
     ShowMessage(vx, result.verdict.refusal);
-    return false;
+    return Replayed::REFUSED;
 }
 
 }  // namespace
@@ -107,18 +114,18 @@ void GoToMove(ViewerContext& vx) {
     vx.autoPlay = 0;
 
     PositionState& p = vx.position;
-    bool refused = false;
+    bool stopped = false;
     while (p.moveNumber != n) {
-        if (!ReplayHalfMove(vx)) {
-            refused = true;
+        if (ReplayHalfMove(vx) != Replayed::PLAYED) {
+            stopped = true;
             break;
         }
     }
     RedrawScreen(vx);
     RedrawMovePage(vx);
-    // After a refusal the screen shows what stepping forward to the refused half-move shows:
-    // its line stands on the panel with the halves played so far, the refused one included.
-    if (refused && (p.moveNumber == 1 || p.halfMoveSide == 1))
+    // Stopped by a refusal or a result word, the screen shows what stepping forward to that
+    // half-move shows: its line stands on the panel with the halves so far, that one included.
+    if (stopped && (p.moveNumber == 1 || p.halfMoveSide == 1))
         DrawPanelLine(vx, static_cast<int16_t>(p.moveNumber - 1), vx.display.panelLine,
                       p.halfMoveSide == 1 ? BOTH_HALVES : WHITE_HALF_ONLY);
 }

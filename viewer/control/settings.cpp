@@ -1,6 +1,7 @@
 #include "viewer/control/settings.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,14 @@ void FromBytes(const SettingsBytes& bytes, Settings& s) {
     }
 }
 
+// A file or directory in the name's place that could not be read is not missing: writing the
+// defaults over it would lose what it holds. A FIFO, a device or a dangling link counts as missing.
+bool UnreadableInItsPlace(const char* name) {
+    std::error_code error;
+    const auto status = std::filesystem::status(name, error);
+    return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status);
+}
+
 }  // namespace
 
 // Fills Settings from the file, creating it with the defaults when it can't be opened.
@@ -46,6 +55,7 @@ void ReadSettings(ViewerContext& vx) {
     Settings& s = vx.settings;
     std::optional<std::string> read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
     if (!read) {
+        const bool unreadable = UnreadableInItsPlace(SETTINGS_FILE_NAME);
         s.stored0 = 0;
         s.swapColours = 0;
         s.stored2 = 1;
@@ -54,6 +64,8 @@ void ReadSettings(ViewerContext& vx) {
         s.stored5 = 33;
         s.stored6 = 800;
         s.stored7 = 950;
+        // The defaults hold for this run, and the file stays as it is.
+        if (unreadable) return;
         WriteSettings(vx);
         read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
         // Not even created: the defaults stay in force for this run.
