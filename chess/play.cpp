@@ -49,12 +49,14 @@ void RemoveEnPassantPawn(PositionState& p, BoardChange& change) {
     change.Add(pawn);
 }
 
-// Turns the pawn on the destination into the piece its promotion letter names.
+// Turns the pawn on the destination into the piece its promotion letter names, of its colour.
 void PlacePromotedPiece(PositionState& p, const GameRecord& game, BoardChange& change) {
     if (!p.HasHalfMoveEntry()) return;
     const int index = p.moveNumber - 1;
     const char letter = p.halfMoveSide == WHITE_SIDE ? game.whitePromotions[index][0] : game.blackPromotions[index][0];
-    const PieceCode code = PieceOf(p.halfMoveSide, PromotionKind(letter));
+    // The moved pawn's own colour: a malformed text can move the other side's pawn.
+    const int16_t colour = IsBlack(p.movingPiece) ? BLACK_SIDE : WHITE_SIDE;
+    const PieceCode code = PieceOf(colour, PromotionKind(letter));
     p.board[p.toRow][p.toCol] = code;
     Entry(p.halfMoveTags, p) = code;
     change.move.promoted = code;
@@ -77,20 +79,35 @@ BoardChange DoHalfMove(PositionState& p, const GameRecord& game) {
     return change;
 }
 
-// Puts a piece back on a square.
-void PutBack(PositionState& p, PieceCode code, Square s, BoardChange& change) {
-    if (!s.OnBoard()) return;
-    p.board[s.row][s.col] = code;
-    change.Add(s);
+// Keeps what stood on each square the half-move wrote, once a square, from the Board before it.
+UndoRecord MakeUndoRecord(const Board& before, const BoardChange& change) {
+    UndoRecord record;
+    for (int16_t i = 0; i < change.count; ++i) {
+        const Square s = change.squares[i];
+        bool seen = false;
+        for (int16_t j = 0; j < record.count; ++j) seen = seen || record.squares[j] == s;
+        if (seen || record.count >= static_cast<int16_t>(record.squares.size())) continue;
+        record.squares[record.count] = s;
+        record.before[record.count++] = before[s.row][s.col];
+    }
+    record.move = change.move;
+    record.captured = change.captured;
+    record.rookFrom = change.rookFrom;
+    record.rookTo = change.rookTo;
+    record.enPassantPawn = change.enPassantPawn;
+    return record;
 }
 
-// With the king's take-back move in the squares, puts the castling rook back in its corner.
-void UndoCastlingRook(PositionState& p, BoardChange& change) {
-    const bool kingSide = p.fromCol > p.toCol;
-    change.rookFrom = {static_cast<int16_t>(kingSide ? 5 : 3), p.fromRow};
-    change.rookTo = {static_cast<int16_t>(kingSide ? 7 : 0), p.toRow};
-    change.move.kind = KIND_CASTLING;
-    MoveOnBoard(p, change.rookFrom, change.rookTo, change);
+// What the take-back reports: the same squares, each move the other way round.
+BoardChange ReversedChange(const UndoRecord& record) {
+    BoardChange change;
+    change.move = {record.move.to, record.move.from, record.move.kind, record.move.promoted};
+    change.captured = record.captured;
+    change.rookFrom = record.rookTo;
+    change.rookTo = record.rookFrom;
+    change.enPassantPawn = record.enPassantPawn;
+    for (int16_t i = 0; i < record.count; ++i) change.Add(record.squares[i]);
+    return change;
 }
 
 }  // namespace
@@ -133,41 +150,36 @@ HalfMoveResult PlayHalfMove(PositionState& p, const GameRecord& game) {
     p.specialKind = KIND_ORDINARY;
     result.verdict = CheckMove(p);
     p.movingPiece = result.verdict.movingPiece;
-    if (p.HasHalfMoveEntry()) Entry(p.refusedHalfMoves, p) = result.verdict.Played() ? 0 : 1;
+    if (p.HasHalfMoveEntry()) {
+        Entry(p.refusedHalfMoves, p) = result.verdict.Played() ? 0 : 1;
+        p.undoRecords[p.moveNumber - 1][p.halfMoveSide] = UndoRecord{};
+    }
     if (!result.verdict.Played()) return result;
     p.specialKind = result.verdict.kind;
+    const Board before = p.board;
     result.change = DoHalfMove(p, game);
+    if (p.HasHalfMoveEntry()) p.undoRecords[p.moveNumber - 1][p.halfMoveSide] = MakeUndoRecord(before, result.change);
     return result;
 }
 
-// Decodes the half-move backward, unpromotes, moves the piece back and restores its capture.
-BoardChange TakeBackHalfMove(PositionState& p, const GameRecord& game) {
-    BoardChange change;
-    const int16_t tag = Entry(p.halfMoveTags, p);
+// Puts back what the half-move's record says stood on each square it changed; the capture
+// entry is cleared and the tag stays, and the square fields name the move backward.
+BoardChange TakeBackHalfMove(PositionState& p, const GameRecord&) {
+    if (!p.HasHalfMoveEntry()) return {};
+    UndoRecord& record = p.undoRecords[p.moveNumber - 1][p.halfMoveSide];
     int16_t& entry = Entry(p.capturedPieces, p);
-    const int16_t captured = entry;
-    if (captured > 0) entry = 0;
-
-    const MoveText& text = CurrentMoveText(p, game);
-    LookUpSquare(text[3], text[4], p.fromCol, p.fromRow);
-    LookUpSquare(text[0], text[1], p.toCol, p.toRow);
-    change.move = {p.From(), p.To(), KIND_ORDINARY, EMPTY};
-    // Only the tag proves a promotion was played: a stray letter on another move must not
-    // turn that piece into a pawn.
-    if (IsPromotedCode(tag)) {
-        change.move = {p.From(), p.To(), KIND_PROMOTION, p.At(p.From())};
-        p.board[p.fromRow][p.fromCol] = PieceOf(p.halfMoveSide, PAWN);
+    if (entry > 0) entry = 0;
+    if (record.count == 0) return {};
+    for (int16_t i = record.count - 1; i >= 0; --i) {
+        const Square s = record.squares[i];
+        p.board[s.row][s.col] = record.before[i];
     }
-    MoveOnBoard(p, p.From(), p.To(), change);
-    if (captured >= 1 && captured <= 16) {
-        change.captured = captured;
-        // The pawn taken en passant stood beside the capturing pawn's origin.
-        const Square where = tag == TAG_EN_PASSANT ? Square{p.fromCol, p.toRow} : p.From();
-        if (tag == TAG_EN_PASSANT) change.enPassantPawn = where;
-        PutBack(p, captured, where, change);
-    } else if (captured == CAPTURE_CASTLING) {
-        UndoCastlingRook(p, change);
-    }
+    p.fromCol = record.move.to.col;
+    p.fromRow = record.move.to.row;
+    p.toCol = record.move.from.col;
+    p.toRow = record.move.from.row;
+    const BoardChange change = ReversedChange(record);
+    record = UndoRecord{};
     return change;
 }
 

@@ -67,7 +67,8 @@ void DecodeHalfMove(PositionState& position, const GameRecord& game);
 // records and special parts. A refusal is remembered, so taking it back changes nothing.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game);
 
-// Takes the current half-move off the Board, putting back what it took; counters stay.
+// Takes the current half-move off the Board by its undo record, so the Board is exactly as
+// before it was played (a refused or never-played one changes nothing); counters stay.
 BoardChange TakeBackHalfMove(PositionState& position, const GameRecord& game);
 
 // One step forward: counters, end of game, then the half-move itself.

@@ -26,6 +26,21 @@ constexpr int16_t MAX_HALF_MOVE_TABLE = 100;
 
 using HalfMoveTable = std::array<std::array<int16_t, 2>, MAX_HALF_MOVE_TABLE>;
 
+// What one played half-move changed, written when it is played: each square it touched with
+// what stood there before, so taking it back restores exactly that Board, whatever the move
+// text or the tags would suggest. The rest is what the take-back reports for redrawing.
+struct UndoRecord {
+    int16_t count = 0;  // 0: nothing to take back (never played, refused, or taken back)
+    std::array<Square, 4> squares{};
+    std::array<PieceCode, 4> before{};
+    Move move;                   // as played: origin, destination, kind, promoted piece
+    PieceCode captured = EMPTY;  // the piece it took, the pawn taken en passant included
+    Square rookFrom, rookTo;     // a castling rook's move
+    Square enPassantPawn;        // where the pawn taken en passant stood
+};
+
+using UndoTable = std::array<std::array<UndoRecord, 2>, MAX_HALF_MOVE_TABLE>;
+
 // The engine's one position record. Invariant: (halfMoveSide, moveNumber) runs
 // (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side].
 struct PositionState {
@@ -45,6 +60,8 @@ struct PositionState {
     // Our addition: 1 when the last decoded move text named two board squares; the rules
     // check refuses a half-move whose squares would otherwise be left from an earlier one.
     int16_t halfMoveDecoded = 1;
+    // Our addition: per half-move, what taking it back must put back.
+    UndoTable undoRecords{};
 
     Square From() const { return {fromCol, fromRow}; }
     Square To() const { return {toCol, toRow}; }

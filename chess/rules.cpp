@@ -76,12 +76,20 @@ struct Probe {
         return MSG_NONE;
     }
 
+    // A castling king starts on its own colour's home square (e1, e8) and stays on that row:
+    // only then is there a corner rook to bring beside it. Any other two-column king move
+    // (onto another row, or from elsewhere on the row) is an ordinary king move, too long.
+    bool CastlingShape() const {
+        const Square home{4, static_cast<int16_t>(IsWhite(mover) ? 7 : 0)};
+        return std::abs(Dc()) == 2 && p.From() == home && p.toRow == home.row;
+    }
+
     MessageName King() const {
         const int adc = std::abs(Dc()), adr = std::abs(Dr());
         if (fc == tc && fr == tr) return MSG_INVALID_MOVE;
         if (adr > 1) return MSG_INVALID_MOVE;
-        if (adc > 2) return MSG_INVALID_MOVE;
-        if (adc == 2) return Castling();
+        if (CastlingShape()) return Castling();
+        if (adc > 1) return MSG_INVALID_MOVE;
         if (adc == 1 && adr == 1) return Diagonal();
         return StraightLine();
     }

@@ -93,6 +93,14 @@ const RuleCase kCases[] = {
     {"black castles short", "4k2r/8/8/8/8/8/8/4K3", 1, 5, "e8-g8", PASS, MSG_NONE, KIND_CASTLING},
     {"black castles long", "r3k3/8/8/8/8/8/8/4K3", 1, 5, "e8-c8", PASS, MSG_NONE, KIND_CASTLING},
     {"black castles long over c8", "r1b1k3/8/8/8/8/8/8/4K3", 1, 5, "e8-c8", REFUSED, MSG_CASTLING, 0},
+    // Castling is a king's two-column move from its own home square along that row; other
+    // two-column king moves are ordinary ones, and too long.
+    {"king two columns onto the next row", "4k3/8/8/8/8/8/5PP1/4K2R", 0, 5, "e1-g2", REFUSED, MSG_INVALID_MOVE, 0},
+    {"king two columns to c2", "4k3/8/8/8/8/8/8/R3K3", 0, 5, "e1-c2", REFUSED, MSG_INVALID_MOVE, 0},
+    {"black king two columns onto the next row", "r3k3/8/8/8/8/8/8/4K3", 1, 5, "e8-c7", REFUSED, MSG_INVALID_MOVE, 0},
+    {"king two columns off its home square", "4k3/8/8/8/8/8/8/3K3R", 0, 5, "d1-f1", REFUSED, MSG_INVALID_MOVE, 0},
+    {"king two columns along another row", "4k3/8/8/8/4K3/8/8/8", 0, 5, "e4-g4", REFUSED, MSG_INVALID_MOVE, 0},
+    {"white king two columns on the black home square", "4K2r/8/8/8/8/8/8/k7", 0, 5, "e8-g8", REFUSED, MSG_INVALID_MOVE, 0},
     {"castling onto an attacked square", "4k1r1/8/8/8/8/8/8/4K2R", 0, 5, "e1-g1", REFUSED, MSG_KING_EXPOSED, 0},
     {"king three columns", "4k3/8/8/8/8/8/8/4K3", 0, 5, "e1-h1", REFUSED, MSG_INVALID_MOVE, 0},
     {"king two rows", "4k3/8/8/8/8/8/8/4K3", 0, 5, "e1-e3", REFUSED, MSG_INVALID_MOVE, 0},
