@@ -155,12 +155,15 @@ bool IsInCheck(const Board& board, int side) {
     return false;  // no king: nothing to protect
 }
 
-void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list) {
+void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list) { GenerateLegalMovesOf(pos, EMPTY, list); }
+
+void GenerateLegalMovesOf(const ChessPosition& pos, PieceCode kind, ChessMoveList& list) {
     list.count = 0;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             const PieceCode p = pos.board[r][c];
             if (p == EMPTY || PieceSide(p) != pos.side) continue;
+            if (kind != EMPTY && PieceKind(p) != kind) continue;
             switch (PieceKind(p)) {
                 case PAWN: AddPawnMoves(pos, r, c, list); break;
                 case KNIGHT: AddStepsOrSlides(pos, r, c, KNIGHT_STEPS, false, list); break;
@@ -172,7 +175,7 @@ void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list) {
             }
         }
     }
-    AddCastling(pos, list);
+    if (kind == EMPTY || kind == KING) AddCastling(pos, list);
 }
 
 void MakeMove(ChessPosition& pos, const ChessMove& m) {

@@ -46,6 +46,9 @@ bool IsInCheck(const Board& board, int side);
 
 // All legal moves of the side to move.
 void GenerateLegalMoves(const ChessPosition& position, ChessMoveList& list);
+// The legal moves of the side to move's pieces of one kind (castling with the king's); the
+// few a SAN move can be, without testing every other piece's moves for check.
+void GenerateLegalMovesOf(const ChessPosition& position, PieceCode kind, ChessMoveList& list);
 
 // Plays a move known to be legal, updating castling rights and the en passant file.
 void MakeMove(ChessPosition& position, const ChessMove& move);

@@ -124,7 +124,7 @@ SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Ches
     SanParts parts;
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
     ChessMoveList list;
-    GenerateLegalMoves(position, list);
+    GenerateLegalMovesOf(position, parts.castling != 0 ? KING : parts.kind, list);
     int found = 0;
     for (int i = 0; i < list.count; ++i) {
         if (!Matches(list.moves[i], parts, position.side)) continue;
