@@ -82,9 +82,14 @@ struct Step {
         vx::RedrawScreen(*s.vx);
         before = s.graphics.Screen();
         shadowBefore = s.graphics.Shadow();
-        vx::PositionState& p = s.vx->position;
-        p.fromRow = 6, p.fromCol = 4, p.toRow = 4, p.toCol = 4;
-        vx::MovePiece(*s.vx);
+        // The pawn moved on the Board, and the two squares redrawn as a step redraws them.
+        vx::Board& board = s.vx->position.board;
+        board[4][4] = board[6][4];
+        board[6][4] = vx::EMPTY;
+        vx::BoardChange change;
+        change.Add({4, 6});
+        change.Add({4, 4});
+        vx::RedrawChangedSquares(*s.vx, change);
         vx::DrawPanelLine(*s.vx, 0, 0, vx::WHITE_HALF_ONLY);
         after = s.graphics.Screen();
         shadowAfter = s.graphics.Shadow();

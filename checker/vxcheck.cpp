@@ -1,9 +1,13 @@
-// vxcheck FILE...: replays each game file as the viewer steps through it, without a screen,
-// and tells for every half-move whether it was played, refused (and why) or ended the game.
+// vxcheck FILE...: replays each game file, and each game of a PGN file, as the viewer steps
+// through it, without a screen, and tells for every half-move whether it was played, refused
+// (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
 #include <cstdio>
 #include <string>
 
 #include "checker/checker_options.h"
+#include "chess/file_bytes.h"
+#include "chess/pgn_file.h"
+#include "chess/pgn_record.h"
 #include "chess/play.h"
 #include "chess/reader.h"
 
@@ -56,6 +60,25 @@ std::string Placement(const vx::Board& board) {
 
 enum FileStatus { FILE_CLEAN = 0, FILE_REFUSED = 1, FILE_UNREADABLE = 2 };
 
+// The report on standard output and the error lines on standard error, each one buffer
+// written whenever it passes FLUSH_AT, so memory stays flat however many files are checked.
+constexpr size_t FLUSH_AT = 64 * 1024;
+
+struct Report {
+    std::string out, err;
+
+    void Flush(bool always) {
+        if (always || out.size() >= FLUSH_AT) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+        if (always || err.size() >= FLUSH_AT) {
+            std::fwrite(err.data(), 1, err.size(), stderr);
+            err.clear();
+        }
+    }
+};
+
 // The start of the report's line for the current half-move: number, side and text.
 void AppendStep(std::string& out, const vx::PositionState& p, const vx::GameRecord& game) {
     out += std::to_string(p.moveNumber);
@@ -65,38 +88,119 @@ void AppendStep(std::string& out, const vx::PositionState& p, const vx::GameReco
     out += ": ";
 }
 
-// Loads one file and steps through it to its end, appending the report to out.
-FileStatus CheckFile(vx::GameRecord& game, const std::string& name, std::string& out) {
-    out += "== ";
-    AppendPrintable(out, name.data(), name.size());
-    out += '\n';
-    // Only a regular file holds a game: a directory, FIFO or device counts as a file not opened.
-    if (vx::LoadGame(game, name) != 0) {
-        out += "cannot open\n";
-        return FILE_UNREADABLE;
-    }
+// FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
+void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource source, int moveNumber, int side,
+                     const std::string& text, const std::string& message) {
+    AppendPrintable(err, name.data(), name.size());
+    err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
+    err += std::to_string(moveNumber);
+    err += side == 0 ? "w " : "b ";
+    AppendPrintable(err, text.data(), text.size());
+    err += ": ";
+    err += message;
+    err += '\n';
+}
+
+// Steps through a loaded record to its end as the Down arrow does, appending the report.
+FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const vx::PgnLoadResult* pgn,
+                      Report& report) {
+    std::string& out = report.out;
     vx::PositionState p;
     FileStatus status = FILE_CLEAN;
+    bool unresolvedShown = false;
     for (;;) {
-        const vx::StepReport report = vx::StepForward(p, game);
-        if (report.outcome == vx::StepOutcome::NOTHING || report.outcome == vx::StepOutcome::END_OF_LIST) break;
+        const vx::StepReport step = vx::StepForward(p, game);
+        if (step.outcome == vx::StepOutcome::NOTHING || step.outcome == vx::StepOutcome::END_OF_LIST) break;
         AppendStep(out, p, game);
-        if (report.outcome == vx::StepOutcome::RESULT_WORD) {
+        if (step.outcome == vx::StepOutcome::RESULT_WORD) {
             out += "end\n";
             break;
         }
-        if (report.outcome == vx::StepOutcome::REFUSED) {
-            status = FILE_REFUSED;
-            out += "refused ";
-            out += vx::MessageTable[report.result.verdict.refusal];
-            out += '\n';
-        } else {
+        if (step.outcome != vx::StepOutcome::REFUSED) {
             out += "played\n";
+            continue;
         }
+        status = FILE_REFUSED;
+        const char* message = vx::MessageTable[step.result.verdict.refusal];
+        out += "refused ";
+        out += message;
+        out += '\n';
+        const vx::MoveSource source = game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
+        // The PGN move that did not resolve says in its own words what is wrong with it.
+        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
+            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide, pgn->errorText, pgn->errorMessage);
+            unresolvedShown = true;
+        } else {
+            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide,
+                            SlotText(vx::CurrentMoveText(p, game)), message);
+        }
+    }
+    // A move that did not resolve ends the game's moves even where its text happens to play.
+    if (pgn && pgn->failed && !unresolvedShown) {
+        status = FILE_REFUSED;
+        AppendErrorLine(report.err, name, {pgn->errorLine, pgn->errorColumn}, pgn->errorMoveNumber, pgn->errorSide,
+                        pgn->errorText, pgn->errorMessage);
     }
     out += "final ";
     out += Placement(p.board);
     out += '\n';
+    return status;
+}
+
+void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
+    out += "== ";
+    AppendPrintable(out, name.data(), name.size());
+    if (gameNumber > 0) out += '#' + std::to_string(gameNumber);
+    out += '\n';
+}
+
+// Loads one game text file and steps through it to its end.
+FileStatus CheckGameTextFile(vx::GameRecord& game, const std::string& name, Report& report) {
+    AppendHeader(report.out, name, 0);
+    // Only a regular file holds a game: a directory, FIFO or device counts as a file not opened.
+    if (vx::LoadGame(game, name) != 0) {
+        report.out += "cannot open\n";
+        return FILE_UNREADABLE;
+    }
+    return ReplayGame(game, name, nullptr, report);
+}
+
+// Each game of a PGN file as its own block, read one at a time from the file's index.
+FileStatus CheckPgnFile(vx::GameRecord& game, const std::string& name, Report& report) {
+    vx::PgnFile file;
+    std::string error;
+    // Opened only when regular, so a FIFO never blocks the check.
+    if (!vx::IsReadableRegularFile(name) || !file.Open(name, error)) {
+        AppendHeader(report.out, name, 0);
+        report.out += "cannot open\n";
+        return FILE_UNREADABLE;
+    }
+    FileStatus status = FILE_CLEAN;
+    vx::PgnLoadResult result;
+    int n = 1;
+    for (; vx::LoadPgnGame(file, n, game, result); ++n) {
+        AppendHeader(report.out, name, n);
+        if (result.setUp) {
+            report.out += vx::PgnProblem(result);
+            report.out += '\n';
+        } else if (ReplayGame(game, name, &result, report) == FILE_REFUSED) {
+            status = FILE_REFUSED;
+        }
+        report.Flush(false);
+    }
+    if (file.Error().empty() && n > 1) return status;
+    const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
+    AppendHeader(report.out, name, 0);
+    report.out += why + '\n';
+    AppendPrintable(report.err, name.data(), name.size());
+    report.err += ": error: " + why + '\n';
+    return FILE_UNREADABLE;
+}
+
+FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
+    const FileStatus status =
+        vx::LooksLikePgnFile(name) ? CheckPgnFile(game, name, report) : CheckGameTextFile(game, name, report);
+    report.Flush(false);
     return status;
 }
 
@@ -110,16 +214,15 @@ int main(int argc, char** argv) {
     }
     vx::GameRecord game;
     int exitStatus = 0;
-    // One buffer for the whole report, written once.
-    std::string out;
+    Report report;
     for (int i = 1; i < argc; ++i) {
-        const FileStatus status = CheckFile(game, argv[i], out);
+        const FileStatus status = CheckFile(game, argv[i], report);
         if (status == FILE_UNREADABLE)
             exitStatus = 2;
         else if (status == FILE_REFUSED && exitStatus == 0)
             exitStatus = 1;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    report.Flush(true);
     std::fflush(stdout);
     return exitStatus;
 }

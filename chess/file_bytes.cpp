@@ -61,4 +61,27 @@ bool IsReadableRegularFile(const std::string& fileName) {
     return true;
 }
 
+// A byte-order mark stands only at the very start, so it is skipped only there.
+int FirstNonBlankByte(const std::string& fileName) {
+    off_t size = 0;
+    const int fd = OpenRegularFile(fileName, size);
+    if (fd < 0) return -1;
+    static constexpr unsigned char BOM[] = {0xEF, 0xBB, 0xBF};
+    unsigned char buffer[4096];
+    size_t offset = 0;
+    int found = -1;
+    while (found < 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n && found < 0; ++i, ++offset) {
+            const unsigned char c = buffer[i];
+            if (offset < sizeof BOM && c == BOM[offset]) continue;
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') found = c;
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
 }  // namespace vx

@@ -17,6 +17,7 @@ void ResetGameRecord(GameRecord& game) {
     for (auto& slot : game.blackPromotions) slot.Clear();
     game.commentIndex.fill(CommentIndexEntry{});
     game.moveMarks.fill(0);
+    game.moveSources.fill({});
     // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
     game.commentLines.clear();
     game.commentLines.reserve(MAX_COMMENT_LINES);

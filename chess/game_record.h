@@ -39,6 +39,11 @@ struct CommentIndexEntry {
 // The comment index has an entry for move 100 too (0..100), so lines after move 100 are kept.
 constexpr int16_t COMMENT_INDEX_ENTRIES = MAX_MOVES + 1;
 
+// Where a half-move's text began in its file (1-based); 0 when the file gave no text for it.
+struct MoveSource {
+    int32_t line = 0, column = 0;
+};
+
 struct GameRecord {
     std::array<int16_t, MAX_MOVES> moveNumbers{};
     std::array<MoveText, MAX_MOVES> whiteMoves;
@@ -50,6 +55,8 @@ struct GameRecord {
     std::array<CommentIndexEntry, COMMENT_INDEX_ENTRIES> commentIndex{};
     std::array<int16_t, MAX_MOVES> moveMarks{};
     std::vector<CommentLine> commentLines;  // at most MAX_COMMENT_LINES
+    // Per move number and side, so a checker can point at the text it refused.
+    std::array<std::array<MoveSource, 2>, MAX_MOVES> moveSources{};
 };
 
 // The twelve result words, compared with all five characters of a move slot.

@@ -13,6 +13,7 @@ enum MessageName : int16_t {
     MSG_MARKED,
     MSG_UNMARKED,
     MSG_NO_MARKS,
+    MSG_SET_UP_POSITION,  // our addition: a PGN game from a set-up position is not shown
     MSG_NONE = -1,
 };
 
@@ -26,6 +27,7 @@ constexpr const char* MessageTable[] = {
     "Current Move is MARKED",
     "Current Move has Been UnMARKED ",
     "      There are no Marked Moves",
+    "Set-up position: not shown",
 };
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "chess/file_bytes.h"
+
 namespace vx {
 
 namespace {
@@ -225,6 +227,15 @@ std::string_view PgnFile::GameText(int n) {
     const PgnGameSpan& span = GameSpan(n);
     const size_t end = span.end > span.begin ? span.end : (done_ ? bytes_.size() : span.begin);
     return std::string_view(bytes_).substr(span.begin, end - span.begin);
+}
+
+bool LooksLikePgnFile(const std::string& path) {
+    if (path.size() >= 4) {
+        std::string ext = path.substr(path.size() - 4);
+        for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (ext == ".pgn") return true;
+    }
+    return FirstNonBlankByte(path) == '[';
 }
 
 }  // namespace vx

@@ -79,4 +79,8 @@ private:
     int tokenLength_ = 0;
 };
 
+// Whether a file is to be read as PGN: its name ends in .pgn (any case), or its first
+// non-blank character is '['. Game text files begin with a header, a comment or a move.
+bool LooksLikePgnFile(const std::string& path);
+
 }  // namespace vx

@@ -239,6 +239,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i);
         result.sources.push_back(PgnMoveSource{token.line, token.column});
+        record.moveSources[static_cast<size_t>(index / 2)][static_cast<size_t>(index % 2)] = {token.line, token.column};
         ChessMove move;
         const SanOutcome outcome = ResolveSan(position, token.san, move);
         if (outcome != SanOutcome::RESOLVED) {

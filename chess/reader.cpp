@@ -64,6 +64,7 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
         slots.promotion[0] = r.piece[i + 1];
         ++i;
     } else {
+        if (r.j == 0) r.game->moveSources[r.currentMoveNumber - 1][side] = {r.pieceLine, r.pieceColumn + i};
         slots.move[r.j] = c;
         ++r.j;
         r.started = true;
@@ -81,6 +82,15 @@ bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& of
         if (c == '\n') break;
     }
     r.piece[n] = '\0';
+    r.pieceLine = r.nextLine;
+    r.pieceColumn = r.nextColumn;
+    // A piece ends its line, or leaves off in the middle of a long one.
+    if (r.piece[n - 1] == '\n') {
+        ++r.nextLine;
+        r.nextColumn = 1;
+    } else {
+        r.nextColumn += n;
+    }
     return true;
 }
 
@@ -93,6 +103,7 @@ void BeginReading(ReadingState& reading, GameRecord& game) {
     reading.currentMoveNumber = 0;
     reading.j = 0;
     reading.started = false;
+    reading.pieceLine = reading.pieceColumn = reading.nextLine = reading.nextColumn = 1;
     std::memset(reading.numberBuffer, ' ', sizeof reading.numberBuffer);
 }
 

@@ -22,6 +22,10 @@ struct ReadingState {
     bool started = false;      // the current token has stored a character
     int16_t currentMoveNumber = 0;
     char piece[PIECE_LENGTH + 1] = {};  // the piece being scanned, NUL terminated
+    // Where piece[0] stands in the file (1-based), for the move sources, and where the next
+    // piece will.
+    int32_t pieceLine = 1, pieceColumn = 1;
+    int32_t nextLine = 1, nextColumn = 1;
 };
 
 // Empties the record, fills it from the file and converts short notation.

@@ -13,12 +13,25 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
+#include "platform/program_info.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
     "       vxpgn export FILE...        write the game text files as PGN on standard output\n";
+
+constexpr const char* HELP =
+    "Usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
+    "       vxpgn export FILE...        write the game text files as PGN on standard output\n"
+    "       vxpgn --help | --version\n"
+    "\n"
+    "import writes short notation with the header lines @White, @Black, @Event, Site, Date,\n"
+    "note marks and comment lines; games from a set-up position and games with a move that\n"
+    "does not resolve are skipped, each named on standard error as FILE:LINE:COLUMN.\n"
+    "export writes the Seven Tag Roster, SAN with check and mate marks, and the comments.\n"
+    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or not\n"
+    "written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
 
 // Progress on a terminal only, and only for files worth waiting for.
 class Progress {
@@ -124,6 +137,7 @@ int Export(const std::vector<std::string>& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = vx::AnswerInfoOption(argc, argv, {"vxpgn", HELP})) return *status;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "import") return Import(args[1], args[2]);
     if (args.size() >= 2 && args[0] == "export") return Export({args.begin() + 1, args.end()});

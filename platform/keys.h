@@ -12,9 +12,11 @@ constexpr int16_t KEY_ESC = 27;
 constexpr int16_t KEY_SPACE = 32;
 
 constexpr int16_t SCAN_SHIFT_TAB = 15;
+constexpr int16_t SCAN_ALT_P = 25;
 constexpr int16_t SCAN_ALT_G = 34;
 constexpr int16_t SCAN_ALT_J = 36;
 constexpr int16_t SCAN_ALT_X = 45;
+constexpr int16_t SCAN_ALT_N = 49;
 constexpr int16_t SCAN_F1 = 59;
 constexpr int16_t SCAN_F2 = 60;
 constexpr int16_t SCAN_F3 = 61;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -130,6 +134,91 @@ TEST(Vxcheck, EveryFileStartsFromAFreshGame) {
     EXPECT_EQ(r.out.substr(first, odd - first), r.out.substr(second));
     EXPECT_NE(r.out.find("3w e5xf6: played\n3b e8-f7: played\n4w xx-yy: refused Invalid Move"), std::string::npos)
         << r.out;
+}
+
+// Each PGN game is its own block; refusals are also written to standard error where they
+// stand in the file, for a PGN move that does not resolve and a game text move alike.
+TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
+    TempDir dir;
+    dir.Write("club.pgn",
+              "[Event \"a\"]\r\n\r\n1. e4 e5 2. Nf3 Nf6\r\n3. Ke3 Nc6 1-0\r\n\r\n"
+              "[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n1. Kb2 *\n\n"
+              "1. d4 {[%clk 0:05:00]} d5 (1... Nf6) 2. Bf4 1/2-1/2\n");
+    dir.Write("r.GAM", "@W\n@B\n@E\n1. e2-e4 e7-e5\n2.  e1-e3 b8-c6\n");
+    const auto r = RunProgram("vxcheck", {"club.pgn", "r.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "== club.pgn#1\n"
+              "1w e2-e4: played\n1b e7-e5: played\n2w g1-f3: played\n2b g8-f6: played\n"
+              "3w Ke3: refused Invalid Move - Please Check your game file\n"
+              "3b : end\n"
+              "final rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n"
+              "== club.pgn#2\n"
+              "set-up position: not shown\n"
+              "== club.pgn#3\n"
+              "1w d2-d4: played\n1b d7-d5: played\n2w c1-f4: played\n2b DRAW: end\n"
+              "final rnbqkbnr/ppp1pppp/8/3p4/3P1B2/8/PPP1PPPP/RN1QKBNR\n"
+              "== r.GAM\n"
+              "1w e2-e4: played\n1b e7-e5: played\n"
+              "2w e1-e3: refused Invalid Move - Please Check your game file\n"
+              "2b b8-c6: played\n"
+              "final r1bqkbnr/pppp1ppp/2n5/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n");
+    EXPECT_EQ(r.err,
+              "club.pgn:4:4: error: 3w Ke3: illegal move\n"
+              "r.GAM:5:5: error: 2w e1-e3: Invalid Move - Please Check your game file\n");
+}
+
+// What is not PGN is said so, with status 2, and the files after it are still checked; a
+// file that begins with a tag is PGN whatever its name.
+TEST(Vxcheck, AFileThatIsNotValidPgnIsReportedNotCrashedOn) {
+    TempDir dir;
+    dir.Write("binary.pgn", std::string("[Event \"x\"]\n\n1. e4 \x01\x02\x03\x00 e5\n", 26));
+    dir.Write("empty.PGN", "\n\n");
+    dir.Write("tagged.txt", "\xEF\xBB\xBF  \n[White \"A\"]\n1. f3 e5 2. g4 Qh4# 0-1\n");
+    ASSERT_EQ(::mkfifo(dir.File("pipe.pgn").c_str(), 0600), 0);
+    const auto r = RunProgram("vxcheck", {"binary.pgn", "empty.PGN", "pipe.pgn", "tagged.txt"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("== binary.pgn\nnot a PGN file: binary data at line 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== empty.PGN\nnot a PGN file: no games found\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== pipe.pgn\ncannot open\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== tagged.txt#1\n1w f2-f3: played\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2b d8-h4: played\n3w 0-1: end\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("binary.pgn: error: not a PGN file: binary data at line 3\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("empty.PGN: error: not a PGN file: no games found\n"), std::string::npos) << r.err;
+}
+
+// The final placement of every lines-of-the-report pair: game N of the PGN and N.GAM.
+std::map<std::string, std::string> FinalPlacements(const std::string& report, bool byGameNumber) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(report);
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) {
+            name = line.substr(3);
+            if (byGameNumber) name = name.substr(name.rfind('#') + 1);
+            else name = std::filesystem::path(name).stem().string();
+        } else if (line.rfind("final ", 0) == 0) {
+            out[name] = line.substr(6);
+        }
+    }
+    return out;
+}
+
+TEST(Vxcheck, ImportedGamesEndWhereThePgnGamesEnd) {
+    TempDir dir;
+    const std::string pgn = test::SourceDir() + "/tests/data/pgn/games.pgn";
+    const auto imported = RunProgram("vxpgn", {"import", pgn, dir.File("out")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("out"))) files.push_back(entry.path().string());
+    const auto fromGames = RunProgram("vxcheck", files);
+    const auto fromPgn = RunProgram("vxcheck", {pgn});
+    EXPECT_EQ(fromGames.status, 0);
+    EXPECT_EQ(fromPgn.status, 0) << fromPgn.err;
+    const auto expected = FinalPlacements(fromPgn.out, true);
+    EXPECT_GT(fromPgn.out.size(), 64u * 1024) << "the report is written in more than one piece";
+    EXPECT_EQ(FinalPlacements(fromGames.out, false), expected);
+    EXPECT_EQ(expected.size(), files.size());
 }
 
 }  // namespace

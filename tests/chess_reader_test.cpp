@@ -203,3 +203,41 @@ TEST(Reader, ResetGivesInitialTexts) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Where each half-move's text began, for the checker's FILE:LINE:COLUMN lines: columns count
+// bytes, a long line's later pieces keep counting, a CRLF line ends like an LF one, and a
+// move given again points at its latest text.
+TEST(Reader, KeepsWhereEachMoveTextBegan) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int moveNumber, side, line, column;
+    };
+    const std::string longLine = "1. e2-e4" + std::string(300, ' ') + "e7-e5\n";
+    const std::vector<Case> cases = {
+        {"first move", "1. e2-e4 e7-e5\n", 1, 0, 1, 4},
+        {"black on the same line", "1. e2-e4 e7-e5\n", 1, 1, 1, 10},
+        {"after a header and CRLF lines", "@White\r\n@Black\r\n\r\n1. e4 e5\r\n2. Nf3  Nc6\r\n", 2, 1, 5, 9},
+        {"a note mark first takes no position", "1. e4 +e5\n", 1, 1, 1, 8},
+        {"a long line read in pieces", longLine, 1, 1, 1, 309},
+        {"a move given again", "1. e2-e4\n1. d2-d4\n", 1, 0, 2, 4},
+        {"short notation converted keeps the place", "1. e4 e5\n2. Nf3 Nc6\n", 2, 0, 2, 4},
+        {"a move the file did not give", "1. e4\n", 1, 1, 0, 0},
+    };
+    GameRecord game;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadGameFromBytes(game, std::span<const char>(c.text.data(), c.text.size()));
+        const MoveSource source = game.moveSources[static_cast<size_t>(c.moveNumber - 1)][static_cast<size_t>(c.side)];
+        EXPECT_EQ(source.line, c.line);
+        EXPECT_EQ(source.column, c.column);
+    }
+    LoadGameFromBytes(game, std::span<const char>());
+    EXPECT_EQ(game.moveSources[0][0].line, 0) << "emptied with the record";
+}
+
+}  // namespace
+}  // namespace vx

@@ -17,7 +17,7 @@ const std::map<std::string, std::string> HEADLESS = {
     {"VX_DISPLAY", "headless"}, {"VX_ADAPTER", "both"}, {"VX_KEYS", ""}, {"VX_CLOCK", ""}};
 
 TEST(ProgramOptions, HelpAndVersionAnswerAtOnce) {
-    for (const char* program : {"vxreader", "vxcheck", "vxshell"}) {
+    for (const char* program : {"vxreader", "vxcheck", "vxshell", "vxpgn"}) {
         SCOPED_TRACE(program);
         TempDir dir;
         auto env = HEADLESS;
@@ -52,6 +52,10 @@ TEST(ProgramOptions, OtherCommandLinesAreAsBefore) {
     auto check = RunProgram("vxcheck", {"--help", "--version"});
     EXPECT_EQ(check.status, 2);
     EXPECT_EQ(check.out, "== --help\ncannot open\n== --version\ncannot open\n");
+    auto convert = RunProgram("vxpgn", {"--help", "import"});
+    EXPECT_EQ(convert.status, 2);
+    EXPECT_EQ(convert.out, "");
+    EXPECT_EQ(convert.err.rfind("usage: vxpgn import", 0), 0u) << convert.err;
 }
 
 }  // namespace

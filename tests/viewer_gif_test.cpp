@@ -16,14 +16,19 @@ namespace {
 using test::RunProgram;
 using test::TempDir;
 
-// From the checker's report: for each half-move whether it was refused.
-std::vector<bool> RefusedHalfMoves(const std::string& game) {
+// From the checker's report: for each half-move whether it was refused (of game N of a PGN file).
+std::vector<bool> RefusedHalfMoves(const std::string& game, const std::string& number = "") {
     auto check = RunProgram("vxcheck", {game});
     std::vector<bool> refused;
     std::istringstream lines(check.out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("== ", 0) != 0 && line.rfind("final ", 0) != 0)
-            refused.push_back(line.find(": refused") != std::string::npos);
+    bool inGame = number.empty();
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("== ", 0) == 0) {
+            inGame = number.empty() || line == "== " + game + "#" + number;
+            continue;
+        }
+        if (inGame && line.rfind("final ", 0) != 0) refused.push_back(line.find(": refused") != std::string::npos);
+    }
     return refused;
 }
 
@@ -38,6 +43,7 @@ struct Case {
     const char* game;
     const char* adapter;
     int width, height;
+    const char* number = "";  // a game of a PGN file
 };
 
 TEST(ViewerGif, EachFrameIsTheHeadlessScreenAfterAsManySteps) {
@@ -45,13 +51,18 @@ TEST(ViewerGif, EachFrameIsTheHeadlessScreenAfterAsManySteps) {
         {"games/1.GAM", "both", 640, 400},
         {"tests/data/control/refused-white.GAM", "both", 640, 400},
         {"tests/data/control/refused-first.GAM", "hercules", 720, 696},
+        {"tests/data/pgn/games.pgn", "both", 640, 400, "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);
         TempDir dir;
         const std::string game = test::SourceDir() + "/" + c.game;
         const std::map<std::string, std::string> env = {{"VX_DISPLAY", ""}, {"VX_ADAPTER", c.adapter}};
-        auto made = RunProgram("vxreader", {"--gif", dir.File("game.gif"), "--delay", "0.5", game}, env, dir.Path());
+        std::vector<std::string> gameArgs = {game};
+        if (*c.number) gameArgs.push_back(c.number);
+        std::vector<std::string> args = {"--gif", dir.File("game.gif"), "--delay", "0.5"};
+        args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+        auto made = RunProgram("vxreader", args, env, dir.Path());
         ASSERT_EQ(made.status, 0) << made.err;
         EXPECT_EQ(made.out, "");
         std::string error;
@@ -60,10 +71,10 @@ TEST(ViewerGif, EachFrameIsTheHeadlessScreenAfterAsManySteps) {
         EXPECT_EQ(gif->width, c.width);
         EXPECT_EQ(gif->height, c.height);
 
-        const std::vector<bool> refused = RefusedHalfMoves(game);
+        const std::vector<bool> refused = RefusedHalfMoves(game, c.number);
         ASSERT_FALSE(refused.empty());
         ASSERT_EQ(gif->frames.size(), refused.size() + 1);
-        auto shots = RunProgram("vxreader", {game},
+        auto shots = RunProgram("vxreader", gameArgs,
                                 {{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", c.adapter}, {"VX_KEYS", SnapEveryStep(refused)},
                                  {"VX_SCREENSHOTS", dir.Path()}, {"VX_CLOCK", ""}},
                                 dir.Path());
@@ -82,6 +93,8 @@ TEST(ViewerGif, EachFrameIsTheHeadlessScreenAfterAsManySteps) {
 TEST(ViewerGif, WrongUseWritesNothing) {
     TempDir dir;
     dir.Write("game.txt", "1. e2-e4 e7-e5\n");
+    dir.Write("two.pgn", "1. e4 e5 *\n\n1. d4 *\n");
+    dir.Write("empty.pgn", "");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -96,6 +109,9 @@ TEST(ViewerGif, WrongUseWritesNothing) {
         {{"--gif", "out.gif", "missing.txt"}, 1},
         {{"--gif", "out.gif", "."}, 1},
         {{"--gif", "no-such-dir/out.gif", "game.txt"}, 1},
+        {{"--gif", "out.gif", "game.txt", "1"}, 1},
+        {{"--gif", "out.gif", "two.pgn", "3"}, 1},
+        {{"--gif", "out.gif", "empty.pgn"}, 1},
     };
     for (const Case& c : cases) {
         auto result = RunProgram("vxreader", c.args, {{"VX_DISPLAY", "headless"}, {"VX_KEYS", "ESC Y"}}, dir.Path());
@@ -104,6 +120,23 @@ TEST(ViewerGif, WrongUseWritesNothing) {
         EXPECT_NE(result.err, "") << c.args.back();
         EXPECT_FALSE(std::filesystem::exists(dir.File("out.gif"))) << c.args.back();
     }
+}
+
+// A set-up game is its start screen alone, with the message box the viewer shows over it.
+TEST(ViewerGif, ASetUpGameIsOneFrameWithItsMessage) {
+    TempDir dir;
+    dir.Write("study.pgn", "[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 *\n\n1. e4 *\n");
+    auto made = RunProgram("vxreader", {"--gif", "out.gif", "study.pgn"}, {{"VX_DISPLAY", ""}}, dir.Path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    auto gif = test::ReadGifAnimation(dir.File("out.gif"));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frames.size(), 1u);
+    auto shots = RunProgram("vxreader", {"study.pgn", "1"},
+                            {{"VX_DISPLAY", "headless"}, {"VX_KEYS", "SNAP"}, {"VX_SCREENSHOTS", dir.Path()}}, dir.Path());
+    ASSERT_EQ(shots.status, 0) << shots.err;
+    auto snap = ReadPng(dir.File("snap-001.png"));
+    ASSERT_TRUE(snap);
+    EXPECT_EQ(gif->frames[0], test::RepeatRows(*snap, 2));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "chess/game_record.h"
 #include "chess/messages.h"
+#include "chess/pgn_file.h"
 #include "chess/position.h"
 #include "viewer/display/display_state.h"
 #include "viewer/settings_record.h"
@@ -25,6 +26,11 @@ struct ViewerContext {
     Settings settings;
 
     std::string gameFileName;  // held whatever its length
+    // A PGN file stays open, indexed as far as the games asked for; gameNumber is the game
+    // shown (from 1), 0 for a game text file.
+    PgnFile pgnFile;
+    int gameNumber = 0;
+    bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     int16_t autoPlay = 0;
 
     // Auto-play timer: the clock's time at the last restart, and whole seconds since then

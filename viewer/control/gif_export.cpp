@@ -9,7 +9,6 @@
 #include "platform/gif_writer.h"
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
-#include "chess/reader.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/settings.h"
@@ -17,6 +16,7 @@
 #include "viewer/display/entry_field.h"
 #include "viewer/display/fonts.h"
 #include "viewer/display/panels.h"
+#include "viewer/control/pgn_games.h"
 #include "viewer/control/stepping.h"
 
 namespace vx {
@@ -66,14 +66,15 @@ bool StartViewer(ViewerContext& vx, Graphics& graphics) {
     return true;
 }
 
-// The main loop's first read and draw; false when the game file can't be read.
+// The main loop's first read and draw; false when the game file can't be read. A set-up
+// game's start screen is its message box over the empty board.
 bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
     vx.position.gameEnded = 0;
     vx.autoPlay = 0;
     graphics.ClearScreen();
     if (vx.settings.swapColours == 1) InvertSquareColours(vx);
-    if (LoadGame(vx.game, vx.gameFileName) != 0) return false;
-    ResetGame(vx);
+    if (LoadCurrentGame(vx) != 0) return false;
+    StartCurrentGame(vx);
     return true;
 }
 
@@ -99,15 +100,6 @@ int GifRowRepeat(int width, int height) {
 }
 
 bool ExportGameGif(const GifExportRequest& request, std::string& error) {
-    if (request.gameNumber != 0) {
-        error = request.gameFile + ": game numbers are for PGN files";
-        return false;
-    }
-    std::error_code fsError;
-    if (std::filesystem::is_directory(request.gameFile, fsError)) {
-        error = "can't read " + request.gameFile;
-        return false;
-    }
     HeadlessDisplay::Options options;
     options.modes = AdapterModesFromEnvironment();
     HeadlessDisplay display(options);
@@ -117,6 +109,7 @@ bool ExportGameGif(const GifExportRequest& request, std::string& error) {
     auto holder = std::make_unique<ViewerContext>(graphics, keys);
     ViewerContext& vx = *holder;
     vx.gameFileName = request.gameFile;
+    if (!ChooseGame(vx, request.gameNumber, error)) return false;
     try {
         if (!StartViewer(vx, graphics)) {
             error = "no graphics mode to draw in (VX_ADAPTER)";
@@ -134,7 +127,7 @@ bool ExportGameGif(const GifExportRequest& request, std::string& error) {
     const GifOptions gifOptions{GifRowRepeat(screen.width, screen.height), request.delayCentiseconds};
     auto gif = GifWriter::Create(request.outputFile, screen.width, screen.height, gifOptions, error);
     if (!gif) return false;
-    if (!gif->AddFrame(screen) || !WriteHalfMoves(vx, keys, graphics, *gif) || !gif->Finish()) {
+    if (!gif->AddFrame(keys.boxScreen ? *keys.boxScreen : screen) || !WriteHalfMoves(vx, keys, graphics, *gif) || !gif->Finish()) {
         error = request.outputFile + ": " + gif->Error();
         return false;
     }

@@ -6,11 +6,11 @@
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/marks.h"
+#include "viewer/control/pgn_games.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
-#include "chess/reader.h"
 
 namespace vx {
 
@@ -99,12 +99,9 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_F1), [](ViewerContext& vx) { ShowHelp(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F2), [](ViewerContext& vx) { ReverseBoard(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F3), [](ViewerContext& vx) { ToggleAutoPlay(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_HOME),
-     [](ViewerContext& vx) {
-         LoadGame(vx.game, vx.gameFileName);  // a failure leaves an empty game, shown as such
-         ResetGame(vx);
-         return AfterCommand::GO_ON;
-     }},
+    {Key::Extended(SCAN_HOME), [](ViewerContext& vx) { ReloadGame(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_N), [](ViewerContext& vx) { NextGame(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_P), [](ViewerContext& vx) { PreviousGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_UP),
      [](ViewerContext& vx) {
          PreviousMove(vx);
@@ -128,10 +125,10 @@ AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
 
 // Reads the game for the first time; false when the user declined to have a missing one made.
 bool FirstRead(ViewerContext& vx) {
-    if (LoadGame(vx.game, vx.gameFileName) != -1) return true;
+    if (LoadCurrentGame(vx) != -1) return true;
     if (AskYesNo(vx, " ") == -1) return false;
     CreateEmptyGameFile(vx);
-    LoadGame(vx.game, vx.gameFileName);  // a file that could not be made shows an empty game
+    LoadCurrentGame(vx);  // a file that could not be made shows an empty game
     return true;
 }
 
@@ -146,7 +143,7 @@ void RunMainLoop(ViewerContext& vx) {
     if (vx.settings.swapColours == 1) InvertSquareColours(vx);
 
     bool end = !FirstRead(vx);
-    if (!end) ResetGame(vx);
+    if (!end) StartCurrentGame(vx);
     while (!end) {
         WaitForCommand(vx);
         end = RunKeyCommand(vx, ReadKey(vx.console)) == AfterCommand::END;

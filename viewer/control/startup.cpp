@@ -13,6 +13,7 @@
 #include "platform/text_mode.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
+#include "viewer/control/pgn_games.h"
 #include "viewer/control/settings.h"
 #include "viewer/display/board.h"
 #include "viewer/display/entry_field.h"
@@ -63,11 +64,16 @@ void PrintMonitorMessage() {
     throw ProgramExit{0, {}};
 }
 
+// One file, or a PGN file and a game number it has; anything else gets the usage text.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
-    if (argc != 2) ShowUsage();
+    if (argc != 2 && argc != 3) ShowUsage();
     vx.gameFileName = argv[1];
     // A FIFO, a device or a directory is no game file: opening it could block or read forever.
     if (!IsReadableRegularFile(vx.gameFileName)) ShowUsage();
+    const int gameNumber = argc == 3 ? ParseGameNumber(argv[2]) : 0;
+    if (argc == 3 && gameNumber == 0) ShowUsage();
+    std::string error;
+    if (!ChooseGame(vx, gameNumber, error)) ShowUsage();
 }
 
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {

@@ -1,0 +1,236 @@
+// PGN files in the viewer: the command line's game number, the screens of a PGN game against
+// its imported game text file, Alt+N and Alt+P between games, Home, and set-up games.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "chess/pgn_file.h"
+#include "platform/keys.h"
+#include "platform/png_io.h"
+#include "tests/control_test_viewer.h"
+#include "tests/support/run_program.h"
+#include "viewer/control/marks.h"
+#include "viewer/control/pgn_games.h"
+#include "viewer/display/panels.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+constexpr int BIG_GAMES = 1000;
+
+const std::string USAGE_TEXT =
+    "\nINVALID COMMAND LINE ENTERED! \n\n"
+    "The correct format is:  VXREAD filename.ext\n"
+    "\n"
+    "Press any key to exit...";
+
+// A 1,000-game PGN made of the test games over and over, and its games imported as N.GAM.
+class PgnViewer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        PgnFile source;
+        std::string error;
+        ASSERT_TRUE(source.Open(test::SourceDir() + "/tests/data/pgn/games.pgn", error)) << error;
+        const int count = source.GameCount();
+        ASSERT_GT(count, 100);
+        std::ofstream out(dir_->File("big.pgn"), std::ios::binary);
+        for (int n = 0; n < BIG_GAMES; ++n) out << source.GameText(n % count + 1) << "\n\n";
+        out.close();
+        const auto imported = RunProgram("vxpgn", {"import", "big.pgn", "imported"}, {}, dir_->Path());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    static std::map<std::string, std::string> Env(const std::string& keys, const std::string& shots) {
+        return {{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", "both"}, {"VX_SCREENSHOTS", shots},
+                {"VX_KEYS", keys}, {"VX_CLOCK", ""}};
+    }
+
+    // Runs the viewer with the keys and gives the SNAP screens in order.
+    static std::vector<Framebuffer> Snaps(const std::vector<std::string>& args, const std::string& keys,
+                                          test::ProgramResult* result = nullptr) {
+        const std::string shots = dir_->File("shots");
+        std::filesystem::remove_all(shots);
+        std::filesystem::create_directory(shots);
+        const auto r = RunProgram("vxreader", args, Env(keys, shots), dir_->Path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (result) *result = r;
+        std::vector<Framebuffer> screens;
+        for (int i = 1;; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/snap-%03d.png", i);
+            auto screen = ReadPng(shots + name);
+            if (!screen) break;
+            screens.push_back(std::move(*screen));
+        }
+        return screens;
+    }
+
+    static TempDir* dir_;
+};
+
+TempDir* PgnViewer::dir_ = nullptr;
+
+// Only a PGN file takes a game number, and only one it has; every other command line gets the
+// usage text as before.
+TEST_F(PgnViewer, TheCommandLineTakesAGameNumberOfAPgnFile) {
+    dir_->Write("game.txt", "1. e2-e4 e7-e5\n");
+    dir_->Write("empty.pgn", "\n");
+    dir_->Write("tagged.txt", "\n  [Event \"x\"]\n1. e4 e5\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {{"big.pgn"}, true},           {{"big.pgn", "1000"}, true},     {{"big.pgn", "0001"}, true},
+        {{"tagged.txt"}, true},        {{"tagged.txt", "1"}, true},     {{"big.pgn", "1001"}, false},
+        {{"big.pgn", "0"}, false},     {{"big.pgn", "-1"}, false},      {{"big.pgn", "+1"}, false},
+        {{"big.pgn", "2x"}, false},    {{"big.pgn", ""}, false},        {{"big.pgn", "1", "2"}, false},
+        {{"game.txt", "1"}, false},    {{"empty.pgn"}, false},          {{"missing.pgn", "1"}, false},
+        {{"big.pgn", "99999999999"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        test::ProgramResult r;
+        const auto snaps = Snaps(c.args, "SNAP", &r);
+        EXPECT_EQ(r.out, c.accepted ? "" : USAGE_TEXT);
+        EXPECT_EQ(snaps.size(), c.accepted ? 1u : 0u) << "a graphics screen";
+    }
+}
+
+// Step by step, game N of the PGN looks as its imported N.GAM does; at the start only the
+// comment area may differ (the tags shown there).
+TEST_F(PgnViewer, EachStepOfAPgnGameShowsWhatItsImportedFileShows) {
+    constexpr int STEPS = 12;
+    std::string keys = "SNAP";
+    for (int k = 0; k < STEPS; ++k) keys += " DOWN SNAP";
+    test::TestViewer probe("");
+    const int commentTop = COMMENT_FIRST_ROW * probe.vx.display.charHeight;
+    for (int n : {1, 437, BIG_GAMES}) {
+        SCOPED_TRACE("game " + std::to_string(n));
+        const auto pgn = Snaps({"big.pgn", std::to_string(n)}, keys);
+        const auto gam = Snaps({"imported/" + std::to_string(n) + ".GAM"}, keys);
+        ASSERT_EQ(pgn.size(), static_cast<size_t>(STEPS + 1));
+        ASSERT_EQ(gam.size(), pgn.size());
+        for (int y = 0; y < commentTop; ++y)
+            for (int x = 0; x < pgn[0].width; ++x)
+                ASSERT_EQ(pgn[0].At(x, y), gam[0].At(x, y)) << "at the start, x " << x << ", y " << y;
+        for (int k = 1; k <= STEPS; ++k)
+            EXPECT_EQ(pgn[k], gam[k]) << "after " << k << " steps: " << test::FirstDifference(pgn[k], gam[k]);
+    }
+}
+
+// Alt+N and Alt+P open the next and previous game as the command line would, with the bell at
+// either end of the file.
+TEST_F(PgnViewer, AltNAndAltPMoveBetweenGamesAndRingAtTheEnds) {
+    const auto last = Snaps({"big.pgn", "1000"}, "SNAP");
+    const auto before = Snaps({"big.pgn", "999"}, "SNAP");
+    const auto first = Snaps({"big.pgn", "1"}, "SNAP");
+    const auto second = Snaps({"big.pgn", "2"}, "SNAP");
+    test::ProgramResult r;
+    const auto moved = Snaps({"big.pgn", "999"}, "DOWN DOWN ALT+N SNAP ALT+N SNAP ALT+P SNAP", &r);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[0], last[0]);
+    EXPECT_EQ(moved[1], last[0]) << "nothing changes at the end";
+    EXPECT_EQ(moved[2], before[0]);
+    EXPECT_EQ(r.err, "\a");
+    const auto back = Snaps({"big.pgn", "2"}, "ALT+P SNAP ALT+P SNAP ALT+N SNAP", &r);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0], first[0]);
+    EXPECT_EQ(back[1], first[0]);
+    EXPECT_EQ(back[2], second[0]);
+    EXPECT_EQ(r.err, "\a");
+}
+
+// In one viewer: a new game starts as Home starts one (normal view, no marks, auto-play off),
+// Home reads the current game again, and a game text file has no other game to go to.
+TEST_F(PgnViewer, ANewGameStartsAsHomeStartsOne) {
+    test::TestViewer v(dir_->File("big.pgn"));
+    std::string error;
+    ASSERT_TRUE(ChooseGame(v.vx, 5, error)) << error;
+    v.graphics.ClearScreen();
+    ASSERT_EQ(LoadCurrentGame(v.vx), 0);
+    StartCurrentGame(v.vx);
+    const Framebuffer start5 = v.Screen();
+    v.Forward();
+    v.Forward();
+    v.Feed("ENTER");
+    ToggleMark(v.vx);
+    ReverseBoard(v.vx);
+    v.vx.autoPlay = 1;
+    NextGame(v.vx);
+    EXPECT_EQ(v.vx.gameNumber, 6);
+    EXPECT_EQ(v.vx.game.moveMarks[0], 0);
+    EXPECT_EQ(v.vx.display.boardReversed, 0);
+    EXPECT_EQ(v.vx.autoPlay, 0);
+    EXPECT_EQ(v.vx.position.halfMoveSide, -1);
+    PreviousGame(v.vx);
+    EXPECT_EQ(v.Screen(), start5) << test::FirstDifference(v.Screen(), start5);
+    v.Forward();
+    ReloadGame(v.vx);
+    EXPECT_EQ(v.vx.gameNumber, 5);
+    EXPECT_EQ(v.Screen(), start5);
+    EXPECT_EQ(v.keys.bells, 0);
+
+    test::TestViewer text(dir_->File("imported/5.GAM"));
+    ASSERT_TRUE(ChooseGame(text.vx, 0, error)) << error;
+    EXPECT_EQ(text.vx.gameNumber, 0);
+    text.Start();
+    const Framebuffer shown = text.Screen();
+    NextGame(text.vx);
+    PreviousGame(text.vx);
+    EXPECT_EQ(text.keys.bells, 2);
+    EXPECT_EQ(text.Screen(), shown);
+}
+
+// A set-up game shows an empty board under its message, and no key puts a position on it:
+// no moves to step, go to or jump to, and Home and Alt+N/Alt+P bring the message back.
+TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
+    dir_->Write("setup.pgn",
+                "[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 Kg2 *\n\n"
+                "[Event \"Next\"]\n\n1. e4 *\n\n"
+                "[FEN \"8/8/8/8/8/8/1K6/7k b - - 0 1\"]\n\n1... Kg1 *\n");
+    test::TestViewer v(dir_->File("setup.pgn"));
+    v.keys.keepScreens = true;
+    std::string error;
+    ASSERT_TRUE(ChooseGame(v.vx, 1, error)) << error;
+    v.graphics.ClearScreen();
+    ASSERT_EQ(LoadCurrentGame(v.vx), 0);
+    StartCurrentGame(v.vx);
+    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION);
+    ASSERT_EQ(v.keys.screensAtKeys.size(), 1u) << "the message waited for a key";
+    for (const auto& row : v.vx.position.board)
+        for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
+    const Framebuffer empty = v.Screen();
+    v.Forward();
+    v.Back();
+    ReverseBoard(v.vx);
+    ReverseBoard(v.vx);
+    v.SetEntryText("1");
+    GoToMove(v.vx);
+    EXPECT_EQ(v.vx.lastMessage, MSG_NO_SUCH_MOVE);
+    for (const auto& row : v.vx.position.board)
+        for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
+    ReloadGame(v.vx);
+    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.Screen(), empty);
+    NextGame(v.vx);
+    EXPECT_EQ(v.vx.position.board, initialPosition);
+    v.vx.lastMessage = MSG_NONE;
+    NextGame(v.vx);
+    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION) << "a FEN tag alone is a set-up game too";
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,87 @@
+#include "viewer/control/pgn_games.h"
+
+#include "chess/file_bytes.h"
+#include "chess/pgn_record.h"
+#include "chess/reader.h"
+#include "platform/keys.h"
+#include "viewer/context.h"
+#include "viewer/control/stepping.h"
+#include "viewer/display/boxes.h"
+#include "viewer/display/panels.h"
+
+namespace vx {
+
+// A FIFO or device is refused before it is opened, as a game text file is.
+bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
+    const std::string& name = vx.gameFileName;
+    vx.gameNumber = 0;
+    if (!IsReadableRegularFile(name)) {
+        error = "can't read " + name;
+        return false;
+    }
+    if (!LooksLikePgnFile(name)) {
+        if (gameNumber == 0) return true;
+        error = name + ": game numbers are for PGN files";
+        return false;
+    }
+    const int n = gameNumber == 0 ? 1 : gameNumber;
+    if (!vx.pgnFile.Open(name, error)) return false;
+    // Indexes the file only as far as game n: a huge file's first game opens at once.
+    if (!vx.pgnFile.HasGame(n)) {
+        error = name + ": no game " + std::to_string(n) +
+                (vx.pgnFile.Error().empty() ? "" : " (" + vx.pgnFile.Error() + ")");
+        return false;
+    }
+    vx.gameNumber = n;
+    return true;
+}
+
+int16_t LoadCurrentGame(ViewerContext& vx) {
+    vx.setUpPosition = false;
+    if (vx.gameNumber == 0) return LoadGame(vx.game, vx.gameFileName);
+    PgnLoadResult result;
+    if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;
+    vx.setUpPosition = result.setUp;
+    return 0;
+}
+
+// The record of a set-up game has no moves, so nothing steps onto the empty board later.
+void StartCurrentGame(ViewerContext& vx) {
+    ResetGame(vx);
+    if (!vx.setUpPosition) return;
+    for (auto& row : vx.position.board) row.fill(EMPTY);
+    RedrawScreen(vx);
+    ShowMessage(vx, MSG_SET_UP_POSITION);
+}
+
+void ReloadGame(ViewerContext& vx) {
+    LoadCurrentGame(vx);  // a failure leaves an empty game, shown as such
+    StartCurrentGame(vx);
+}
+
+// Moves to game n when the file has it; else the bell and nothing changes.
+void GoToGame(ViewerContext& vx, int n) {
+    if (vx.gameNumber == 0 || n < 1 || !vx.pgnFile.HasGame(n)) {
+        vx.console.PutChar(static_cast<char>(KEY_BEL));
+        return;
+    }
+    vx.gameNumber = n;
+    ReloadGame(vx);
+}
+
+void NextGame(ViewerContext& vx) { GoToGame(vx, vx.gameNumber + 1); }
+
+void PreviousGame(ViewerContext& vx) { GoToGame(vx, vx.gameNumber - 1); }
+
+int ParseGameNumber(const char* text) {
+    if (text == nullptr || *text == '\0') return 0;
+    long value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        value = value * 10 + (*c - '0');
+        if (value > 100000000) return 0;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace vx
