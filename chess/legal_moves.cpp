@@ -144,6 +144,23 @@ void AddCastling(MoveSink& sink) {
     }
 }
 
+// Whether a piece of the kind on (row, col) could reach the filter's square by its geometry
+// alone: a cheap test that spares every other piece the making of its moves.
+bool MightReach(PieceCode kind, int side, int row, int col, const MoveFilter& only) {
+    if (only.toRow < 0) return true;
+    const int dr = only.toRow - row, dc = only.toCol - col;
+    const int adr = dr < 0 ? -dr : dr, adc = dc < 0 ? -dc : dc;
+    const bool straight = (dr == 0) != (dc == 0), diagonal = adr == adc && adr != 0;
+    switch (kind) {
+        case PAWN: return adc <= 1 && (side == 0 ? dr < 0 && dr >= -2 : dr > 0 && dr <= 2);
+        case KNIGHT: return (adr == 1 && adc == 2) || (adr == 2 && adc == 1);
+        case BISHOP: return diagonal;
+        case ROOK: return straight;
+        case QUEEN: return straight || diagonal;
+        default: return adr <= 1 && adc <= 1;  // the king; castling is added on its own
+    }
+}
+
 }  // namespace
 
 bool IsSquareAttacked(const Board& board, int row, int col, int bySide) {
@@ -183,6 +200,7 @@ void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list, const Mov
             const PieceCode p = pos.board[r][c];
             if (p == EMPTY || PieceSide(p) != pos.side) continue;
             if (only.kind != EMPTY && PieceKind(p) != only.kind) continue;
+            if (!MightReach(PieceKind(p), pos.side, r, c, only)) continue;
             switch (PieceKind(p)) {
                 case PAWN: AddPawnMoves(sink, r, c); break;
                 case KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
