@@ -37,13 +37,21 @@ struct MoveSink {
     const ChessPosition& pos;
     ChessMoveList& list;
     const MoveFilter& only;
-    int kingRow = -1, kingCol = -1;
+    int kingRow = -2, kingCol = -1;  // -2: not looked for yet; -1: no king
 
-    MoveSink(const ChessPosition& p, ChessMoveList& l, const MoveFilter& f) : pos(p), list(l), only(f) {
-        const PieceCode king = PieceOf(KING, p.side);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (p.board[r][c] == king) kingRow = r, kingCol = c;
+    MoveSink(const ChessPosition& p, ChessMoveList& l, const MoveFilter& f) : pos(p), list(l), only(f) {}
+
+    // Found on the first move that needs it: most generations for one square test none or one.
+    void FindKing() {
+        kingRow = -1;
+        const PieceCode king = PieceOf(KING, pos.side);
+        const PieceCode* squares = pos.board[0].data();
+        for (int i = 0; i < 64; ++i)
+            if (squares[i] == king) {
+                kingRow = i / 8;
+                kingCol = i % 8;
+                return;
+            }
     }
 
     // Adds the move unless it leaves the mover's own king attacked.
@@ -54,6 +62,7 @@ struct MoveSink {
         after[move.fromRow][move.fromCol] = EMPTY;
         if (move.kind == ChessMoveKind::EN_PASSANT) after[move.fromRow][move.toCol] = EMPTY;
         const bool kingMoves = PieceKind(move.piece) == KING;
+        if (!kingMoves && kingRow == -2) FindKing();
         const int row = kingMoves ? move.toRow : kingRow, col = kingMoves ? move.toCol : kingCol;
         if (row >= 0 && IsSquareAttacked(after, row, col, 1 - pos.side)) return;
         list.moves[list.count++] = move;
@@ -192,25 +201,52 @@ bool IsInCheck(const Board& board, int side) {
     return false;  // no king: nothing to protect
 }
 
+namespace {
+
+// The moves of the side's piece on (r, c), when the filter may want it.
+void AddMovesFrom(MoveSink& sink, int r, int c) {
+    const ChessPosition& pos = sink.pos;
+    const PieceCode p = pos.board[r][c];
+    if (p == EMPTY || PieceSide(p) != pos.side) return;
+    if (sink.only.kind != EMPTY && PieceKind(p) != sink.only.kind) return;
+    if (!MightReach(PieceKind(p), pos.side, r, c, sink.only)) return;
+    switch (PieceKind(p)) {
+        case PAWN: AddPawnMoves(sink, r, c); break;
+        case KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
+        case BISHOP: AddStepsOrSlides(sink, r, c, DIAGONAL, true); break;
+        case ROOK: AddStepsOrSlides(sink, r, c, STRAIGHT, true); break;
+        case QUEEN: AddStepsOrSlides(sink, r, c, KING_STEPS, true); break;
+        case KING: AddStepsOrSlides(sink, r, c, KING_STEPS, false); break;
+        default: break;
+    }
+}
+
+// Only a piece a knight's jump away or first along a line from the square can move there (a
+// pawn's two-square advance and en passant included), so for one destination those few
+// squares are all that is looked at.
+void AddMovesTo(MoveSink& sink, int toRow, int toCol) {
+    const Board& board = sink.pos.board;
+    for (const auto& s : KNIGHT_STEPS) {
+        const int r = toRow + s[0], c = toCol + s[1];
+        if (OnBoard(r, c)) AddMovesFrom(sink, r, c);
+    }
+    for (const auto& d : KING_STEPS) {
+        int r = toRow + d[0], c = toCol + d[1];
+        while (OnBoard(r, c) && board[r][c] == EMPTY) r += d[0], c += d[1];
+        if (OnBoard(r, c)) AddMovesFrom(sink, r, c);
+    }
+}
+
+}  // namespace
+
 void GenerateLegalMoves(const ChessPosition& pos, ChessMoveList& list, const MoveFilter& only) {
     list.count = 0;
     MoveSink sink(pos, list, only);
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            const PieceCode p = pos.board[r][c];
-            if (p == EMPTY || PieceSide(p) != pos.side) continue;
-            if (only.kind != EMPTY && PieceKind(p) != only.kind) continue;
-            if (!MightReach(PieceKind(p), pos.side, r, c, only)) continue;
-            switch (PieceKind(p)) {
-                case PAWN: AddPawnMoves(sink, r, c); break;
-                case KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
-                case BISHOP: AddStepsOrSlides(sink, r, c, DIAGONAL, true); break;
-                case ROOK: AddStepsOrSlides(sink, r, c, STRAIGHT, true); break;
-                case QUEEN: AddStepsOrSlides(sink, r, c, KING_STEPS, true); break;
-                case KING: AddStepsOrSlides(sink, r, c, KING_STEPS, false); break;
-                default: break;
-            }
-        }
+    if (only.toRow >= 0) {
+        AddMovesTo(sink, only.toRow, only.toCol);
+    } else {
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) AddMovesFrom(sink, r, c);
     }
     if (only.kind == EMPTY || only.kind == KING) AddCastling(sink);
 }
