@@ -9,16 +9,19 @@ const { Chess } = require('chess.js');
 const { shortText, moveLines, mulberry32 } = require('./lib');
 
 // The move slot of a game text file holds five characters before a promotion sign.
-function fits(move) {
-  const text = shortText(move).split('=')[0];
+function fits(san) {
+  const text = san.replace(/[+#]/g, '').split('=')[0];
   return text.length <= 5 && !/^[NBRQ][a-h][1-8]x?[a-h][1-8]$/.test(text);
 }
 
 function playGame(random, plies) {
   const chess = new Chess();
   const played = [];
-  while (played.length < plies && !chess.isGameOver()) {
-    const moves = chess.moves({ verbose: true }).filter(fits);
+  // No game-over test: it looks for repetitions every move and is most of the time; a game
+  // ends here only when no move is left, which is all the checkers care about.
+  while (played.length < plies) {
+    // SAN strings only: the verbose form costs several times more to make.
+    const moves = chess.moves().filter(fits);
     if (moves.length === 0) break;
     played.push(chess.move(moves[Math.floor(random() * moves.length)]));
   }
