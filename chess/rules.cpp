@@ -158,16 +158,15 @@ void PlayOnTestBoard(TestBoard& test, int16_t side, int& kc, int& kr) {
             }
 }
 
-// The mover's king must not stand next to the other king after a king move.
-bool KingsApart(TestBoard test, int16_t side) {
-    int kc, kr;
-    PlayOnTestBoard(test, side, kc, kr);
+// The mover's king, on (kc, kr) of the board after the half-move, must not stand next to the
+// other king after a king move.
+bool KingsApart(const Board& t, int kc, int kr, int16_t side) {
     const PieceCode other = PieceOf(side == BLACK_SIDE ? WHITE_SIDE : BLACK_SIDE, KING);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
             if (dr == 0 && dc == 0) continue;
             const int c = kc + dc, r = kr + dr;
-            if (OnBoard(c, r) && test.board[r][c] == other) return false;
+            if (OnBoard(c, r) && t[r][c] == other) return false;
         }
     return true;
 }
@@ -194,11 +193,9 @@ bool AttackedAlongLines(const Board& t, int kc, int kr, PieceCode enemy) {
     return false;
 }
 
-// The mover's king must not be attacked by a rook, bishop, queen, knight or pawn afterwards.
-bool KingSafe(TestBoard test, int16_t side) {
-    int kc, kr;
-    PlayOnTestBoard(test, side, kc, kr);
-    const Board& t = test.board;
+// The mover's king, on (kc, kr) of the board after the half-move, must not be attacked by a
+// rook, bishop, queen, knight or pawn.
+bool KingSafe(const Board& t, int kc, int kr, int16_t side) {
     const PieceCode enemy = side == WHITE_SIDE ? BLACK_OFFSET : 0;
     if (AttackedAlongLines(t, kc, kr, enemy)) return false;
     for (int dc : {-1, 1})
@@ -253,9 +250,13 @@ Verdict CheckMove(const PositionState& p) {
     const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p, kind};
     const MessageName pieceResult = probe.PieceTest();
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
-    const TestBoard kingTest = KingTestBoard(test, kind);
-    if (KindOf(moving) == KING && !KingsApart(kingTest, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
-    if (!KingSafe(kingTest, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    // Both king tests look at the same board after the half-move: it is played once.
+    TestBoard after = KingTestBoard(test, kind);
+    int kc = 0, kr = 0;
+    PlayOnTestBoard(after, p.halfMoveSide, kc, kr);
+    if (KindOf(moving) == KING && !KingsApart(after.board, kc, kr, p.halfMoveSide))
+        return Refused(MSG_KING_EXPOSED, moving);
+    if (!KingSafe(after.board, kc, kr, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};
 }
 
