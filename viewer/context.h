@@ -6,16 +6,18 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "chess/game_record.h"
-#include "chess/messages.h"
 #include "chess/pgn_file.h"
 #include "chess/position.h"
-#include "viewer/display/display_state.h"
+#include "viewer/display/display_view.h"
 #include "viewer/settings_record.h"
 
 namespace vx {
 
 struct ViewerContext {
     ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) {}
+
+    // What the display may use of this run; the position and the game go to it as const.
+    DisplayView displayView() { return {graphics, display, settings, console}; }
 
     Graphics& graphics;
     Console& console;
@@ -39,9 +41,6 @@ struct ViewerContext {
     int16_t autoStartMinute = 0;
     int16_t autoStartSecond = 0;
     int32_t autoElapsed = 0;
-
-    // The last message box shown, so the checker can report a refusal without a screen.
-    MessageName lastMessage = MSG_NONE;
 };
 
 }  // namespace vx

@@ -57,11 +57,11 @@ bool StartViewer(ViewerContext& vx, Graphics& graphics) {
     if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) return false;
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.display.boardReversed = 0;
-    LoadPieceImages(vx);
+    LoadPieceImages(vx.display);
     ReadSettings(vx);
     ValidateSettings(vx);
-    AllocateEntryFields(vx);
-    SelectFont(vx);
+    AllocateEntryFields(vx.display);
+    SelectFont(vx.graphics);
     graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
     return true;
 }
@@ -72,7 +72,7 @@ bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
     vx.position.gameEnded = 0;
     vx.autoPlay = 0;
     graphics.ClearScreen();
-    if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+    if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
     if (LoadCurrentGame(vx) != 0) return false;
     StartCurrentGame(vx);
     return true;
@@ -86,7 +86,7 @@ bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics
         keys.boxScreen.reset();
         NextMove(vx);
         if (p.halfMoveSide == side && p.moveNumber == move) return true;
-        DrawCommentArea(vx);
+        DrawCommentArea(vx.displayView(), vx.position, vx.game);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
         if (p.gameEnded == 1) return true;
     }

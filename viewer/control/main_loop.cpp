@@ -47,7 +47,7 @@ void WaitOutIdleSteps(ViewerContext& vx) {
     const int now = DaySecond(console.GetTime());
     const int passed = SecondsBetween(from, now);
     if (passed < delay) return;
-    DrawCommentArea(vx);  // what each of those steps drew, the same every time
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);  // what each of those steps drew, the same every time
     SetAutoStart(vx, SecondsBetween(passed % delay, now));
 }
 
@@ -62,7 +62,7 @@ void WaitForCommand(ViewerContext& vx) {
             const PositionState& p = vx.position;
             const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
             NextMove(vx);
-            DrawCommentArea(vx);
+            DrawCommentArea(vx.displayView(), vx.position, vx.game);
             vx.autoElapsed = 0;
             RestartAutoTimer(vx);
             const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
@@ -87,17 +87,17 @@ struct KeyCommand {
 // Every key with a command; any other key, PgDn and PgUp included, is ignored.
 constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Char(KEY_ESC),
-     [](ViewerContext& vx) { return AskYesNo(vx, EXIT_QUESTION) == 0 ? AfterCommand::END : AfterCommand::GO_ON; }},
+     [](ViewerContext& vx) { return AskYesNo(vx.displayView(), EXIT_QUESTION) == 0 ? AfterCommand::END : AfterCommand::GO_ON; }},
     {Key::Char(KEY_SPACE), [](ViewerContext& vx) { ToggleMark(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_G),
      [](ViewerContext& vx) {
-         if (AskMoveNumber(vx) == 0) GoToMove(vx);
+         if (AskMoveNumber(vx.displayView()) == 0) GoToMove(vx);
          return AfterCommand::GO_ON;
      }},
     {Key::Extended(SCAN_ALT_J), [](ViewerContext& vx) { JumpToNextMark(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_X), [](ViewerContext& vx) { ClearMarks(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_F1), [](ViewerContext& vx) { ShowHelp(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_F2), [](ViewerContext& vx) { ReverseBoard(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F1), [](ViewerContext& vx) { ShowHelp(vx.displayView()); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F2), [](ViewerContext& vx) { ReverseBoard(vx.displayView(), vx.position); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F3), [](ViewerContext& vx) { ToggleAutoPlay(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_HOME), [](ViewerContext& vx) { ReloadGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_N), [](ViewerContext& vx) { NextGame(vx); return AfterCommand::GO_ON; }},
@@ -105,13 +105,13 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_UP),
      [](ViewerContext& vx) {
          PreviousMove(vx);
-         DrawCommentArea(vx);
+         DrawCommentArea(vx.displayView(), vx.position, vx.game);
          return AfterCommand::GO_ON;
      }},
     {Key::Extended(SCAN_DOWN),
      [](ViewerContext& vx) {
          NextMove(vx);
-         DrawCommentArea(vx);
+         DrawCommentArea(vx.displayView(), vx.position, vx.game);
          return AfterCommand::GO_ON;
      }},
 };
@@ -126,7 +126,7 @@ AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
 // Reads the game for the first time; false when the user declined to have a missing one made.
 bool FirstRead(ViewerContext& vx) {
     if (LoadCurrentGame(vx) != -1) return true;
-    if (AskYesNo(vx, " ") == -1) return false;
+    if (AskYesNo(vx.displayView(), " ") == -1) return false;
     CreateEmptyGameFile(vx);
     LoadCurrentGame(vx);  // a file that could not be made shows an empty game
     return true;
@@ -140,7 +140,7 @@ void RunMainLoop(ViewerContext& vx) {
     vx.autoPlay = 0;
     vx.graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.graphics.ClearScreen();
-    if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+    if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
 
     bool end = !FirstRead(vx);
     if (!end) StartCurrentGame(vx);

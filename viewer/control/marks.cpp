@@ -55,7 +55,7 @@ Replayed ReplayHalfMove(ViewerContext& vx) {
     // A refusal is also noted in the position, so stepping back later leaves the Board alone.
     const HalfMoveResult result = PlayHalfMove(vx.position, vx.game);
     if (result.verdict.Played()) return Replayed::PLAYED;
-    ShowMessage(vx, result.verdict.refusal);
+    ShowMessage(vx.displayView(), result.verdict.refusal);
     return Replayed::REFUSED;
 }
 
@@ -66,10 +66,10 @@ void ToggleMark(ViewerContext& vx) {
     if (vx.position.halfMoveSide == -1) return;
     int16_t& mark = vx.game.moveMarks[vx.position.moveNumber - 1];
     if (mark == 1) {
-        ShowMessage(vx, MSG_UNMARKED);
+        ShowMessage(vx.displayView(), MSG_UNMARKED);
         mark = 0;
     } else {
-        ShowMessage(vx, MSG_MARKED);
+        ShowMessage(vx.displayView(), MSG_MARKED);
         mark = 1;
     }
 }
@@ -85,7 +85,7 @@ void JumpToNextMark(ViewerContext& vx) {
     bool any = false;
     for (int16_t mark : marks) any = any || mark == 1;
     if (!any) {
-        ShowMessage(vx, MSG_NO_MARKS);
+        ShowMessage(vx.displayView(), MSG_NO_MARKS);
         return;
     }
     const int current = vx.position.moveNumber;
@@ -105,7 +105,7 @@ void JumpToNextMark(ViewerContext& vx) {
 void GoToMove(ViewerContext& vx) {
     const long n = ReadMoveNumber(vx.display.entryFieldTable[0].text);
     if (n < 1 || n > MAX_MOVES || !GameHasMove(vx.game, n)) {
-        ShowMessage(vx, MSG_NO_SUCH_MOVE);
+        ShowMessage(vx.displayView(), MSG_NO_SUCH_MOVE);
         return;
     }
     ResetPositionState(vx.position);
@@ -121,12 +121,12 @@ void GoToMove(ViewerContext& vx) {
             break;
         }
     }
-    RedrawScreen(vx);
+    RedrawScreen(vx.displayView(), vx.position, vx.game);
     RedrawMovePage(vx);
     // Stopped by a refusal or a result word, the screen shows what stepping forward to that
     // half-move shows: its line stands on the panel with the halves so far, that one included.
     if (stopped && (p.moveNumber == 1 || p.halfMoveSide == 1))
-        DrawPanelLine(vx, static_cast<int16_t>(p.moveNumber - 1), vx.display.panelLine,
+        DrawPanelLine(vx.displayView(), vx.game, static_cast<int16_t>(p.moveNumber - 1), vx.display.panelLine,
                       p.halfMoveSide == 1 ? BOTH_HALVES : WHITE_HALF_ONLY);
 }
 
@@ -138,7 +138,7 @@ void RedrawMovePage(ViewerContext& vx) {
     if (first < 1) first = 1;
     for (int i = 0; i <= 9; ++i) {
         const bool current = first + i == moveNumber;
-        DrawPanelLine(vx, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i),
+        DrawPanelLine(vx.displayView(), vx.game, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i),
                       current ? WHITE_HALF_ONLY : BOTH_HALVES);
         if (current) break;
     }

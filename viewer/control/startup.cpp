@@ -98,11 +98,11 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
         graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
         vx.display.boardReversed = 0;
         // 6-10.
-        LoadPieceImages(vx);
+        LoadPieceImages(vx.display);
         ReadSettings(vx);
         ValidateSettings(vx);
-        AllocateEntryFields(vx);
-        SelectFont(vx);
+        AllocateEntryFields(vx.display);
+        SelectFont(vx.graphics);
         graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
         // 11. Closing the window or using up the key script ends viewing like a confirmed exit.
         try {
