@@ -8,6 +8,7 @@
 #include "chess/game_record.h"
 #include "chess/pgn_file.h"
 #include "chess/position.h"
+#include "viewer/control/auto_play.h"
 #include "viewer/display/display_view.h"
 #include "viewer/settings_record.h"
 
@@ -35,12 +36,7 @@ struct ViewerContext {
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     int16_t autoPlay = 0;
 
-    // Auto-play timer: the clock's time at the last restart, and whole seconds since then
-    // (up to a day, so wider than the delay's 16 bits).
-    int16_t autoStartHour = 0;
-    int16_t autoStartMinute = 0;
-    int16_t autoStartSecond = 0;
-    int32_t autoElapsed = 0;
+    AutoPlayTimer autoTimer;
 };
 
 }  // namespace vx

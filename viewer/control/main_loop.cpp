@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/control/auto_play.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/stepping.h"
@@ -16,39 +17,18 @@ namespace vx {
 
 namespace {
 
-constexpr int SECONDS_PER_HOUR = 3600;
-constexpr int SECONDS_PER_DAY = 24 * SECONDS_PER_HOUR;
-
-// The clock's time of day in whole seconds.
-int DaySecond(const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
-
-// Whole seconds from one time of day to a later one; past midnight the day wraps round.
-int SecondsBetween(int from, int to) { return ((to - from) % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY; }
-
-// The timer's start as the time of day in seconds.
-int AutoStart(const ViewerContext& vx) { return DaySecond({vx.autoStartHour, vx.autoStartMinute, vx.autoStartSecond, 0}); }
-
-void SetAutoStart(ViewerContext& vx, int daySecond) {
-    vx.autoStartHour = static_cast<int16_t>(daySecond / SECONDS_PER_HOUR);
-    vx.autoStartMinute = static_cast<int16_t>(daySecond / 60 % 60);
-    vx.autoStartSecond = static_cast<int16_t>(daySecond % 60);
-}
-
 // Once a step has changed nothing, every later one changes nothing either until a key comes
 // (the game has ended, or it has no moves): such steps are counted, not lived through. This
 // waits for the key, then sets the timer as the steps that would have come meanwhile leave
 // it, so the next real step keeps its pace.
 void WaitOutIdleSteps(ViewerContext& vx) {
     Console& console = vx.console;
-    const int from = DaySecond(console.GetTime());
+    const TimeOfDay from = console.GetTime();
     while (!console.WaitForKey(INT_MAX)) {
     }
-    const int delay = vx.settings.autoDelay;
-    const int now = DaySecond(console.GetTime());
-    const int passed = SecondsBetween(from, now);
-    if (passed < delay) return;
-    DrawCommentArea(vx.displayView(), vx.position, vx.game);  // what each of those steps drew, the same every time
-    SetAutoStart(vx, SecondsBetween(passed % delay, now));
+    // What each of those steps drew, the same every time.
+    if (SkipIdleSteps(vx.autoTimer, vx.settings.autoDelay, from, console.GetTime()))
+        DrawCommentArea(vx.displayView(), vx.position, vx.game);
 }
 
 // Blocks until a key waits, stepping the game each time autoDelay seconds have passed while
@@ -57,22 +37,20 @@ void WaitForCommand(ViewerContext& vx) {
     Console& console = vx.console;
     while (vx.autoPlay == 1) {
         if (console.WaitForKey(0)) return;
-        UpdateAutoElapsed(vx);
-        if (vx.autoElapsed >= vx.settings.autoDelay) {
+        UpdateAutoElapsed(vx.autoTimer, console.GetTime());
+        if (AutoStepDue(vx.autoTimer, vx.settings.autoDelay)) {
             const PositionState& p = vx.position;
             const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
             NextMove(vx);
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
-            vx.autoElapsed = 0;
-            RestartAutoTimer(vx);
+            vx.autoTimer.elapsed = 0;
+            RestartAutoTimer(vx.autoTimer, console.GetTime());
             const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
         // Sleep until the clock's second at which the step is due.
-        const TimeOfDay now = console.GetTime();
-        const int hundredths = now.hundredths < 0 || now.hundredths > 99 ? 0 : now.hundredths;
-        console.WaitForKey((vx.settings.autoDelay - vx.autoElapsed) * 1000 - hundredths * 10);
+        console.WaitForKey(MillisecondsToAutoStep(vx.autoTimer, vx.settings.autoDelay, console.GetTime()));
     }
 }
 
@@ -154,7 +132,7 @@ void RunMainLoop(ViewerContext& vx) {
 // F3: auto-play on or off; switched on, the count starts again.
 void ToggleAutoPlay(ViewerContext& vx) {
     vx.autoPlay = static_cast<int16_t>(1 - vx.autoPlay);
-    if (vx.autoPlay == 1) RestartAutoTimer(vx);
+    if (vx.autoPlay == 1) RestartAutoTimer(vx.autoTimer, vx.console.GetTime());
 }
 
 // Creates the game file anew as one line of nine blanks.
@@ -164,12 +142,5 @@ void CreateEmptyGameFile(ViewerContext& vx) {
     std::fputs("         \n", file);
     std::fclose(file);
 }
-
-// Notes the clock's time, to the second, as the start of the auto-play count.
-void RestartAutoTimer(ViewerContext& vx) { SetAutoStart(vx, DaySecond(vx.console.GetTime())); }
-
-// Whole seconds since the last restart, hours included, so a delay of an hour or more is
-// reached too; a count across midnight goes on from 0.
-void UpdateAutoElapsed(ViewerContext& vx) { vx.autoElapsed = SecondsBetween(AutoStart(vx), DaySecond(vx.console.GetTime())); }
 
 }  // namespace vx

@@ -8,7 +8,5 @@ struct ViewerContext;
 void RunMainLoop(ViewerContext& vx);
 void CreateEmptyGameFile(ViewerContext& vx);
 void ToggleAutoPlay(ViewerContext& vx);
-void RestartAutoTimer(ViewerContext& vx);
-void UpdateAutoElapsed(ViewerContext& vx);
 
 }  // namespace vx
