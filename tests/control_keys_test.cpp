@@ -87,7 +87,7 @@ protected:
         TestViewer v(LongGame());
         v.Start();
         v.SetEntryText(std::to_string(n));
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         return v.Screen();
     }
     // The screen while a message box stands over the position after `forward` steps.
@@ -268,7 +268,7 @@ TEST_F(ViewerKeys, ClearedMarksLeaveNothingToJumpTo) {
     TestViewer v(LongGame());
     v.Start();
     v.SetEntryText("5");
-    GoToMove(v.vx);
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     v.keys.keepScreens = true;
     ShowMessage(v.vx.displayView(), MSG_NO_MARKS);
     EXPECT_SCREEN(run.snaps[1], v.keys.screensAtKeys.back(), "no marks");

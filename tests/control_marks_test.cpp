@@ -30,7 +30,7 @@ TEST(GoToMove, ReadsTheTargetAsADecimalNumber) {
         v.vx.position.halfMoveSide = 1;
         v.vx.display.lastMessage = MSG_NONE;
         v.SetEntryText(c.text);
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         if (c.moveNumber == 0) {
             EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
             EXPECT_EQ(v.vx.position.moveNumber, 2) << "nothing changes";
@@ -75,7 +75,7 @@ TEST(GoToMove, AReplayStoppedByARefusalShowsTheScreenOfSteppingToIt) {
         v.vx.autoPlay = 1;
         v.keys.keepScreens = true;
         v.SetEntryText(std::to_string(c.target));
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const PositionState& p = v.vx.position;
         EXPECT_EQ(p.halfMoveSide, c.side);
         EXPECT_EQ(p.moveNumber, c.moveNumber);
@@ -107,7 +107,7 @@ TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
         v.Start();
         v.vx.game.moveMarks[c.move - 1] = 1;
         ReverseBoard(v.vx.displayView(), v.vx.position);
-        JumpToNextMark(v.vx);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const PositionState& p = v.vx.position;
         EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         EXPECT_EQ(v.keys.keysRead, 0) << "no box";
@@ -125,24 +125,24 @@ TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
 TEST(Marks, SpaceMarksTheMoveNumberBothHalvesShare) {
     TestViewer v(Data("refused-black.GAM"));
     v.Start();
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE) << "before the first half-move nothing happens";
     EXPECT_EQ(v.keys.keysRead, 0);
     v.Forward();
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_MARKED);
     EXPECT_EQ(v.vx.game.moveMarks[0], 1);
     v.Forward();
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_UNMARKED);
     EXPECT_EQ(v.vx.game.moveMarks[0], 0);
     v.Forward();
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     v.vx.game.moveMarks[99] = 1;
-    ClearMarks(v.vx);
+    ClearMarks(v.vx.game);
     for (int16_t mark : v.vx.game.moveMarks) EXPECT_EQ(mark, 0);
     v.vx.display.lastMessage = MSG_NONE;
-    JumpToNextMark(v.vx);
+    JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_MARKS);
 }
 
@@ -157,11 +157,11 @@ TEST(Marks, JumpSearchesForwardThenFromMoveOne) {
         {{2, 5}, 3, "5"}, {{2, 5}, 5, "2"}, {{2, 5}, 6, "2"}, {{4}, 4, "4"}, {{1, 100}, 1, "100"}, {{1, 100}, 100, "1"},
     };
     for (const Case& c : cases) {
-        ClearMarks(v.vx);
+        ClearMarks(v.vx.game);
         for (int m : c.marks) v.vx.game.moveMarks[m - 1] = 1;
         v.vx.position.moveNumber = static_cast<int16_t>(c.from);
         v.vx.position.halfMoveSide = 0;
-        JumpToNextMark(v.vx);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, c.target) << "from " << c.from;
     }
 }

@@ -106,7 +106,7 @@ void CheckGoToMoveShowsTheScreenOfSteppingThere(const std::string& game) {
         v.SetEntryText(n % 2 ? "  " + std::to_string(n) : "+" + std::to_string(n));
         v.vx.display.lastMessage = MSG_NONE;
         const int keysBefore = v.keys.keysRead;
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "move " << n << ": " << FirstDifference(v.Screen(), walk.screens[*index]);
         EXPECT_EQ(v.vx.position.board, walk.boards[*index]) << "move " << n;
         EXPECT_EQ(HalfMoveIndex(v.vx.position), *index) << "move " << n;
@@ -142,7 +142,7 @@ void CheckJumpToAMarkShowsTheScreenOfGoingToIt(const std::string& game) {
             if (v.vx.game.moveMarks[m - 1]) target = m;
         for (int m = 1; m <= from && !target; ++m)
             if (v.vx.game.moveMarks[m - 1]) target = m;
-        JumpToNextMark(v.vx);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const auto index = ExpectedGoToIndex(walk, target);
         if (!index) continue;
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "jump from " << from << " to " << target << ": "

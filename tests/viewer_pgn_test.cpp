@@ -166,7 +166,7 @@ TEST_F(PgnViewer, ANewGameStartsAsHomeStartsOne) {
     v.Forward();
     v.Forward();
     v.Feed("ENTER");
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     ReverseBoard(v.vx.displayView(), v.vx.position);
     v.vx.autoPlay = 1;
     NextGame(v.vx);
@@ -218,7 +218,7 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     ReverseBoard(v.vx.displayView(), v.vx.position);
     ReverseBoard(v.vx.displayView(), v.vx.position);
     v.SetEntryText("1");
-    GoToMove(v.vx);
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);

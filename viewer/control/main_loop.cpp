@@ -65,17 +65,31 @@ struct KeyCommand {
 // Every key with a command; any other key, PgDn and PgUp included, is ignored.
 constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Char(KEY_ESC),
-     [](ViewerContext& vx) { return AskYesNo(vx.displayView(), EXIT_QUESTION) == 0 ? AfterCommand::END : AfterCommand::GO_ON; }},
-    {Key::Char(KEY_SPACE), [](ViewerContext& vx) { ToggleMark(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_ALT_G),
      [](ViewerContext& vx) {
-         if (AskMoveNumber(vx.displayView()) == 0) GoToMove(vx);
+         return AskYesNo(vx.displayView(), EXIT_QUESTION) == 0 ? AfterCommand::END : AfterCommand::GO_ON;
+     }},
+    {Key::Char(KEY_SPACE),
+     [](ViewerContext& vx) {
+         ToggleMark(vx.displayView(), vx.position, vx.game);
          return AfterCommand::GO_ON;
      }},
-    {Key::Extended(SCAN_ALT_J), [](ViewerContext& vx) { JumpToNextMark(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_ALT_X), [](ViewerContext& vx) { ClearMarks(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_G),
+     [](ViewerContext& vx) {
+         if (AskMoveNumber(vx.displayView()) == 0) GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
+         return AfterCommand::GO_ON;
+     }},
+    {Key::Extended(SCAN_ALT_J),
+     [](ViewerContext& vx) {
+         JumpToNextMark(vx.displayView(), vx.position, vx.game, vx.autoPlay);
+         return AfterCommand::GO_ON;
+     }},
+    {Key::Extended(SCAN_ALT_X), [](ViewerContext& vx) { ClearMarks(vx.game); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F1), [](ViewerContext& vx) { ShowHelp(vx.displayView()); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_F2), [](ViewerContext& vx) { ReverseBoard(vx.displayView(), vx.position); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F2),
+     [](ViewerContext& vx) {
+         ReverseBoard(vx.displayView(), vx.position);
+         return AfterCommand::GO_ON;
+     }},
     {Key::Extended(SCAN_F3), [](ViewerContext& vx) { ToggleAutoPlay(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_HOME), [](ViewerContext& vx) { ReloadGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_N), [](ViewerContext& vx) { NextGame(vx); return AfterCommand::GO_ON; }},

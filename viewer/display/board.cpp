@@ -80,7 +80,8 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
         DrawEmptySquare(view, row, col);
         return;
     }
-    Painter(view.graphics).Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
+    Painter(view.graphics)
+        .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
     view.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
 }
 

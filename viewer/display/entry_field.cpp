@@ -167,7 +167,8 @@ std::string EditField(DisplayView view, std::string buffer, int16_t row, int16_t
 
 // Writes text at the field cell in the colour.
 void DrawFieldText(DisplayView view, const char* text, int16_t row, int16_t column, int16_t colour) {
-    Painter(view.graphics).Text(column * view.display.charWidth, row * view.display.charHeight, text ? text : "", colour);
+    const DisplayState& d = view.display;
+    Painter(view.graphics).Text(column * d.charWidth, row * d.charHeight, text ? text : "", colour);
 }
 
 // The bar cursor: colour 1 shows it, colour 0 erases it.

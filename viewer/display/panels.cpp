@@ -139,11 +139,13 @@ void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepR
 }
 
 // The panel after a step back: the half-move's text goes; leaving a page's first line shows the page before.
-void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game, const StepReport& report) {
+void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game,
+                        const StepReport& report) {
     if (report.outcome != StepOutcome::TAKEN_BACK) return;
     int16_t& line = view.display.panelLine;
     ErasePanelLine(view, line);
-    if (report.side == BLACK_SIDE) DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
+    if (report.side == BLACK_SIDE)
+        DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
     if (report.side != WHITE_SIDE) return;
     --line;
     if (position.halfMoveSide == -1) {

@@ -35,6 +35,7 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
 void RedrawScreen(DisplayView view, const PositionState& position, const GameRecord& game);
 // The move panel's part of a step forward or back, for the step the core reports.
 void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepReport& report);
-void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game, const StepReport& report);
+void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game,
+                        const StepReport& report);
 
 }  // namespace vx
