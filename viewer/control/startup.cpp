@@ -10,6 +10,7 @@
 #include "chess/file_bytes.h"
 #include "platform/display_backend.h"
 #include "platform/graphics.h"
+#include "platform/headless_display.h"
 #include "platform/text_mode.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
@@ -25,16 +26,6 @@ namespace {
 
 // Running out of memory ends the program at once, with status 0 and no message.
 [[noreturn]] void OutOfMemory() { std::_Exit(0); }
-
-// Stands in for the keyboard when there is no display at all.
-class NoKeys : public Console {
-public:
-    int16_t GetKey() override { throw QuitRequest{}; }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-};
 
 // Beside the executable, and ../share/vxreader relative to it when installed.
 std::vector<std::string> ProgramDataDirectories() {
@@ -79,8 +70,10 @@ void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
     std::set_new_handler(OutOfMemory);
     Graphics graphics(backend);
-    NoKeys noKeys;
-    Console& console = backend ? static_cast<Console&>(*backend) : noKeys;
+    // With no display at all no graphics mode is entered, so no key is read; the tests' null
+    // display with no keys stands in for the console (a key asked for would end the run).
+    HeadlessDisplay noDisplay(HeadlessDisplay::Options{});
+    Console& console = backend ? static_cast<Console&>(*backend) : noDisplay;
     auto vxHolder = std::make_unique<ViewerContext>(graphics, console);
     ViewerContext& vx = *vxHolder;
     graphics.SetFontDirectories(ProgramDataDirectories());
