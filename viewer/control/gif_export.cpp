@@ -58,8 +58,8 @@ bool StartViewer(ViewerContext& vx, Graphics& graphics) {
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.display.boardReversed = 0;
     LoadPieceImages(vx.display);
-    ReadSettings(vx);
-    ValidateSettings(vx);
+    ReadSettings(vx.settings);
+    ValidateSettings(vx.settings);
     AllocateEntryFields(vx.display);
     SelectFont(vx.graphics);
     graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);

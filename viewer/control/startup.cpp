@@ -92,8 +92,8 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
         vx.display.boardReversed = 0;
         // 6-10.
         LoadPieceImages(vx.display);
-        ReadSettings(vx);
-        ValidateSettings(vx);
+        ReadSettings(vx.settings);
+        ValidateSettings(vx.settings);
         AllocateEntryFields(vx.display);
         SelectFont(vx.graphics);
         graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
