@@ -155,11 +155,7 @@ TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
 TEST(CreateEmptyGameFile, ReplacesTheFileWithNineBlanks) {
     TempDir dir;
     dir.Write("x.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
-    HeadlessDisplay display(HeadlessDisplay::Options{});
-    Graphics graphics(&display);
-    ViewerContext vx(graphics, display);
-    vx.gameFileName = dir.File("x.GAM");
-    CreateEmptyGameFile(vx);
+    CreateEmptyGameFile(dir.File("x.GAM"));
     EXPECT_EQ(dir.Read("x.GAM"), EMPTY_GAME);
 }
 

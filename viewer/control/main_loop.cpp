@@ -119,7 +119,7 @@ AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
 bool FirstRead(ViewerContext& vx) {
     if (LoadCurrentGame(vx) != -1) return true;
     if (AskYesNo(vx.displayView(), " ") == -1) return false;
-    CreateEmptyGameFile(vx);
+    CreateEmptyGameFile(vx.gameFileName);
     LoadCurrentGame(vx);  // a file that could not be made shows an empty game
     return true;
 }
@@ -150,8 +150,8 @@ void ToggleAutoPlay(ViewerContext& vx) {
 }
 
 // Creates the game file anew as one line of nine blanks.
-void CreateEmptyGameFile(ViewerContext& vx) {
-    std::FILE* file = std::fopen(vx.gameFileName.c_str(), "w");
+void CreateEmptyGameFile(const std::string& fileName) {
+    std::FILE* file = std::fopen(fileName.c_str(), "w");
     if (!file) return;
     std::fputs("         \n", file);
     std::fclose(file);
