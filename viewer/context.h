@@ -1,5 +1,6 @@
 #pragma once
-// Everything the viewer holds for one run, in one place a test can make fresh.
+// Everything the viewer holds for one run, in one place a test can make fresh. It is
+// control's: the display gets only the view below and the parts it reads, as const.
 #include <cstdint>
 #include <string>
 
