@@ -27,6 +27,15 @@ namespace {
 // Running out of memory ends the program at once, with status 0 and no message.
 [[noreturn]] void OutOfMemory() { std::_Exit(0); }
 
+void PrintMonitorMessage() {
+    std::fputs("Monitor does not support CGA Hi-RES or Hercules Graphics\n", stdout);
+    std::fputs("Press any key....", stdout);
+    std::fflush(stdout);
+    WaitForTextModeKey();
+}
+
+}  // namespace
+
 // Beside the executable, and ../share/vxreader relative to it when installed.
 std::vector<std::string> ProgramDataDirectories() {
     std::error_code error;
@@ -36,14 +45,19 @@ std::vector<std::string> ProgramDataDirectories() {
     return {dir.string(), (dir / ".." / "share" / "vxreader").lexically_normal().string()};
 }
 
-void PrintMonitorMessage() {
-    std::fputs("Monitor does not support CGA Hi-RES or Hercules Graphics\n", stdout);
-    std::fputs("Press any key....", stdout);
-    std::fflush(stdout);
-    WaitForTextModeKey();
+// The screen's size, the normal view, the piece pictures, the settings, the entry fields and
+// the font, in the order start-up has always taken them.
+void SetUpViewer(ViewerContext& vx) {
+    Graphics& graphics = vx.graphics;
+    graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
+    vx.display.boardReversed = 0;
+    LoadPieceImages(vx.display);
+    ReadSettings(vx.settings);
+    ValidateSettings(vx.settings);
+    AllocateEntryFields(vx.display);
+    SelectFont(graphics);
+    graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
 }
-
-}  // namespace
 
 [[noreturn]] void ShowUsage() {
     std::fputs("\nINVALID COMMAND LINE ENTERED! \n\n", stdout);
@@ -87,16 +101,8 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
             return 0;
         }
         inGraphicsMode = true;
-        // 4-5.
-        graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-        vx.display.boardReversed = 0;
-        // 6-10.
-        LoadPieceImages(vx.display);
-        ReadSettings(vx.settings);
-        ValidateSettings(vx.settings);
-        AllocateEntryFields(vx.display);
-        SelectFont(vx.graphics);
-        graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+        // 4-10.
+        SetUpViewer(vx);
         // 11. Closing the window or using up the key script ends viewing like a confirmed exit.
         try {
             RunMainLoop(vx);
