@@ -27,7 +27,7 @@ struct Screen {
         graphics.SetFontDirectories({VX_BIN_DIR});
         if (graphics.RegisterFonts("*.FON") > 0 && graphics.SetFont("t'courier'h3w2b") == 0)
             graphics.GetFontInfo(vx->display.charWidth, vx->display.charHeight);
-        vx::LoadPieceImages(*vx);
+        vx::LoadPieceImages(vx->display);
         // Three comment lines at the start, so the comment area has text to write.
         for (int i = 0; i < 3; ++i) {
             vx::CommentLine line;
@@ -42,7 +42,7 @@ struct Screen {
 void BM_RedrawScreen(benchmark::State& state) {
     Screen s;
     for (auto _ : state) {
-        vx::RedrawScreen(*s.vx);
+        vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
         benchmark::DoNotOptimize(s.graphics.Screen().pixels.data());
     }
 }
@@ -50,9 +50,9 @@ BENCHMARK(BM_RedrawScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_ReverseBoard(benchmark::State& state) {
     Screen s;
-    vx::RedrawScreen(*s.vx);
+    vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
     for (auto _ : state) {
-        vx::ReverseBoard(*s.vx);
+        vx::ReverseBoard(s.vx->displayView(), s.vx->position);
         benchmark::DoNotOptimize(s.graphics.Screen().pixels.data());
     }
 }
@@ -61,14 +61,14 @@ BENCHMARK(BM_ReverseBoard)->Unit(benchmark::kMicrosecond);
 // One half-move's redraw: the from-square emptied and the piece drawn on the to-square.
 void BM_RedrawChangedSquares(benchmark::State& state) {
     Screen s;
-    vx::RedrawScreen(*s.vx);
+    vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
     vx::Board& board = s.vx->position.board;
     vx::BoardChange change;
     change.Add({4, 6});
     change.Add({4, 4});
     for (auto _ : state) {
         std::swap(board[6][4], board[4][4]);
-        vx::RedrawChangedSquares(*s.vx, change);
+        vx::RedrawChangedSquares(s.vx->displayView(), s.vx->position, change);
     }
 }
 BENCHMARK(BM_RedrawChangedSquares)->Unit(benchmark::kMicrosecond);
@@ -79,7 +79,7 @@ struct Step {
     vx::Framebuffer before, after;
     vx::TextShadow shadowBefore, shadowAfter;
     Step() {
-        vx::RedrawScreen(*s.vx);
+        vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
         before = s.graphics.Screen();
         shadowBefore = s.graphics.Shadow();
         // The pawn moved on the Board, and the two squares redrawn as a step redraws them.
@@ -89,8 +89,8 @@ struct Step {
         vx::BoardChange change;
         change.Add({4, 6});
         change.Add({4, 4});
-        vx::RedrawChangedSquares(*s.vx, change);
-        vx::DrawPanelLine(*s.vx, 0, 0, vx::WHITE_HALF_ONLY);
+        vx::RedrawChangedSquares(s.vx->displayView(), s.vx->position, change);
+        vx::DrawPanelLine(s.vx->displayView(), s.vx->game, 0, 0, vx::WHITE_HALF_ONLY);
         after = s.graphics.Screen();
         shadowAfter = s.graphics.Shadow();
     }

@@ -115,11 +115,11 @@ void BM_ReplayDrawn(benchmark::State& state) {
     std::error_code error;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(VX_BIN_DIR, error);
-    vx::LoadPieceImages(*vx);
+    vx::LoadPieceImages(vx->display);
     std::filesystem::current_path(previous, error);
     graphics.SetFontDirectories({VX_BIN_DIR});
     try {
-        vx::SelectFont(*vx);
+        vx::SelectFont(vx->graphics);
         graphics.GetFontInfo(vx->display.charWidth, vx->display.charHeight);
     } catch (const vx::ProgramExit&) {
         state.SkipWithError("no font");

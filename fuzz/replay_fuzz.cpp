@@ -126,11 +126,11 @@ void RunViewer(const std::vector<vx::ScriptToken>& script) {
     graphics.SetFontDirectories({ProgramDirectory()});
     graphics.SetVideoMode(vx::MODE_CGA_HIRES);
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-    vx::LoadPieceImages(vx);
+    vx::LoadPieceImages(vx.display);
     vx.settings.autoDelay = 1;
-    vx::AllocateEntryFields(vx);
+    vx::AllocateEntryFields(vx.display);
     try {
-        vx::SelectFont(vx);
+        vx::SelectFont(vx.graphics);
     } catch (const vx::ProgramExit&) {
         std::fprintf(stderr, "replay_fuzz: no font beside the fuzzer\n");
         std::abort();

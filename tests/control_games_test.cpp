@@ -117,8 +117,8 @@ void ExpectBoardAsRedrawn(TestViewer& v) {
     const Framebuffer stepped = v.Screen();
     v.graphics.SetColour(1);
     v.graphics.Rectangle(RECT_FILLED, 0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM);
-    DrawBoard(v.vx);
-    DrawAllPieces(v.vx);
+    DrawBoard(v.vx.displayView());
+    DrawAllPieces(v.vx.displayView(), v.vx.position);
     const Framebuffer whole = v.Screen();
     for (int y = 0; y <= BOARD_AREA_BOTTOM; ++y)
         for (int x = 0; x <= BOARD_AREA_RIGHT; ++x)
@@ -156,7 +156,7 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
 
     // Turned once all is played, taken back in the turned view.
     ForwardToEnd(v);
-    ReverseBoard(v.vx);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     BackToStart(v);
     EXPECT_EQ(v.vx.display.boardReversed, 1);
     ExpectStart(v);
@@ -165,12 +165,12 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
     // Turned halfway forward and again halfway back; the game ends on the same position.
     ResetGame(v.vx);
     Forward(v, steps / 2);
-    ReverseBoard(v.vx);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     ForwardToEnd(v);
     EXPECT_EQ(Placement(v.vx.position.board), finalPlacement);
     ExpectBoardAsRedrawn(v);
     for (int i = 0; i < steps / 3; ++i) PreviousMove(v.vx);
-    ReverseBoard(v.vx);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     BackToStart(v);
     ExpectStart(v);
     ExpectBoardAsRedrawn(v);
@@ -195,15 +195,15 @@ TEST(LegalGames, ReplayToTheEndWithNothingRefused) {
         TestViewer v(file);
         v.Start();
         int refusals = 0;
-        ReverseBoard(v.vx);  // half of the way turned, so the check sees both views
+        ReverseBoard(v.vx.displayView(), v.vx.position);  // half of the way turned, so the check sees both views
         Forward(v, end.halfMoves / 2);
-        ReverseBoard(v.vx);
+        ReverseBoard(v.vx.displayView(), v.vx.position);
         const int steps = end.halfMoves / 2 + ForwardToEnd(v, &refusals);
         refusedGames += refusals > 0;
         EXPECT_EQ(refusals, 0);
         EXPECT_EQ(steps, end.halfMoves + end.halfMoves % 2) << "an odd count ends on Black's blank slot";
         EXPECT_EQ(Placement(v.vx.position.board), end.placement);
-        EXPECT_EQ(v.vx.lastMessage, MSG_NONE);
+        EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         CheckGame(file, &end.placement);
     }
     EXPECT_EQ(refusedGames, 0);

@@ -87,7 +87,7 @@ protected:
         TestViewer v(LongGame());
         v.Start();
         v.SetEntryText(std::to_string(n));
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         return v.Screen();
     }
     // The screen while a message box stands over the position after `forward` steps.
@@ -96,7 +96,7 @@ protected:
         v.Start();
         for (int i = 0; i < forward; ++i) v.Forward();
         v.keys.keepScreens = true;
-        ShowMessage(v.vx, message);
+        ShowMessage(v.vx.displayView(), message);
         return v.keys.screensAtKeys.back();
     }
 
@@ -268,9 +268,9 @@ TEST_F(ViewerKeys, ClearedMarksLeaveNothingToJumpTo) {
     TestViewer v(LongGame());
     v.Start();
     v.SetEntryText("5");
-    GoToMove(v.vx);
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     v.keys.keepScreens = true;
-    ShowMessage(v.vx, MSG_NO_MARKS);
+    ShowMessage(v.vx.displayView(), MSG_NO_MARKS);
     EXPECT_SCREEN(run.snaps[1], v.keys.screensAtKeys.back(), "no marks");
     EXPECT_SCREEN(run.snaps[2], GoneTo(5), "after the message");
 }
@@ -296,7 +296,7 @@ TEST_F(ViewerKeys, F2TurnsTheBoardAndBack) {
     TestViewer v(LongGame());
     v.Start();
     v.Forward();
-    ReverseBoard(v.vx);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     const ViewerRun run = Run("DOWN F2 SNAP DOWN UP SNAP F2 SNAP ESC Y");
     ASSERT_EQ(run.snaps.size(), 3u);
     EXPECT_SCREEN(run.snaps[0], v.Screen(), "turned");
@@ -309,7 +309,7 @@ TEST_F(ViewerKeys, EscAsksAndOnlyYEnds) {
     v.Start();
     v.keys.keepScreens = true;
     v.Feed("Y");
-    AskYesNo(v.vx, "Exit Game Viewing? Y or N");
+    AskYesNo(v.vx.displayView(), "Exit Game Viewing? Y or N");
     const Framebuffer question = v.keys.screensAtKeys.back();
 
     const ViewerRun run = Run("ESC SNAP N SNAP DOWN SNAP ESC Q y");

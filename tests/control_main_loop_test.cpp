@@ -1,5 +1,5 @@
 // The main loop in this process: the question when the game file can't be read, Home with a
-// file that has gone, and the auto-play clock arithmetic.
+// file that has gone, and auto-play as the loop lives it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,14 +97,6 @@ TEST_F(MainLoop, HomeWithTheGameFileGoneShowsAnEmptyGame) {
     EXPECT_TRUE(screens[10] == empty) << "no moves to step";
 }
 
-// A console whose clock is set by the test.
-class SetClock : public test::AutoKeys {
-public:
-    using AutoKeys::AutoKeys;
-    TimeOfDay GetTime() override { return now; }
-    TimeOfDay now;
-};
-
 // Steps that change nothing (the game has ended, or has no moves) are counted through a wait,
 // not lived through: a wait of a thousand million seconds costs no more than one of a hundred,
 // and the steps after it keep their pace.
@@ -136,35 +128,6 @@ TEST_F(MainLoop, AutoPlayStepsThatChangeNothingAreCountedNotLivedThrough) {
     }
 }
 
-TEST(AutoTimer, CountsWholeSecondsAcrossTheHourAndMidnight) {
-    struct Case {
-        TimeOfDay start, now;
-        int32_t elapsed;
-    } cases[] = {
-        {{10, 0, 0, 0}, {10, 0, 0, 99}, 0},
-        {{10, 0, 0, 99}, {10, 0, 1, 0}, 1},  // hundredths are not looked at
-        {{10, 59, 58, 0}, {11, 0, 1, 0}, 3},
-        {{23, 59, 59, 0}, {0, 0, 2, 0}, 3},
-        {{10, 30, 0, 0}, {11, 29, 59, 0}, 3599},
-        {{10, 30, 0, 0}, {11, 30, 0, 0}, 3600},
-        {{10, 12, 34, 0}, {10, 15, 0, 0}, 146},
-        {{10, 0, 0, 0}, {19, 6, 7, 0}, 32767},  // the longest delay
-        {{20, 0, 0, 0}, {5, 6, 7, 0}, 32767},   // the same across midnight
-        {{10, 30, 0, 0}, {10, 29, 59, 0}, 86399},
-    };
-    HeadlessDisplay display(HeadlessDisplay::Options{});
-    Graphics graphics(&display);
-    SetClock clock(display, graphics);
-    ViewerContext vx(graphics, clock);
-    for (const Case& c : cases) {
-        clock.now = c.start;
-        RestartAutoTimer(vx);
-        clock.now = c.now;
-        UpdateAutoElapsed(vx);
-        EXPECT_EQ(vx.autoElapsed, c.elapsed) << c.start.hour << ":" << c.start.minute << ":" << c.start.second;
-    }
-}
-
 // A delay of an hour or more steps too, also when its count runs across midnight: one step,
 // on its second, after F3.
 TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
@@ -192,11 +155,7 @@ TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
 TEST(CreateEmptyGameFile, ReplacesTheFileWithNineBlanks) {
     TempDir dir;
     dir.Write("x.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
-    HeadlessDisplay display(HeadlessDisplay::Options{});
-    Graphics graphics(&display);
-    ViewerContext vx(graphics, display);
-    vx.gameFileName = dir.File("x.GAM");
-    CreateEmptyGameFile(vx);
+    CreateEmptyGameFile(dir.File("x.GAM"));
     EXPECT_EQ(dir.Read("x.GAM"), EMPTY_GAME);
 }
 

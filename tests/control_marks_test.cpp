@@ -28,15 +28,15 @@ TEST(GoToMove, ReadsTheTargetAsADecimalNumber) {
         SCOPED_TRACE(std::string("text '") + c.text + "'");
         v.vx.position.moveNumber = 2;  // a position a refused target must leave alone
         v.vx.position.halfMoveSide = 1;
-        v.vx.lastMessage = MSG_NONE;
+        v.vx.display.lastMessage = MSG_NONE;
         v.SetEntryText(c.text);
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         if (c.moveNumber == 0) {
-            EXPECT_EQ(v.vx.lastMessage, MSG_NO_SUCH_MOVE);
+            EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
             EXPECT_EQ(v.vx.position.moveNumber, 2) << "nothing changes";
             EXPECT_EQ(v.vx.position.halfMoveSide, 1);
         } else {
-            EXPECT_NE(v.vx.lastMessage, MSG_NO_SUCH_MOVE);
+            EXPECT_NE(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
             EXPECT_EQ(v.vx.position.moveNumber, c.moveNumber == 3 ? 2 : c.moveNumber) << "stopped by the refusal at 2";
         }
     }
@@ -71,11 +71,11 @@ TEST(GoToMove, AReplayStoppedByARefusalShowsTheScreenOfSteppingToIt) {
         const auto screens = SteppedScreens(Data(c.game), c.refusedIndex + 2);
         TestViewer v(Data(c.game));
         v.Start();
-        ReverseBoard(v.vx);
+        ReverseBoard(v.vx.displayView(), v.vx.position);
         v.vx.autoPlay = 1;
         v.keys.keepScreens = true;
         v.SetEntryText(std::to_string(c.target));
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const PositionState& p = v.vx.position;
         EXPECT_EQ(p.halfMoveSide, c.side);
         EXPECT_EQ(p.moveNumber, c.moveNumber);
@@ -106,10 +106,10 @@ TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
         TestViewer v(file);
         v.Start();
         v.vx.game.moveMarks[c.move - 1] = 1;
-        ReverseBoard(v.vx);
-        JumpToNextMark(v.vx);
+        ReverseBoard(v.vx.displayView(), v.vx.position);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const PositionState& p = v.vx.position;
-        EXPECT_EQ(v.vx.lastMessage, MSG_NONE);
+        EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         EXPECT_EQ(v.keys.keysRead, 0) << "no box";
         EXPECT_EQ(p.gameEnded, 1);
         EXPECT_EQ(p.moveNumber, c.move);
@@ -125,25 +125,25 @@ TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
 TEST(Marks, SpaceMarksTheMoveNumberBothHalvesShare) {
     TestViewer v(Data("refused-black.GAM"));
     v.Start();
-    ToggleMark(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_NONE) << "before the first half-move nothing happens";
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE) << "before the first half-move nothing happens";
     EXPECT_EQ(v.keys.keysRead, 0);
     v.Forward();
-    ToggleMark(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_MARKED);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_MARKED);
     EXPECT_EQ(v.vx.game.moveMarks[0], 1);
     v.Forward();
-    ToggleMark(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_UNMARKED);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_UNMARKED);
     EXPECT_EQ(v.vx.game.moveMarks[0], 0);
     v.Forward();
-    ToggleMark(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     v.vx.game.moveMarks[99] = 1;
-    ClearMarks(v.vx);
+    ClearMarks(v.vx.game);
     for (int16_t mark : v.vx.game.moveMarks) EXPECT_EQ(mark, 0);
-    v.vx.lastMessage = MSG_NONE;
-    JumpToNextMark(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_NO_MARKS);
+    v.vx.display.lastMessage = MSG_NONE;
+    JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_MARKS);
 }
 
 TEST(Marks, JumpSearchesForwardThenFromMoveOne) {
@@ -157,11 +157,11 @@ TEST(Marks, JumpSearchesForwardThenFromMoveOne) {
         {{2, 5}, 3, "5"}, {{2, 5}, 5, "2"}, {{2, 5}, 6, "2"}, {{4}, 4, "4"}, {{1, 100}, 1, "100"}, {{1, 100}, 100, "1"},
     };
     for (const Case& c : cases) {
-        ClearMarks(v.vx);
+        ClearMarks(v.vx.game);
         for (int m : c.marks) v.vx.game.moveMarks[m - 1] = 1;
         v.vx.position.moveNumber = static_cast<int16_t>(c.from);
         v.vx.position.halfMoveSide = 0;
-        JumpToNextMark(v.vx);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, c.target) << "from " << c.from;
     }
 }

@@ -101,18 +101,18 @@ void CheckGoToMoveShowsTheScreenOfSteppingThere(const std::string& game) {
         const auto index = ExpectedGoToIndex(walk, n);
         if (!index) continue;
         // From wherever the last go-to left the viewer, sometimes with the board turned.
-        if (n % 3 == 0) ReverseBoard(v.vx);
+        if (n % 3 == 0) ReverseBoard(v.vx.displayView(), v.vx.position);
         if (n % 4 == 0) v.vx.autoPlay = 1;
         v.SetEntryText(n % 2 ? "  " + std::to_string(n) : "+" + std::to_string(n));
-        v.vx.lastMessage = MSG_NONE;
+        v.vx.display.lastMessage = MSG_NONE;
         const int keysBefore = v.keys.keysRead;
-        GoToMove(v.vx);
+        GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "move " << n << ": " << FirstDifference(v.Screen(), walk.screens[*index]);
         EXPECT_EQ(v.vx.position.board, walk.boards[*index]) << "move " << n;
         EXPECT_EQ(HalfMoveIndex(v.vx.position), *index) << "move " << n;
         EXPECT_EQ(v.vx.position.gameEnded, walk.ended[*index]) << "move " << n;
         if (!walk.firstRefusal) {
-            EXPECT_EQ(v.vx.lastMessage, MSG_NONE) << "move " << n << ": a legal game shows no box";
+            EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE) << "move " << n << ": a legal game shows no box";
             EXPECT_EQ(v.keys.keysRead, keysBefore) << "move " << n;
         }
         EXPECT_EQ(v.vx.autoPlay, 0);
@@ -142,7 +142,7 @@ void CheckJumpToAMarkShowsTheScreenOfGoingToIt(const std::string& game) {
             if (v.vx.game.moveMarks[m - 1]) target = m;
         for (int m = 1; m <= from && !target; ++m)
             if (v.vx.game.moveMarks[m - 1]) target = m;
-        JumpToNextMark(v.vx);
+        JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const auto index = ExpectedGoToIndex(walk, target);
         if (!index) continue;
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "jump from " << from << " to " << target << ": "
@@ -186,9 +186,9 @@ void CheckTurningTheBoardTwiceChangesNothing(const std::string& game) {
         if (i > 0) v.Forward();
         const Framebuffer before = v.Screen();
         const Board board = v.vx.position.board;
-        ReverseBoard(v.vx);
+        ReverseBoard(v.vx.displayView(), v.vx.position);
         ASSERT_NE(v.Screen(), before) << "half-move " << i;
-        ReverseBoard(v.vx);
+        ReverseBoard(v.vx.displayView(), v.vx.position);
         ASSERT_EQ(v.Screen(), before) << "half-move " << i << ": " << FirstDifference(v.Screen(), before);
         ASSERT_EQ(v.vx.position.board, board);
     }
@@ -214,25 +214,25 @@ void CheckEveryBoxLeavesTheScreenAsItWas(const std::string& game) {
             };
             for (int m = MSG_INVALID_MOVE; m <= MSG_NO_MARKS; ++m) {
                 v.Feed("DOWN");
-                ShowMessage(v.vx, static_cast<MessageName>(m));
+                ShowMessage(v.vx.displayView(), static_cast<MessageName>(m));
                 unchanged(MessageTable[m]);
             }
             v.Feed("X");
-            ShowHelp(v.vx);
+            ShowHelp(v.vx.displayView());
             unchanged("help");
             v.Feed("A 0 N");
-            EXPECT_EQ(AskYesNo(v.vx, "Exit Game Viewing? Y or N"), -1);
+            EXPECT_EQ(AskYesNo(v.vx.displayView(), "Exit Game Viewing? Y or N"), -1);
             unchanged("exit question");
             v.Feed("y");
-            EXPECT_EQ(AskYesNo(v.vx, " "), 0);
+            EXPECT_EQ(AskYesNo(v.vx.displayView(), " "), 0);
             unchanged("blank question");
             v.Feed("1 2 LEFT BS 7 ESC");
-            EXPECT_EQ(AskMoveNumber(v.vx), 1);
+            EXPECT_EQ(AskMoveNumber(v.vx.displayView()), 1);
             unchanged("go-to prompt, Esc");
             v.Feed("9 9 9 9 ENTER");
-            EXPECT_EQ(AskMoveNumber(v.vx), 0);
+            EXPECT_EQ(AskMoveNumber(v.vx.displayView()), 0);
             unchanged("go-to prompt, Enter");
-            ReverseBoard(v.vx);
+            ReverseBoard(v.vx.displayView(), v.vx.position);
         }
     }
 }

@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
 #include "support/run_program.h"
-#include "viewer/context.h"
 #include "viewer/control/settings.h"
 
 namespace vx {
@@ -145,12 +142,10 @@ protected:
 
     // ReadSettings then ValidateSettings, as start-up runs them.
     Settings StartUp() {
-        HeadlessDisplay display(HeadlessDisplay::Options{});
-        Graphics graphics(&display);
-        ViewerContext vx(graphics, display);
-        ReadSettings(vx);
-        ValidateSettings(vx);
-        return vx.settings;
+        Settings settings;
+        ReadSettings(settings);
+        ValidateSettings(settings);
+        return settings;
     }
 
     test::TempDir dir_;
@@ -320,13 +315,11 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsLeftAndTheDefaultsHold) {
 
 TEST_F(SettingsFile, WriteSettingsReplacesTheFileWithEighteenBytes) {
     dir_.Write(SETTINGS_FILE_NAME, std::string(40, 'x'));
-    HeadlessDisplay display(HeadlessDisplay::Options{});
-    Graphics graphics(&display);
-    ViewerContext vx(graphics, display);
-    vx.settings.swapColours = 1;
-    vx.settings.autoDelay = 0x1234;
-    vx.settings.stored7 = -2;
-    WriteSettings(vx);
+    Settings settings;
+    settings.swapColours = 1;
+    settings.autoDelay = 0x1234;
+    settings.stored7 = -2;
+    WriteSettings(settings);
     EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)),
               ShowHex(Hex("00 00 01 00 00 00 00 00 34 12 00 00 00 00 FE FF 00 00")));
 }

@@ -41,8 +41,8 @@ struct SteppingViewer {
         const Framebuffer stepped = v.Screen();
         v.graphics.SetColour(1);
         v.graphics.Rectangle(RECT_FILLED, 0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM);
-        DrawBoard(v.vx);
-        DrawAllPieces(v.vx);
+        DrawBoard(v.vx.displayView());
+        DrawAllPieces(v.vx.displayView(), v.vx.position);
         for (int y = 0; y <= BOARD_AREA_BOTTOM; ++y)
             for (int x = 0; x <= BOARD_AREA_RIGHT; ++x)
                 if (stepped.At(x, y) != v.Screen().At(x, y)) {
@@ -62,17 +62,17 @@ TEST_P(ShownSpecialMoveTest, PlaysAndTakesBackOnScreen) {
     SteppingViewer s(c.moves);
     const size_t last = c.moves.size() - 1;
     (last % 2 == 0 ? s.v.vx.game.whitePromotions : s.v.vx.game.blackPromotions)[last / 2][0] = c.promotion;
-    if (views == 1) ReverseBoard(s.v.vx);
+    if (views == 1) ReverseBoard(s.v.vx.displayView(), s.v.vx.position);
 
     s.Forward(static_cast<int>(last));
     const std::string before = s.Placement();
     s.Forward(1);
-    ASSERT_EQ(s.v.vx.position.refusedHalfMoves[last / 2][last % 2], 0) << "message " << s.v.vx.lastMessage;
+    ASSERT_EQ(s.v.vx.position.refusedHalfMoves[last / 2][last % 2], 0) << "message " << s.v.vx.display.lastMessage;
     EXPECT_EQ(s.Placement(), c.after);
     EXPECT_EQ(s.v.keys.keysRead, 0) << "no box";
     s.ExpectBoardAsRedrawn();
 
-    if (views == 2) ReverseBoard(s.v.vx);
+    if (views == 2) ReverseBoard(s.v.vx.displayView(), s.v.vx.position);
     s.Back(1);
     EXPECT_EQ(s.Placement(), before);
     s.ExpectBoardAsRedrawn();
@@ -96,12 +96,12 @@ class ShownRefusalTest : public testing::TestWithParam<std::tuple<test::RefusalC
 TEST_P(ShownRefusalTest, ShowsItsMessageOnceAndLeavesTheBoard) {
     const auto& [c, turned] = GetParam();
     SteppingViewer s({"e2-e4", "e7-e5", c.text, "b8-c6", "g1-f3"});
-    if (turned) ReverseBoard(s.v.vx);
+    if (turned) ReverseBoard(s.v.vx.displayView(), s.v.vx.position);
     s.Forward(2);
     const Framebuffer before = s.v.Screen();
-    s.v.vx.lastMessage = MSG_NONE;
+    s.v.vx.display.lastMessage = MSG_NONE;
     s.Forward(1);
-    EXPECT_EQ(s.v.vx.lastMessage, c.message);
+    EXPECT_EQ(s.v.vx.display.lastMessage, c.message);
     EXPECT_EQ(s.v.keys.keysRead, 1);
     for (int y = 0; y <= BOARD_AREA_BOTTOM; ++y)
         for (int x = 0; x <= BOARD_AREA_RIGHT; ++x) ASSERT_EQ(s.v.Screen().At(x, y), before.At(x, y)) << x << ", " << y;
@@ -124,12 +124,12 @@ class OpenedRankTest : public testing::TestWithParam<bool> {};
 TEST_P(OpenedRankTest, EnPassantThatOpensTheKingsRankIsRefused) {
     SteppingViewer s({"e2-e4", "h7-h5", "e4-e5", "h8-h6", "e1-e2", "h6-a6", "e2-f3", "a6-a5", "f3-f4", "b7-b6",
                       "f4-g5", "d7-d5", "e5xd6"});
-    if (GetParam()) ReverseBoard(s.v.vx);
+    if (GetParam()) ReverseBoard(s.v.vx.displayView(), s.v.vx.position);
     s.Forward(12);
-    ASSERT_EQ(s.v.vx.lastMessage, MSG_NONE) << "the way there is legal";
+    ASSERT_EQ(s.v.vx.display.lastMessage, MSG_NONE) << "the way there is legal";
     const std::string before = s.Placement();
     s.Forward(1);
-    EXPECT_EQ(s.v.vx.lastMessage, MSG_KING_EXPOSED);
+    EXPECT_EQ(s.v.vx.display.lastMessage, MSG_KING_EXPOSED);
     EXPECT_EQ(s.Placement(), before);
     s.ExpectBoardAsRedrawn();
 }

@@ -113,8 +113,8 @@ struct TestViewer {
         vx.settings.stored5 = 33;
         vx.settings.stored6 = 800;
         vx.settings.stored7 = 950;
-        AllocateEntryFields(vx);
-        SelectFont(vx);
+        AllocateEntryFields(vx.display);
+        SelectFont(vx.graphics);
         graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
         vx.gameFileName = gameFile;
     }
@@ -123,12 +123,12 @@ struct TestViewer {
     void LoadPieces() {
         const std::string file = PieceFile();
         if (file.empty()) {  // the viewer's own pictures
-            LoadPieceImages(vx);
+            LoadPieceImages(vx.display);
             return;
         }
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::path(file).parent_path());
-        LoadPieceImages(vx);
+        LoadPieceImages(vx.display);
         std::filesystem::current_path(previous);
     }
 
@@ -137,7 +137,7 @@ struct TestViewer {
         vx.position.gameEnded = 0;
         vx.autoPlay = 0;
         graphics.ClearScreen();
-        if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+        if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
         LoadGame(vx.game, vx.gameFileName);
         ResetGame(vx);
     }
@@ -150,11 +150,11 @@ struct TestViewer {
     // The Down arrow command.
     void Forward() {
         NextMove(vx);
-        DrawCommentArea(vx);
+        DrawCommentArea(vx.displayView(), vx.position, vx.game);
     }
     void Back() {
         PreviousMove(vx);
-        DrawCommentArea(vx);
+        DrawCommentArea(vx.displayView(), vx.position, vx.game);
     }
     void SetEntryText(const std::string& text) {
         std::snprintf(vx.display.entryFieldTable[0].text, ENTRY_TEXT_BYTES, "%s", text.c_str());

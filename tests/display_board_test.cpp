@@ -45,8 +45,8 @@ constexpr PieceCode ALL_PIECES[12] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16};
 class BoardTest : public DisplayTest {
 protected:
     void DrawEmptyBoard() {
-        DrawTitlePanel(vx());
-        DrawBoard(vx());
+        DrawTitlePanel(vx().displayView());
+        DrawBoard(vx().displayView());
     }
     int SquareX(int col) const { return BOARD_LEFT + SQUARE_WIDTH * col; }
     int SquareY(int row) const { return BOARD_TOP + SQUARE_HEIGHT * row; }
@@ -73,7 +73,7 @@ protected:
 TEST_F(BoardTest, SquaresOutlinesAndDitherAsDrawn) {
     for (bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "inverted colours" : "normal colours");
-        if (swapped) InvertSquareColours(vx());
+        if (swapped) InvertSquareColours(vx().display);
         DrawEmptyBoard();
         int wrong = 0;
         for (int y = BOARD_TOP; y <= BOARD_BOTTOM; ++y)
@@ -95,7 +95,7 @@ TEST_F(BoardTest, SquaresOutlinesAndDitherAsDrawn) {
 // The board's squares as DrawBoard paints them, and then the given labels in black.
 void DrawExpectedBoard(ViewerContext& vx, const char* ranks, const char* files) {
     Graphics& g = vx.graphics;
-    DrawTitlePanel(vx);
+    DrawTitlePanel(vx.displayView());
     g.SetFillMask(CHECKER_FILL);
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
@@ -130,8 +130,8 @@ TEST_F(BoardTest, LabelsInBothViews) {
         const Framebuffer unlabelled = Screen();
 
         vx().display.boardReversed = c.reversed;
-        DrawTitlePanel(vx());
-        DrawBoard(vx());
+        DrawTitlePanel(vx().displayView());
+        DrawBoard(vx().displayView());
         EXPECT_EQ(Differences(Screen(), expected), 0);
         EXPECT_GT(Differences(Screen(), lowerCase), 0) << "file labels are upper case";
         EXPECT_GT(Differences(Screen(), unlabelled), 16 * 6) << "labels drawn";
@@ -148,7 +148,7 @@ TEST_F(BoardTest, EveryPieceShowsItsPictureOnBothSquareColours) {
             DrawEmptyBoard();
             // Light and dark squares in rows of both parities.
             for (auto [row, col] : {std::pair{0, 0}, {0, 1}, {5, 3}, {5, 4}}) {
-                DrawPiece(vx(), code, static_cast<int16_t>(row), static_cast<int16_t>(col));
+                DrawPiece(vx().displayView(), code, static_cast<int16_t>(row), static_cast<int16_t>(col));
                 const bool light = vx().display.squareColours[row][col] == 1;
                 EXPECT_EQ(PictureDifferences(PictureIndex(code, light, swap), row, col), 0) << row << "," << col;
             }
@@ -160,10 +160,10 @@ TEST_F(BoardTest, CodesWithoutPictureDrawAnEmptySquare) {
     for (PieceCode code : {0, 7, 10, 17, -1, 99}) {
         SCOPED_TRACE(code);
         DrawEmptyBoard();
-        DrawPiece(vx(), 5, 3, 3);
-        DrawPiece(vx(), 15, 3, 4);
-        DrawPiece(vx(), code, 3, 3);
-        DrawPiece(vx(), code, 3, 4);
+        DrawPiece(vx().displayView(), 5, 3, 3);
+        DrawPiece(vx().displayView(), 15, 3, 4);
+        DrawPiece(vx().displayView(), code, 3, 3);
+        DrawPiece(vx().displayView(), code, 3, 4);
         EXPECT_EQ(EmptySquareDifferences(3, 3), 0);
         EXPECT_EQ(EmptySquareDifferences(3, 4), 0);
     }
@@ -174,8 +174,8 @@ TEST_F(BoardTest, DrawEmptySquareLeavesNoPixelOfThePiece) {
     const Framebuffer empty = Screen();
     for (PieceCode code : ALL_PIECES) {
         for (auto [row, col] : {std::pair{0, 0}, {0, 1}, {7, 7}, {7, 6}, {4, 2}, {4, 3}}) {
-            DrawPiece(vx(), code, static_cast<int16_t>(row), static_cast<int16_t>(col));
-            DrawEmptySquare(vx(), static_cast<int16_t>(row), static_cast<int16_t>(col));
+            DrawPiece(vx().displayView(), code, static_cast<int16_t>(row), static_cast<int16_t>(col));
+            DrawEmptySquare(vx().displayView(), static_cast<int16_t>(row), static_cast<int16_t>(col));
             EXPECT_EQ(Differences(Screen(), empty), 0) << "code " << code << " at " << row << "," << col;
         }
     }
@@ -194,7 +194,7 @@ TEST_F(BoardTest, DrawAllPiecesLeavesEmptySquaresUntouched) {
     vx().position.board = {};
     vx().position.board[2][2] = -3;
     vx().position.board[4][5] = 6;
-    DrawAllPieces(vx());
+    DrawAllPieces(vx().displayView(), vx().position);
     EXPECT_EQ(Differences(Screen(), marked, 0, 0, 639, SquareY(4) - 1), 0);
     EXPECT_EQ(PictureDifferences(PictureIndex(6, vx().display.squareColours[4][5] == 1), 4, 5), 0);
 }
@@ -281,7 +281,7 @@ protected:
 };
 
 TEST_F(PieceLoadTest, WithoutTheFileEverySlotHoldsTheBuiltInPicture) {
-    LoadPieceImages(vx());
+    LoadPieceImages(vx().display);
     ExpectSlots({}, 0);
 }
 
@@ -289,12 +289,12 @@ TEST_F(PieceLoadTest, FullFileReplacesEveryPicture) {
     std::string file;
     for (int i = 0; i < 36; ++i) file += Record(0x5A);
     dir_.Write("chess.fnt", file);
-    LoadPieceImages(vx());
+    LoadPieceImages(vx().display);
     std::vector<int> all;
     for (int i = 0; i < 36; ++i) all.push_back(i);
     ExpectSlots(all, 0x5A);
     // The loaded picture is what the board shows.
-    DrawPiece(vx(), 16, 0, 0);
+    DrawPiece(vx().displayView(), 16, 0, 0);
     EXPECT_EQ(Pixel(BOARD_LEFT + 1, BOARD_TOP), 1);  // bit 6 of 0x5A
     EXPECT_EQ(Pixel(BOARD_LEFT + 2, BOARD_TOP), 0);
 }
@@ -302,7 +302,7 @@ TEST_F(PieceLoadTest, FullFileReplacesEveryPicture) {
 TEST_F(PieceLoadTest, ShortFileAndBadRecordsKeepTheBuiltInPictures) {
     // Two whole records, one of another size, then half a record.
     dir_.Write("chess.fnt", Record(0x33) + Record(0x33) + Record(0x33, 40, 19) + Record(0x33).substr(0, 60));
-    LoadPieceImages(vx());
+    LoadPieceImages(vx().display);
     ExpectSlots({0, 1}, 0x33);
 }
 
@@ -314,7 +314,7 @@ TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
         vx().display.boardReversed = reversed;
         p.board = initialPosition;
         DrawEmptyBoard();
-        DrawAllPieces(vx());
+        DrawAllPieces(vx().displayView(), vx().position);
         // e2-e4, then the e4 pawn onto d7 (a capture overwrites).
         struct Case {
             Square from, to;
@@ -325,7 +325,7 @@ TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
             BoardChange change;
             change.Add(c.from);
             change.Add(c.to);
-            RedrawChangedSquares(vx(), change);
+            RedrawChangedSquares(vx().displayView(), vx().position, change);
             const Square from = ScreenSquare(vx().display, c.from), to = ScreenSquare(vx().display, c.to);
             EXPECT_EQ(EmptySquareDifferences(from.row, from.col), 0);
             EXPECT_EQ(PictureDifferences(PictureIndex(PAWN, vx().display.squareColours[to.row][to.col] == 1), to.row, to.col), 0);
@@ -359,7 +359,7 @@ TEST_F(BoardTest, EnPassantTakesThePawnBehindTheDestination) {
         p.board[0][7] = KING + BLACK_OFFSET;
         p.board[c.pawnRow][c.toCol] = c.taken;
         p.board[c.fromRow][c.fromCol] = c.taken == 1 ? 11 : 1;
-        DrawAllPieces(vx());
+        DrawAllPieces(vx().displayView(), vx().position);
         p.halfMoveSide = static_cast<int16_t>(c.side);
         p.moveNumber = 7;
         // The opponent's last half-move was a two-square advance.
@@ -367,7 +367,7 @@ TEST_F(BoardTest, EnPassantTakesThePawnBehindTheDestination) {
         SetText(c.side == 0 ? vx().game.whiteMoves[6] : vx().game.blackMoves[6], c.text);
         const HalfMoveResult result = PlayHalfMove(p, vx().game);
         ASSERT_TRUE(result.verdict.Played());
-        RedrawChangedSquares(vx(), result.change);
+        RedrawChangedSquares(vx().displayView(), vx().position, result.change);
         EXPECT_EQ(p.board[c.pawnRow][c.toCol], 0);
         EXPECT_EQ(p.capturedPieces[6][c.side], c.taken);
         EXPECT_EQ(result.change.captured, c.taken);
@@ -398,7 +398,7 @@ TEST_F(BoardTest, PromotionLetterChoosesThePiece) {
         (c.side == 0 ? vx().game.whitePromotions : vx().game.blackPromotions)[29][0] = c.letter;
         const HalfMoveResult result = PlayHalfMove(p, vx().game);
         ASSERT_TRUE(result.verdict.Played());
-        RedrawChangedSquares(vx(), result.change);
+        RedrawChangedSquares(vx().displayView(), vx().position, result.change);
         EXPECT_EQ(p.board[p.toRow][p.toCol], c.expected);
         EXPECT_EQ(result.change.move.promoted, c.expected);
         EXPECT_EQ(p.halfMoveTags[29][c.side], c.expected);
@@ -408,12 +408,12 @@ TEST_F(BoardTest, PromotionLetterChoosesThePiece) {
 
 TEST_F(BoardTest, RedrawSquareDrawsOverWhateverWasThere) {
     DrawEmptyBoard();
-    DrawAllPieces(vx());
+    DrawAllPieces(vx().displayView(), vx().position);
     vx().position.board[7][6] = 13;  // a black knight where the white one stood
-    RedrawSquare(vx(), {6, 7});
+    RedrawSquare(vx().displayView(), vx().position, {6, 7});
     EXPECT_EQ(PictureDifferences(PictureIndex(13, vx().display.squareColours[7][6] == 1), 7, 6), 0);
     vx().position.board[7][6] = 0;
-    RedrawSquare(vx(), {6, 7});
+    RedrawSquare(vx().displayView(), vx().position, {6, 7});
     EXPECT_EQ(EmptySquareDifferences(7, 6), 0);
 }
 
@@ -424,12 +424,12 @@ TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     p.board[4][4] = 1;
     p.board[0][6] = 0;
     p.board[2][5] = 13;
-    RedrawScreen(vx());
+    RedrawScreen(vx().displayView(), vx().position, vx().game);
     const Framebuffer before = Screen();
     const Board board = p.board;
     const auto colours = vx().display.squareColours;
 
-    ReverseBoard(vx());
+    ReverseBoard(vx().displayView(), vx().position);
     EXPECT_EQ(d.boardReversed, 1);
     EXPECT_STREQ(d.rankDigits, "12345678");
     EXPECT_STREQ(d.fileLetters, "hgfedcba");
@@ -440,7 +440,7 @@ TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     EXPECT_EQ(PictureDifferences(PictureIndex(1, vx().display.squareColours[3][3] == 1), 3, 3), 0);
     EXPECT_GT(Differences(Screen(), before), 0);
 
-    ReverseBoard(vx());
+    ReverseBoard(vx().displayView(), vx().position);
     EXPECT_EQ(d.boardReversed, 0);
     EXPECT_STREQ(d.rankDigits, "87654321");
     EXPECT_STREQ(d.fileLetters, "abcdefgh");
@@ -450,11 +450,11 @@ TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
 }
 
 TEST_F(BoardTest, SwappedColoursShowTheOtherSetsPictures) {
-    InvertSquareColours(vx());
+    InvertSquareColours(vx().display);
     vx().settings.swapColours = 1;
     EXPECT_EQ(vx().display.squareColours[0][0], 0);
     EXPECT_EQ(vx().display.squareColours[0][1], 1);
-    RedrawScreen(vx());
+    RedrawScreen(vx().displayView(), vx().position, vx().game);
     // The white king on e1 (light after the inversion) shows the black king's light picture.
     EXPECT_EQ(vx().display.squareColours[7][4], 1);
     EXPECT_EQ(PictureDifferences(17, 7, 4), 0);

@@ -51,21 +51,22 @@ std::vector<BoxCase> AllBoxes() {
     std::vector<BoxCase> cases;
     for (int m = MSG_INVALID_MOVE; m <= MSG_SET_UP_POSITION; ++m) {
         const auto name = static_cast<MessageName>(m);
-        cases.push_back({MessageTable[m], [name](ViewerContext& vx) { ShowMessage(vx, name); }, {'x'},
-                         [m](const ViewerContext& vx) { return OneLineBoxRect(vx, static_cast<int>(std::strlen(MessageTable[m]))); }});
+        cases.push_back({MessageTable[m], [name](ViewerContext& vx) { ShowMessage(vx.displayView(), name); }, {'x'},
+                         [m](const ViewerContext& vx) { return OneLineBoxRect(vx.display, static_cast<int>(std::strlen(MessageTable[m]))); }});
     }
-    cases.push_back({"message closed by an arrow key", [](ViewerContext& vx) { ShowMessage(vx, MSG_MARKED); }, {0, SCAN_DOWN},
-                     [](const ViewerContext& vx) { return OneLineBoxRect(vx, 22); }});
-    cases.push_back({"help", [](ViewerContext& vx) { ShowHelp(vx); }, {0, SCAN_F1}, HelpBoxRect});
-    cases.push_back({"exit question", [](ViewerContext& vx) { AskYesNo(vx, "Exit Game Viewing? Y or N"); }, {'q', 'y'},
-                     [](const ViewerContext& vx) { return OneLineBoxRect(vx, 25); }});
-    cases.push_back({"blank question", [](ViewerContext& vx) { AskYesNo(vx, " "); }, {'n'},
-                     [](const ViewerContext& vx) { return OneLineBoxRect(vx, 1); }});
-    cases.push_back({"go-to prompt accepted", [](ViewerContext& vx) { AskMoveNumber(vx); }, {'1', '2', KEY_ENTER},
-                     [](const ViewerContext& vx) { return OneLineBoxRect(vx, 28); }});
-    cases.push_back({"go-to prompt left", [](ViewerContext& vx) { AskMoveNumber(vx); },
+    cases.push_back({"message closed by an arrow key", [](ViewerContext& vx) { ShowMessage(vx.displayView(), MSG_MARKED); }, {0, SCAN_DOWN},
+                     [](const ViewerContext& vx) { return OneLineBoxRect(vx.display, 22); }});
+    cases.push_back({"help", [](ViewerContext& vx) { ShowHelp(vx.displayView()); }, {0, SCAN_F1},
+                     [](const ViewerContext& vx) { return HelpBoxRect(vx.display); }});
+    cases.push_back({"exit question", [](ViewerContext& vx) { AskYesNo(vx.displayView(), "Exit Game Viewing? Y or N"); }, {'q', 'y'},
+                     [](const ViewerContext& vx) { return OneLineBoxRect(vx.display, 25); }});
+    cases.push_back({"blank question", [](ViewerContext& vx) { AskYesNo(vx.displayView(), " "); }, {'n'},
+                     [](const ViewerContext& vx) { return OneLineBoxRect(vx.display, 1); }});
+    cases.push_back({"go-to prompt accepted", [](ViewerContext& vx) { AskMoveNumber(vx.displayView()); }, {'1', '2', KEY_ENTER},
+                     [](const ViewerContext& vx) { return OneLineBoxRect(vx.display, 28); }});
+    cases.push_back({"go-to prompt left", [](ViewerContext& vx) { AskMoveNumber(vx.displayView()); },
                      {'1', '2', '3', '4', KEY_BACKSPACE, 0, SCAN_LEFT, 0, SCAN_HOME, KEY_ESC},
-                     [](const ViewerContext& vx) { return OneLineBoxRect(vx, 28); }});
+                     [](const ViewerContext& vx) { return OneLineBoxRect(vx.display, 28); }});
     return cases;
 }
 
@@ -97,8 +98,8 @@ TEST_F(BoxTest, MessageBoxesFitTheirTextBlanksIncluded) {
         graphics_.ClearScreen();
         console_.screens.clear();
         Keys({'x'});
-        ShowMessage(vx(), static_cast<MessageName>(m));
-        EXPECT_EQ(vx().lastMessage, m);
+        ShowMessage(vx().displayView(), static_cast<MessageName>(m));
+        EXPECT_EQ(vx().display.lastMessage, m);
         const Framebuffer& shown = Shown();
         const int x1 = 105 + 8 * n + 15, y1 = 65 + 10 + 10;
         // White box, black frame three pixels in, black screen around.
@@ -127,7 +128,7 @@ TEST_F(BoxTest, MessageTakesOneWholeKey) {
     for (bool help : {false, true}) {
         for (const Case& c : cases) {
             console_.keys.assign(c.keys.begin(), c.keys.end());
-            help ? ShowHelp(vx()) : ShowMessage(vx(), MSG_NO_MARKS);
+            help ? ShowHelp(vx().displayView()) : ShowMessage(vx().displayView(), MSG_NO_MARKS);
             EXPECT_EQ(console_.keys.size(), c.left);
         }
     }
@@ -149,7 +150,7 @@ TEST_F(BoxTest, YesNoWaitsForYOrNInEitherCase) {
     for (const Case& c : cases) {
         console_.keys.assign(c.keys.begin(), c.keys.end());
         console_.bells = 0;
-        EXPECT_EQ(AskYesNo(vx(), "Exit Game Viewing? Y or N"), c.result);
+        EXPECT_EQ(AskYesNo(vx().displayView(), "Exit Game Viewing? Y or N"), c.result);
         EXPECT_EQ(console_.bells, c.bells);
         EXPECT_TRUE(console_.keys.empty());
     }
@@ -158,7 +159,7 @@ TEST_F(BoxTest, YesNoWaitsForYOrNInEitherCase) {
 TEST_F(BoxTest, BlankQuestionShowsAnEmptyOneCellBox) {
     graphics_.ClearScreen();
     Keys({'a', 'Y'});
-    EXPECT_EQ(AskYesNo(vx(), " "), 0);
+    EXPECT_EQ(AskYesNo(vx().displayView(), " "), 0);
     EXPECT_EQ(console_.bells, 1);
     const Framebuffer& shown = Shown();
     // A box one cell wide plus its margins: 24 x 21 pixels, the frame three pixels in.
@@ -192,9 +193,9 @@ TEST_F(BoxTest, HelpBoxIsWhiteOnBlack) {
     FillWithNoise(7);
     const Framebuffer before = Screen();
     Keys({' '});
-    ShowHelp(vx());
+    ShowHelp(vx().displayView());
     const Framebuffer& shown = Shown();
-    const BoxRect r = HelpBoxRect(vx());
+    const BoxRect r = HelpBoxRect(vx().display);
     EXPECT_EQ(r.x0, 8);
     EXPECT_EQ(r.y0, 5);
     EXPECT_EQ(r.x1, 8 + 8 * 70 + 35);
@@ -218,7 +219,7 @@ TEST_F(BoxTest, HelpBoxIsWhiteOnBlack) {
 TEST_F(BoxTest, GoToPromptEditsOnItsTextLine) {
     graphics_.ClearScreen();
     Keys({'4', '2', KEY_ENTER});
-    EXPECT_EQ(AskMoveNumber(vx()), 0);
+    EXPECT_EQ(AskMoveNumber(vx().displayView()), 0);
     EXPECT_STREQ(vx().display.entryFieldTable[0].text, "42 ");
     // At the first key: the prompt, and the field black with the cursor in its first cell.
     const Framebuffer& shown = Shown();

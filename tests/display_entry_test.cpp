@@ -66,20 +66,20 @@ TEST_F(EntryTest, KeysInTheGoToField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUpGoToField(vx());
+        SetUpGoToField(vx().display);
         std::strcpy(vx().display.entryFieldTable[0].text, c.start);
         console_.keys.assign(c.keys.begin(), c.keys.end());
-        EXPECT_EQ(EditForm(vx(), 1), c.result);
+        EXPECT_EQ(EditForm(vx().displayView(), 1), c.result);
         EXPECT_STREQ(Text(0), c.text);
         EXPECT_TRUE(console_.keys.empty());
     }
 }
 
 TEST_F(EntryTest, GoToLayoutIsSetEachTime) {
-    SetUpGoToField(vx());
+    SetUpGoToField(vx().display);
     std::strcpy(vx().display.entryFieldTable[0].text, "99 ");
     vx().display.entryFieldTable[4].length = 5;
-    SetUpGoToField(vx());
+    SetUpGoToField(vx().display);
     const EntryField& f = vx().display.entryFieldTable[0];
     EXPECT_EQ(f.row, 7);
     EXPECT_EQ(f.column, 37);
@@ -98,13 +98,13 @@ TEST_F(EntryTest, TabAndShiftTabMoveBetweenFields) {
         {{'5', KEY_TAB, 0, SCAN_SHIFT_TAB, '6', KEY_ESC}, "6  ", "  "},
     };
     for (const Case& c : cases) {
-        SetUpGoToField(vx());
+        SetUpGoToField(vx().display);
         EntryField* t = vx().display.entryFieldTable.data();
         t[0].row = 2, t[0].column = 10, t[0].length = 3;
         t[1].row = 4, t[1].column = 10, t[1].length = 2;
         std::strcpy(t[1].text, "  ");
         console_.keys.assign(c.keys.begin(), c.keys.end());
-        EditForm(vx(), 2);
+        EditForm(vx().displayView(), 2);
         EXPECT_STREQ(Text(0), c.first);
         EXPECT_STREQ(Text(1), c.second);
     }
@@ -112,10 +112,10 @@ TEST_F(EntryTest, TabAndShiftTabMoveBetweenFields) {
 
 TEST_F(EntryTest, FieldIsWhiteOnBlackWhileEditedAndBlackOnWhiteAfter) {
     graphics_.ClearScreen();
-    SetUpGoToField(vx());
+    SetUpGoToField(vx().display);
     const EntryField& f = vx().display.entryFieldTable[0];
     Keys({'1', '2', 0, SCAN_LEFT, KEY_BACKSPACE, KEY_ENTER});
-    EXPECT_EQ(EditForm(vx(), 1), 0);
+    EXPECT_EQ(EditForm(vx().displayView(), 1), 0);
     EXPECT_STREQ(f.text, "1  ");
     const auto& s = console_.screens;
     ASSERT_EQ(s.size(), 6u);

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(SelectFontTest, TakesTheCourierFaceNearestTheRequest) {
     WriteFon(dir.File("FONTS.FON"), {Face("Helv", 6, 8), Face("Courier", 8, 13), Face("Courier", 8, 10)});
-    SelectFont(vx);
+    SelectFont(vx.graphics);
     int16_t w = 0, h = 0;
     g.GetFontInfo(w, h);
     EXPECT_EQ(w, 8);
@@ -66,7 +66,7 @@ TEST_F(SelectFontTest, TakesTheCourierFaceNearestTheRequest) {
 
 TEST_F(SelectFontTest, NoFontFileEndsWithTheRegisterMessageOnTheGraphicsScreen) {
     try {
-        SelectFont(vx);
+        SelectFont(vx.graphics);
         FAIL() << "SelectFont returned";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.status, 0);
@@ -80,7 +80,7 @@ TEST_F(SelectFontTest, NoFontFileEndsWithTheRegisterMessageOnTheGraphicsScreen) 
 TEST_F(SelectFontTest, FontsWithoutCourierRestoreTheModeAndEndWithTheSetFontMessage) {
     WriteFon(dir.File("HELV.FON"), {Face("Helv", 8, 10)});
     try {
-        SelectFont(vx);
+        SelectFont(vx.graphics);
         FAIL() << "SelectFont returned";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.status, 0);

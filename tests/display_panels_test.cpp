@@ -78,25 +78,25 @@ TEST_F(PanelTest, LineTextsAreFixedWidth) {
         {0, BOTH_HALVES, "  1  e2-e4    e7-e5   "},
         {99, WHITE_HALF_ONLY, "100  MATE     "},
     };
-    for (const Case& c : cases) EXPECT_EQ(PanelLineText(vx(), c.k, c.halves), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(PanelLineText(vx().game, c.k, c.halves), c.expected);
     EXPECT_EQ(std::strlen(cases[0].expected), 22u);
 }
 
 TEST_F(PanelTest, PanelLinesAreWrittenAndErasedInPlace) {
     graphics_.ClearScreen();
-    DrawPanelLine(vx(), 11, 3, BOTH_HALVES);
+    DrawPanelLine(vx().displayView(), vx().game, 11, 3, BOTH_HALVES);
     EXPECT_GT(Differences(Screen(), TextAlone(0, 0, "")), 100) << "the font draws";
-    EXPECT_EQ(Differences(Screen(), TextAlone(436, 30, PanelLineText(vx(), 11, BOTH_HALVES))), 0);
+    EXPECT_EQ(Differences(Screen(), TextAlone(436, 30, PanelLineText(vx().game, 11, BOTH_HALVES))), 0);
 
     // White's half first, then the whole line over it, as stepping does.
-    ClearMovePanel(vx());
-    DrawPanelLine(vx(), 4, 0, WHITE_HALF_ONLY);
-    EXPECT_EQ(Differences(Screen(), TextAlone(436, 0, PanelLineText(vx(), 4, WHITE_HALF_ONLY))), 0);
-    DrawPanelLine(vx(), 4, 0, BOTH_HALVES);
-    EXPECT_EQ(Differences(Screen(), TextAlone(436, 0, PanelLineText(vx(), 4, BOTH_HALVES))), 0);
+    ClearMovePanel(vx().displayView());
+    DrawPanelLine(vx().displayView(), vx().game, 4, 0, WHITE_HALF_ONLY);
+    EXPECT_EQ(Differences(Screen(), TextAlone(436, 0, PanelLineText(vx().game, 4, WHITE_HALF_ONLY))), 0);
+    DrawPanelLine(vx().displayView(), vx().game, 4, 0, BOTH_HALVES);
+    EXPECT_EQ(Differences(Screen(), TextAlone(436, 0, PanelLineText(vx().game, 4, BOTH_HALVES))), 0);
 
     FillWhite();
-    ErasePanelLine(vx(), 3);
+    ErasePanelLine(vx().displayView(), 3);
     EXPECT_TRUE(AllBlack(436, 30, 620, 40));
     EXPECT_EQ(Pixel(435, 35), 1);
     EXPECT_EQ(Pixel(621, 35), 1);
@@ -104,7 +104,7 @@ TEST_F(PanelTest, PanelLinesAreWrittenAndErasedInPlace) {
     EXPECT_EQ(Pixel(500, 41), 1);
 
     FillWhite();
-    ClearMovePanel(vx());
+    ClearMovePanel(vx().displayView());
     EXPECT_TRUE(AllBlack(436, 0, 620, 100));
     EXPECT_EQ(Pixel(435, 50), 1);
     EXPECT_EQ(Pixel(621, 50), 1);
@@ -114,29 +114,29 @@ TEST_F(PanelTest, PanelLinesAreWrittenAndErasedInPlace) {
 TEST_F(PanelTest, PageRedrawShowsTheTenMovesEndingWithTheCurrentOne) {
     for (int k = 0; k < MAX_MOVES; ++k) vx().game.moveNumbers[k] = static_cast<int16_t>(k + 1);
     vx().position.moveNumber = 1;
-    ClearMovePanel(vx());
+    ClearMovePanel(vx().displayView());
     const Framebuffer blank = Screen();
-    RedrawPanelPage(vx());
+    RedrawPanelPage(vx().displayView(), vx().position, vx().game);
     EXPECT_EQ(Differences(Screen(), blank), 0);
 
     vx().position.moveNumber = 20;
     vx().position.halfMoveSide = 1;
-    RedrawPanelPage(vx());
+    RedrawPanelPage(vx().displayView(), vx().position, vx().game);
     graphics_.ClearScreen();
     graphics_.SetColour(1);
     for (int i = 0; i < 10; ++i) {
         graphics_.MoveTo(436, i * 10);
-        graphics_.OutText(PanelLineText(vx(), static_cast<int16_t>(10 + i), BOTH_HALVES));
+        graphics_.OutText(PanelLineText(vx().game, static_cast<int16_t>(10 + i), BOTH_HALVES));
     }
     const Framebuffer expected = Screen();
-    ClearMovePanel(vx());
-    RedrawPanelPage(vx());
+    ClearMovePanel(vx().displayView());
+    RedrawPanelPage(vx().displayView(), vx().position, vx().game);
     EXPECT_EQ(Differences(Screen(), expected), 0);
 }
 
 TEST_F(PanelTest, TitlePanelAndBoardArea) {
     FillWhite();
-    DrawTitlePanel(vx());
+    DrawTitlePanel(vx().displayView());
     Framebuffer expected;
     {
         graphics_.ClearScreen();
@@ -148,7 +148,7 @@ TEST_F(PanelTest, TitlePanelAndBoardArea) {
         graphics_.Rectangle(RECT_FILLED, 0, 0, 431, 162);
         expected = Screen();
     }
-    DrawTitlePanel(vx());
+    DrawTitlePanel(vx().displayView());
     EXPECT_EQ(Differences(Screen(), expected), 0);
     EXPECT_GT(Differences(Screen(), TextAlone(0, 0, "")), 431 * 162);
     EXPECT_STREQ(TITLE_LINES[3], "(c) 2026 VX Project");
@@ -198,7 +198,7 @@ TEST_F(CommentAreaTest, ShowsAtMostThreeLinesOfTheCurrentHalfMove) {
         FillWhite();
         vx().position.halfMoveSide = c.side;
         vx().position.moveNumber = c.move;
-        DrawCommentArea(vx());
+        DrawCommentArea(vx().displayView(), vx().position, vx().game);
         EXPECT_EQ(Differences(Screen(), expected), 0);
         EXPECT_TRUE(AllBlack(0, 200, 719, 347));
         EXPECT_EQ(Pixel(0, 169), 1);
@@ -236,9 +236,9 @@ TEST_F(PanelTest, PagesTurnAtMoveEleven) {
     SetText(game.whiteNotes[9], "!");
 
     auto expectedPanel = [&](int first, int count, PanelHalves lastHalves) {
-        ClearMovePanel(vx());
+        ClearMovePanel(vx().displayView());
         for (int i = 0; i < count; ++i)
-            DrawPanelLine(vx(), static_cast<int16_t>(first + i), static_cast<int16_t>(i),
+            DrawPanelLine(vx().displayView(), vx().game, static_cast<int16_t>(first + i), static_cast<int16_t>(i),
                           i == count - 1 ? lastHalves : BOTH_HALVES);
         return Screen();
     };

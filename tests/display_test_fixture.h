@@ -54,8 +54,8 @@ protected:
         graphics_.GetVideoConfig(vx_->display.screenWidth, vx_->display.screenHeight);
         vx_->display.charWidth = 8;
         vx_->display.charHeight = 10;
-        LoadPieceImages(*vx_);
-        AllocateEntryFields(*vx_);
+        LoadPieceImages(vx_->display);
+        AllocateEntryFields(vx_->display);
     }
 
     // The viewer's own font from the build, as the program selects it.

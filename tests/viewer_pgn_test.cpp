@@ -166,8 +166,8 @@ TEST_F(PgnViewer, ANewGameStartsAsHomeStartsOne) {
     v.Forward();
     v.Forward();
     v.Feed("ENTER");
-    ToggleMark(v.vx);
-    ReverseBoard(v.vx);
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     v.vx.autoPlay = 1;
     NextGame(v.vx);
     EXPECT_EQ(v.vx.gameNumber, 6);
@@ -208,28 +208,28 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     v.graphics.ClearScreen();
     ASSERT_EQ(LoadCurrentGame(v.vx), 0);
     StartCurrentGame(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
     ASSERT_EQ(v.keys.screensAtKeys.size(), 1u) << "the message waited for a key";
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     const Framebuffer empty = v.Screen();
     v.Forward();
     v.Back();
-    ReverseBoard(v.vx);
-    ReverseBoard(v.vx);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
+    ReverseBoard(v.vx.displayView(), v.vx.position);
     v.SetEntryText("1");
-    GoToMove(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_NO_SUCH_MOVE);
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     ReloadGame(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
     EXPECT_EQ(v.Screen(), empty);
     NextGame(v.vx);
     EXPECT_EQ(v.vx.position.board, initialPosition);
-    v.vx.lastMessage = MSG_NONE;
+    v.vx.display.lastMessage = MSG_NONE;
     NextGame(v.vx);
-    EXPECT_EQ(v.vx.lastMessage, MSG_SET_UP_POSITION) << "a FEN tag alone is a set-up game too";
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION) << "a FEN tag alone is a set-up game too";
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 #pragma once
-// Everything the viewer holds for one run, in one place a test can make fresh.
+// Everything the viewer holds for one run, in one place a test can make fresh. It is
+// control's: the display gets only the view below and the parts it reads, as const.
 #include <cstdint>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "chess/game_record.h"
-#include "chess/messages.h"
 #include "chess/pgn_file.h"
 #include "chess/position.h"
-#include "viewer/display/display_state.h"
+#include "viewer/control/auto_play.h"
+#include "viewer/display/display_view.h"
 #include "viewer/settings_record.h"
 
 namespace vx {
 
 struct ViewerContext {
     ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) {}
+
+    // What the display may use of this run; the position and the game go to it as const.
+    DisplayView displayView() { return {graphics, display, settings, console}; }
 
     Graphics& graphics;
     Console& console;
@@ -33,15 +37,7 @@ struct ViewerContext {
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     int16_t autoPlay = 0;
 
-    // Auto-play timer: the clock's time at the last restart, and whole seconds since then
-    // (up to a day, so wider than the delay's 16 bits).
-    int16_t autoStartHour = 0;
-    int16_t autoStartMinute = 0;
-    int16_t autoStartSecond = 0;
-    int32_t autoElapsed = 0;
-
-    // The last message box shown, so the checker can report a refusal without a screen.
-    MessageName lastMessage = MSG_NONE;
+    AutoPlayTimer autoTimer;
 };
 
 }  // namespace vx

@@ -11,13 +11,11 @@
 #include "platform/headless_display.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
-#include "viewer/control/settings.h"
-#include "viewer/display/board.h"
-#include "viewer/display/entry_field.h"
-#include "viewer/display/fonts.h"
-#include "viewer/display/panels.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/startup.h"
 #include "viewer/control/stepping.h"
+#include "viewer/display/board.h"
+#include "viewer/display/panels.h"
 
 namespace vx {
 
@@ -43,26 +41,10 @@ private:
     const Graphics& graphics_;
 };
 
-// Fonts beside the program, and in ../share/vxreader when installed, as the viewer finds them.
-std::vector<std::string> DataDirectories() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    const std::filesystem::path dir = exe.parent_path();
-    return {dir.string(), (dir / ".." / "share" / "vxreader").lexically_normal().string()};
-}
-
 // Start-up steps 2 to 10 of the viewer; false when neither graphics mode is offered.
 bool StartViewer(ViewerContext& vx, Graphics& graphics) {
     if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) return false;
-    graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-    vx.display.boardReversed = 0;
-    LoadPieceImages(vx);
-    ReadSettings(vx);
-    ValidateSettings(vx);
-    AllocateEntryFields(vx);
-    SelectFont(vx);
-    graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+    SetUpViewer(vx);
     return true;
 }
 
@@ -72,7 +54,7 @@ bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
     vx.position.gameEnded = 0;
     vx.autoPlay = 0;
     graphics.ClearScreen();
-    if (vx.settings.swapColours == 1) InvertSquareColours(vx);
+    if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
     if (LoadCurrentGame(vx) != 0) return false;
     StartCurrentGame(vx);
     return true;
@@ -86,7 +68,7 @@ bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics
         keys.boxScreen.reset();
         NextMove(vx);
         if (p.halfMoveSide == side && p.moveNumber == move) return true;
-        DrawCommentArea(vx);
+        DrawCommentArea(vx.displayView(), vx.position, vx.game);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
         if (p.gameEnded == 1) return true;
     }
@@ -104,7 +86,7 @@ bool ExportGameGif(const GifExportRequest& request, std::string& error) {
     options.modes = AdapterModesFromEnvironment();
     HeadlessDisplay display(options);
     Graphics graphics(&display);
-    graphics.SetFontDirectories(DataDirectories());
+    graphics.SetFontDirectories(ProgramDataDirectories());
     FrameKeys keys(graphics);
     auto holder = std::make_unique<ViewerContext>(graphics, keys);
     ViewerContext& vx = *holder;

@@ -1,14 +1,13 @@
 #pragma once
 // The viewer's interactive life: first read, key commands, auto-play.
+#include <string>
 
 namespace vx {
 
 struct ViewerContext;
 
 void RunMainLoop(ViewerContext& vx);
-void CreateEmptyGameFile(ViewerContext& vx);
+void CreateEmptyGameFile(const std::string& fileName);
 void ToggleAutoPlay(ViewerContext& vx);
-void RestartAutoTimer(ViewerContext& vx);
-void UpdateAutoElapsed(ViewerContext& vx);
 
 }  // namespace vx

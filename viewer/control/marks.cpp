@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "chess/play.h"
-#include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
@@ -45,100 +44,101 @@ enum class Replayed { PLAYED, REFUSED, RESULT_WORD };
 
 // Replays one half-move without drawing. A refusal's message is shown; a result word ends the
 // game there as stepping forward ends it, with no message.
-Replayed ReplayHalfMove(ViewerContext& vx) {
-    const Advance advance = AdvanceHalfMove(vx.position);
-    if (advance.newMove && !advance.fromStart && ++vx.display.panelLine > 9) vx.display.panelLine = 0;
-    if (IsResultWordAnyCase(CurrentMoveText(vx.position, vx.game))) {
-        vx.position.gameEnded = 1;
+Replayed ReplayHalfMove(DisplayView view, PositionState& position, const GameRecord& game) {
+    const Advance advance = AdvanceHalfMove(position);
+    int16_t& panelLine = view.display.panelLine;
+    if (advance.newMove && !advance.fromStart && ++panelLine > 9) panelLine = 0;
+    if (IsResultWordAnyCase(CurrentMoveText(position, game))) {
+        position.gameEnded = 1;
         return Replayed::RESULT_WORD;
     }
     // A refusal is also noted in the position, so stepping back later leaves the Board alone.
-    const HalfMoveResult result = PlayHalfMove(vx.position, vx.game);
+    const HalfMoveResult result = PlayHalfMove(position, game);
     if (result.verdict.Played()) return Replayed::PLAYED;
-    ShowMessage(vx, result.verdict.refusal);
+    ShowMessage(view, result.verdict.refusal);
     return Replayed::REFUSED;
 }
 
 }  // namespace
 
 // Marks the current move number, or unmarks it when it is marked.
-void ToggleMark(ViewerContext& vx) {
-    if (vx.position.halfMoveSide == -1) return;
-    int16_t& mark = vx.game.moveMarks[vx.position.moveNumber - 1];
+void ToggleMark(DisplayView view, const PositionState& position, GameRecord& game) {
+    if (position.halfMoveSide == -1) return;
+    int16_t& mark = game.moveMarks[position.moveNumber - 1];
     if (mark == 1) {
-        ShowMessage(vx, MSG_UNMARKED);
+        ShowMessage(view, MSG_UNMARKED);
         mark = 0;
     } else {
-        ShowMessage(vx, MSG_MARKED);
+        ShowMessage(view, MSG_MARKED);
         mark = 1;
     }
 }
 
 // Removes every mark, silently.
-void ClearMarks(ViewerContext& vx) {
-    for (int16_t& mark : vx.game.moveMarks) mark = 0;
+void ClearMarks(GameRecord& game) {
+    for (int16_t& mark : game.moveMarks) mark = 0;
 }
 
 // Goes to the next marked move after the current one, wrapping round to move 1.
-void JumpToNextMark(ViewerContext& vx) {
-    const auto& marks = vx.game.moveMarks;
+void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord& game, int16_t& autoPlay) {
+    const auto& marks = game.moveMarks;
     bool any = false;
     for (int16_t mark : marks) any = any || mark == 1;
     if (!any) {
-        ShowMessage(vx, MSG_NO_MARKS);
+        ShowMessage(view, MSG_NO_MARKS);
         return;
     }
-    const int current = vx.position.moveNumber;
+    const int current = position.moveNumber;
     int target = 0;
     for (int m = current + 1; m <= MAX_MOVES && target == 0; ++m)
         if (marks[m - 1] == 1) target = m;
     for (int m = 1; m <= current && m <= MAX_MOVES && target == 0; ++m)
         if (marks[m - 1] == 1) target = m;
-    char* text = vx.display.entryFieldTable[0].text;
+    char* text = view.display.entryFieldTable[0].text;
     if (!text) return;
     std::snprintf(text, ENTRY_TEXT_BYTES, "%d", target);
-    GoToMove(vx);
+    GoToMove(view, position, game, autoPlay);
 }
 
 // Resets the position silently, replays the game to White's half of the target move, and
 // redraws the whole screen once.
-void GoToMove(ViewerContext& vx) {
-    const long n = ReadMoveNumber(vx.display.entryFieldTable[0].text);
-    if (n < 1 || n > MAX_MOVES || !GameHasMove(vx.game, n)) {
-        ShowMessage(vx, MSG_NO_SUCH_MOVE);
+void GoToMove(DisplayView view, PositionState& position, const GameRecord& game, int16_t& autoPlay) {
+    const long n = ReadMoveNumber(view.display.entryFieldTable[0].text);
+    if (n < 1 || n > MAX_MOVES || !GameHasMove(game, n)) {
+        ShowMessage(view, MSG_NO_SUCH_MOVE);
         return;
     }
-    ResetPositionState(vx.position);
-    ResetBoardView(vx.display);
-    vx.display.panelLine = 0;
-    vx.autoPlay = 0;
+    ResetPositionState(position);
+    ResetBoardView(view.display);
+    view.display.panelLine = 0;
+    autoPlay = 0;
 
-    PositionState& p = vx.position;
+    const PositionState& p = position;
     bool stopped = false;
     while (p.moveNumber != n) {
-        if (ReplayHalfMove(vx) != Replayed::PLAYED) {
+        if (ReplayHalfMove(view, position, game) != Replayed::PLAYED) {
             stopped = true;
             break;
         }
     }
-    RedrawScreen(vx);
-    RedrawMovePage(vx);
+    RedrawScreen(view, position, game);
+    RedrawMovePage(view, position, game);
     // Stopped by a refusal or a result word, the screen shows what stepping forward to that
     // half-move shows: its line stands on the panel with the halves so far, that one included.
     if (stopped && (p.moveNumber == 1 || p.halfMoveSide == 1))
-        DrawPanelLine(vx, static_cast<int16_t>(p.moveNumber - 1), vx.display.panelLine,
+        DrawPanelLine(view, game, static_cast<int16_t>(p.moveNumber - 1), view.display.panelLine,
                       p.halfMoveSide == 1 ? BOTH_HALVES : WHITE_HALF_ONLY);
 }
 
 // Writes the move panel page that holds the current move, up to it.
-void RedrawMovePage(ViewerContext& vx) {
-    const int16_t moveNumber = vx.position.moveNumber;
+void RedrawMovePage(DisplayView view, const PositionState& position, const GameRecord& game) {
+    const int16_t moveNumber = position.moveNumber;
     if (moveNumber == 1) return;
-    int first = moveNumber - vx.display.panelLine;
+    int first = moveNumber - view.display.panelLine;
     if (first < 1) first = 1;
     for (int i = 0; i <= 9; ++i) {
         const bool current = first + i == moveNumber;
-        DrawPanelLine(vx, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i),
+        DrawPanelLine(view, game, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i),
                       current ? WHITE_HALF_ONLY : BOTH_HALVES);
         if (current) break;
     }

@@ -50,8 +50,8 @@ void StartCurrentGame(ViewerContext& vx) {
     ResetGame(vx);
     if (!vx.setUpPosition) return;
     for (auto& row : vx.position.board) row.fill(EMPTY);
-    RedrawScreen(vx);
-    ShowMessage(vx, MSG_SET_UP_POSITION);
+    RedrawScreen(vx.displayView(), vx.position, vx.game);
+    ShowMessage(vx.displayView(), MSG_SET_UP_POSITION);
 }
 
 void ReloadGame(ViewerContext& vx) {

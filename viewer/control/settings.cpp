@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/safe_file.h"
-#include "viewer/context.h"
 
 namespace vx {
 
@@ -51,8 +50,7 @@ bool UnreadableInItsPlace(const char* name) {
 }  // namespace
 
 // Fills Settings from the file, creating it with the defaults when it can't be opened.
-void ReadSettings(ViewerContext& vx) {
-    Settings& s = vx.settings;
+void ReadSettings(Settings& s) {
     std::optional<std::string> read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
     if (!read) {
         const bool unreadable = UnreadableInItsPlace(SETTINGS_FILE_NAME);
@@ -66,7 +64,7 @@ void ReadSettings(ViewerContext& vx) {
         s.stored7 = 950;
         // The defaults hold for this run, and the file stays as it is.
         if (unreadable) return;
-        WriteSettings(vx);
+        WriteSettings(s);
         read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
         // Not even created: the defaults stay in force for this run.
         if (!read) return;
@@ -78,27 +76,26 @@ void ReadSettings(ViewerContext& vx) {
 }
 
 // Writes Settings to the file, replacing its content.
-void WriteSettings(ViewerContext& vx) {
+void WriteSettings(const Settings& settings) {
     // Written whole beside the old file and renamed over it: a failure leaves the old one.
-    const SettingsBytes bytes = ToBytes(vx.settings);
+    const SettingsBytes bytes = ToBytes(settings);
     ReplaceFile(SETTINGS_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The start-up repairs, each followed by its own WriteSettings.
-void ValidateSettings(ViewerContext& vx) {
-    Settings& s = vx.settings;
+void ValidateSettings(Settings& s) {
     if (s.autoDelay < 1) {
         s.autoDelay = 1;
-        WriteSettings(vx);
+        WriteSettings(s);
     }
     if (s.stored5 < 1 || s.stored5 > 75) {
         s.stored5 = 33;
-        WriteSettings(vx);
+        WriteSettings(s);
     }
     if (s.stored6 < 1 || s.stored6 > 9999) {
         s.stored6 = 800;
         s.stored7 = 950;
-        WriteSettings(vx);
+        WriteSettings(s);
     }
 }
 

@@ -4,13 +4,11 @@
 
 namespace vx {
 
-struct ViewerContext;
-
 // Fills Settings from the file, creating it with the defaults when it can't be opened.
-void ReadSettings(ViewerContext& vx);
+void ReadSettings(Settings& settings);
 // Writes Settings to the file, replacing its content.
-void WriteSettings(ViewerContext& vx);
+void WriteSettings(const Settings& settings);
 // The start-up repairs, each followed by its own WriteSettings.
-void ValidateSettings(ViewerContext& vx);
+void ValidateSettings(Settings& settings);
 
 }  // namespace vx

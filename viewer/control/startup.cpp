@@ -10,6 +10,7 @@
 #include "chess/file_bytes.h"
 #include "platform/display_backend.h"
 #include "platform/graphics.h"
+#include "platform/headless_display.h"
 #include "platform/text_mode.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
@@ -26,15 +27,14 @@ namespace {
 // Running out of memory ends the program at once, with status 0 and no message.
 [[noreturn]] void OutOfMemory() { std::_Exit(0); }
 
-// Stands in for the keyboard when there is no display at all.
-class NoKeys : public Console {
-public:
-    int16_t GetKey() override { throw QuitRequest{}; }
-    bool KeyWaiting() override { return true; }
-    bool WaitForKey(int) override { return true; }
-    TimeOfDay GetTime() override { return {}; }
-    void PutChar(char) override {}
-};
+void PrintMonitorMessage() {
+    std::fputs("Monitor does not support CGA Hi-RES or Hercules Graphics\n", stdout);
+    std::fputs("Press any key....", stdout);
+    std::fflush(stdout);
+    WaitForTextModeKey();
+}
+
+}  // namespace
 
 // Beside the executable, and ../share/vxreader relative to it when installed.
 std::vector<std::string> ProgramDataDirectories() {
@@ -45,14 +45,19 @@ std::vector<std::string> ProgramDataDirectories() {
     return {dir.string(), (dir / ".." / "share" / "vxreader").lexically_normal().string()};
 }
 
-void PrintMonitorMessage() {
-    std::fputs("Monitor does not support CGA Hi-RES or Hercules Graphics\n", stdout);
-    std::fputs("Press any key....", stdout);
-    std::fflush(stdout);
-    WaitForTextModeKey();
+// The screen's size, the normal view, the piece pictures, the settings, the entry fields and
+// the font, in the order start-up has always taken them.
+void SetUpViewer(ViewerContext& vx) {
+    Graphics& graphics = vx.graphics;
+    graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
+    vx.display.boardReversed = 0;
+    LoadPieceImages(vx.display);
+    ReadSettings(vx.settings);
+    ValidateSettings(vx.settings);
+    AllocateEntryFields(vx.display);
+    SelectFont(graphics);
+    graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
 }
-
-}  // namespace
 
 [[noreturn]] void ShowUsage() {
     std::fputs("\nINVALID COMMAND LINE ENTERED! \n\n", stdout);
@@ -79,8 +84,10 @@ void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
     std::set_new_handler(OutOfMemory);
     Graphics graphics(backend);
-    NoKeys noKeys;
-    Console& console = backend ? static_cast<Console&>(*backend) : noKeys;
+    // With no display at all no graphics mode is entered, so no key is read; the tests' null
+    // display with no keys stands in for the console (a key asked for would end the run).
+    HeadlessDisplay noDisplay(HeadlessDisplay::Options{});
+    Console& console = backend ? static_cast<Console&>(*backend) : noDisplay;
     auto vxHolder = std::make_unique<ViewerContext>(graphics, console);
     ViewerContext& vx = *vxHolder;
     graphics.SetFontDirectories(ProgramDataDirectories());
@@ -94,16 +101,8 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
             return 0;
         }
         inGraphicsMode = true;
-        // 4-5.
-        graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
-        vx.display.boardReversed = 0;
-        // 6-10.
-        LoadPieceImages(vx);
-        ReadSettings(vx);
-        ValidateSettings(vx);
-        AllocateEntryFields(vx);
-        SelectFont(vx);
-        graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
+        // 4-10.
+        SetUpViewer(vx);
         // 11. Closing the window or using up the key script ends viewing like a confirmed exit.
         try {
             RunMainLoop(vx);

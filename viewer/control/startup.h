@@ -1,5 +1,7 @@
 #pragma once
 // The viewer from start to end: command line, graphics mode, set-up, main loop, shutdown.
+#include <string>
+#include <vector>
 
 namespace vx {
 
@@ -8,6 +10,11 @@ struct ViewerContext;
 
 // Runs the whole viewer on this backend (null: no graphics mode) and returns the exit status.
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend);
+
+// Start-up steps 4 to 10, once a graphics mode is set; SelectFont ends the program on failure.
+void SetUpViewer(ViewerContext& vx);
+// Where the viewer finds its fonts: beside the program, and in ../share/vxreader when installed.
+std::vector<std::string> ProgramDataDirectories();
 
 // Returns only when the command line is acceptable; else ShowUsage.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv);

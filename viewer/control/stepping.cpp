@@ -12,16 +12,16 @@ namespace vx {
 void NextMove(ViewerContext& vx) {
     const StepReport report = StepForward(vx.position, vx.game);
     if (report.outcome == StepOutcome::END_OF_LIST) vx.autoPlay = 0;
-    WriteStepForwardPanel(vx, report);
-    if (report.outcome == StepOutcome::REFUSED) ShowMessage(vx, report.result.verdict.refusal);
-    RedrawChangedSquares(vx, report.result.change);
+    WriteStepForwardPanel(vx.displayView(), vx.game, report);
+    if (report.outcome == StepOutcome::REFUSED) ShowMessage(vx.displayView(), report.result.verdict.refusal);
+    RedrawChangedSquares(vx.displayView(), vx.position, report.result.change);
 }
 
 // Takes back on the Board, then shows the panel and the squares as they now are.
 void PreviousMove(ViewerContext& vx) {
     const StepReport report = StepBack(vx.position, vx.game);
-    WriteStepBackPanel(vx, report);
-    RedrawChangedSquares(vx, report.result.change);
+    WriteStepBackPanel(vx.displayView(), vx.position, vx.game, report);
+    RedrawChangedSquares(vx.displayView(), vx.position, report.result.change);
 }
 
 // Position, view, panel line and auto-play go back to their start values before the redraw.
@@ -30,7 +30,7 @@ void ResetGame(ViewerContext& vx) {
     ResetBoardView(vx.display);
     vx.display.panelLine = 0;
     vx.autoPlay = 0;
-    RedrawScreen(vx);
+    RedrawScreen(vx.displayView(), vx.position, vx.game);
 }
 
 }  // namespace vx

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "viewer/context.h"
+#include "chess/types.h"
+#include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 
 namespace vx {
@@ -25,15 +26,15 @@ bool IsPieceImage(const uint8_t* record) {
 }  // namespace
 
 // Paints the 64 squares with their outlines and the rank and file labels; no pieces.
-void DrawBoard(ViewerContext& vx) {
-    Painter paint(vx.graphics);
-    DisplayState& d = vx.display;
+void DrawBoard(DisplayView view) {
+    Painter paint(view.graphics);
+    DisplayState& d = view.display;
     // The text screen lays the board out from these notes of what each square shows.
-    vx.graphics.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
+    view.graphics.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int x0 = SquareX(col), y0 = SquareY(row);
-            vx.graphics.NoteSquare(row, col, ' ', d.squareColours[row][col] == 1);
+            view.graphics.NoteSquare(row, col, ' ', d.squareColours[row][col] == 1);
             // On the white background the checker leaves a light square white and dithers a dark one.
             paint.Fill(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, d.squareColours[row][col], CHECKER_FILL);
             paint.Frame(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, 0);
@@ -52,45 +53,46 @@ void DrawBoard(ViewerContext& vx) {
 }
 
 // Draws the picture of every occupied square; empty squares are left as they are.
-void DrawAllPieces(ViewerContext& vx) {
+void DrawAllPieces(DisplayView view, const PositionState& position) {
     for (int16_t row = 0; row < 8; ++row)
         for (int16_t col = 0; col < 8; ++col) {
             const Square screen{col, row};
-            const PieceCode code = vx.position.At(ScreenSquare(vx.display, screen));
-            if (code > 0) DrawPiece(vx, code, row, col);
+            const PieceCode code = position.At(ScreenSquare(view.display, screen));
+            if (code > 0) DrawPiece(view, code, row, col);
         }
 }
 
 // Puts the picture of the piece on the square; a code with no picture leaves the square empty.
-void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col) {
+void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
     if (!OnBoard(row, col)) return;
     int n = -1;
     for (int i = 0; i < 12 && n < 0; ++i)
         if (pieceImageTable[i][0] == code) n = i;
     if (n < 0) {
-        DrawEmptySquare(vx, row, col);
+        DrawEmptySquare(view, row, col);
         return;
     }
-    if (vx.settings.swapColours == 1) n = n < 6 ? n + 6 : n - 6;
-    const int index = vx.display.squareColours[row][col] == 1 ? pieceImageTable[n][2] : pieceImageTable[n][1];
-    DisplayState& d = vx.display;
+    if (view.settings.swapColours == 1) n = n < 6 ? n + 6 : n - 6;
+    const int index = view.display.squareColours[row][col] == 1 ? pieceImageTable[n][2] : pieceImageTable[n][1];
+    DisplayState& d = view.display;
     if (index >= static_cast<int>(d.pieceImageSet.size()) || index >= static_cast<int>(d.pieceImageLoaded.size()) ||
         !d.pieceImageLoaded[index]) {
-        DrawEmptySquare(vx, row, col);
+        DrawEmptySquare(view, row, col);
         return;
     }
-    Painter(vx.graphics).Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
-    vx.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
+    Painter(view.graphics)
+        .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
+    view.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
-void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col) {
+void DrawEmptySquare(DisplayView view, int16_t row, int16_t col) {
     if (!OnBoard(row, col)) return;
-    Painter paint(vx.graphics);
+    Painter paint(view.graphics);
     const int x0 = SquareX(col), y0 = SquareY(row);
     paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, 1);
-    vx.graphics.NoteSquare(row, col, ' ', vx.display.squareColours[row][col] == 1);
-    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, vx.display.squareColours[row][col],
+    view.graphics.NoteSquare(row, col, ' ', view.display.squareColours[row][col] == 1);
+    paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, view.display.squareColours[row][col],
                CHECKER_FILL);
 }
 
@@ -100,19 +102,19 @@ Square ScreenSquare(const DisplayState& display, Square square) {
 }
 
 // An empty square is drawn as such; a piece's picture covers the whole square.
-void RedrawSquare(ViewerContext& vx, Square square) {
+void RedrawSquare(DisplayView view, const PositionState& position, Square square) {
     if (!square.OnBoard()) return;
-    const Square screen = ScreenSquare(vx.display, square);
-    const PieceCode code = vx.position.At(square);
+    const Square screen = ScreenSquare(view.display, square);
+    const PieceCode code = position.At(square);
     if (code == EMPTY)
-        DrawEmptySquare(vx, screen.row, screen.col);
+        DrawEmptySquare(view, screen.row, screen.col);
     else
-        DrawPiece(vx, code, screen.row, screen.col);
+        DrawPiece(view, code, screen.row, screen.col);
 }
 
 // Each changed square is drawn once, from what the Board now holds.
-void RedrawChangedSquares(ViewerContext& vx, const BoardChange& change) {
-    for (int16_t i = 0; i < change.count; ++i) RedrawSquare(vx, change.squares[i]);
+void RedrawChangedSquares(DisplayView view, const PositionState& position, const BoardChange& change) {
+    for (int16_t i = 0; i < change.count; ++i) RedrawSquare(view, position, change.squares[i]);
 }
 
 // The labels follow at the next DrawBoard; they are set here too for whoever reads them first.
@@ -124,27 +126,26 @@ void ResetBoardView(DisplayState& display) {
 
 // Turns the board round on screen: the square colours by half a turn, the board area redrawn
 // with the new labels. The position itself is not touched.
-void ReverseBoard(ViewerContext& vx) {
-    DisplayState& d = vx.display;
+void ReverseBoard(DisplayView view, const PositionState& position) {
+    DisplayState& d = view.display;
     d.boardReversed = d.boardReversed == 1 ? 0 : 1;
     const auto colours = d.squareColours;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) d.squareColours[7 - row][7 - col] = colours[row][col];
-    Painter(vx.graphics).Fill(0, 0, 426, BOARD_AREA_BOTTOM, 1);
-    DrawBoard(vx);
-    DrawAllPieces(vx);
+    Painter(view.graphics).Fill(0, 0, 426, BOARD_AREA_BOTTOM, 1);
+    DrawBoard(view);
+    DrawAllPieces(view, position);
 }
 
 // Makes the top-left square dark, for the swapped-colours setting.
-void InvertSquareColours(ViewerContext& vx) {
+void InvertSquareColours(DisplayState& display) {
     for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) vx.display.squareColours[row][col] = (row + col) % 2 == 1 ? 1 : 0;
+        for (int col = 0; col < 8; ++col) display.squareColours[row][col] = (row + col) % 2 == 1 ? 1 : 0;
 }
 
 // Reads the 36 piece pictures from chess.fnt in the current directory; every record the file
 // does not supply whole, as a 52 x 19 picture, comes from the built-in set instead.
-void LoadPieceImages(ViewerContext& vx) {
-    DisplayState& d = vx.display;
+void LoadPieceImages(DisplayState& d) {
     d.pieceImageSet.clear();
     d.pieceImageLoaded.clear();
     for (int i = 0; i < PIECE_IMAGE_COUNT; ++i) {

@@ -5,10 +5,9 @@
 #include "chess/play.h"
 #include "chess/position.h"
 #include "viewer/display/display_state.h"
+#include "viewer/display/display_view.h"
 
 namespace vx {
-
-struct ViewerContext;
 
 // Square geometry in pixels.
 constexpr int SQUARE_WIDTH = 52;
@@ -35,22 +34,22 @@ constexpr int16_t pieceImageTable[12][3] = {
 // for every record the file does not supply.
 extern const uint8_t BUILTIN_PIECE_IMAGES[PIECE_IMAGE_COUNT][PIECE_IMAGE_BYTES];
 
-void DrawBoard(ViewerContext& vx);
-void DrawAllPieces(ViewerContext& vx);
-void DrawPiece(ViewerContext& vx, PieceCode code, int16_t row, int16_t col);
-void DrawEmptySquare(ViewerContext& vx, int16_t row, int16_t col);
+void DrawBoard(DisplayView view);
+void DrawAllPieces(DisplayView view, const PositionState& position);
+void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col);
+void DrawEmptySquare(DisplayView view, int16_t row, int16_t col);
 
 // Where a square of the Board (as White sees it) stands on the screen in the current view.
 Square ScreenSquare(const DisplayState& display, Square square);
 // Draws the square of the Board as it now is: its piece, or empty.
-void RedrawSquare(ViewerContext& vx, Square square);
+void RedrawSquare(DisplayView view, const PositionState& position, Square square);
 // Draws every square a half-move (done or undone) changed.
-void RedrawChangedSquares(ViewerContext& vx, const BoardChange& change);
+void RedrawChangedSquares(DisplayView view, const PositionState& position, const BoardChange& change);
 // The normal view with its labels, as after start-up.
 void ResetBoardView(DisplayState& display);
 
-void ReverseBoard(ViewerContext& vx);
-void InvertSquareColours(ViewerContext& vx);
-void LoadPieceImages(ViewerContext& vx);
+void ReverseBoard(DisplayView view, const PositionState& position);
+void InvertSquareColours(DisplayState& display);
+void LoadPieceImages(DisplayState& display);
 
 }  // namespace vx

@@ -7,7 +7,7 @@
 
 #include "chess/types.h"
 #include "platform/keys.h"
-#include "viewer/context.h"
+#include "viewer/display/display_view.h"
 #include "viewer/display/entry_field.h"
 #include "viewer/display/painter.h"
 
@@ -37,8 +37,8 @@ void DrawBoxFrame(Painter& paint, const BoxRect& r, int16_t fill, int16_t frame)
 }
 
 // Draws the one-line box with its text, black on white.
-void DrawOneLineBox(ViewerContext& vx, const BoxRect& r, std::string_view text) {
-    Painter paint(vx.graphics);
+void DrawOneLineBox(DisplayView view, const BoxRect& r, std::string_view text) {
+    Painter paint(view.graphics);
     DrawBoxFrame(paint, r, 1, 0);
     paint.Text(r.x0 + 5, r.y0 + 5, text, 0);
 }
@@ -48,48 +48,48 @@ void WaitForOneKey(Console& console) { ReadKey(console); }
 
 }  // namespace
 
-BoxRect OneLineBoxRect(const ViewerContext& vx, int textLength) {
+BoxRect OneLineBoxRect(const DisplayState& display, int textLength) {
     const int x0 = ONE_LINE_BOX_LEFT, y0 = ONE_LINE_BOX_TOP;
-    return {x0, y0, x0 + vx.display.charWidth * textLength + 15, y0 + vx.display.charHeight + 10};
+    return {x0, y0, x0 + display.charWidth * textLength + 15, y0 + display.charHeight + 10};
 }
 
-BoxRect HelpBoxRect(const ViewerContext& vx) {
-    const int x0 = vx.display.charWidth, y0 = HELP_BOX_TOP;
-    return {x0, y0, x0 + vx.display.charWidth * 70 + 35, y0 + vx.display.charHeight * 14};
+BoxRect HelpBoxRect(const DisplayState& display) {
+    const int x0 = display.charWidth, y0 = HELP_BOX_TOP;
+    return {x0, y0, x0 + display.charWidth * 70 + 35, y0 + display.charHeight * 14};
 }
 
 // Shows one message until a key is pressed.
-void ShowMessage(ViewerContext& vx, MessageName name) {
-    vx.lastMessage = name;
+void ShowMessage(DisplayView view, MessageName name) {
+    view.display.lastMessage = name;
     if (name < 0 || name >= static_cast<int>(std::size(MessageTable))) return;
     const std::string_view text = MessageTable[name];
-    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
-    SavedArea saved(vx.graphics, r);
-    DrawOneLineBox(vx, r, text);
-    WaitForOneKey(vx.console);
+    const BoxRect r = OneLineBoxRect(view.display, static_cast<int>(text.size()));
+    SavedArea saved(view.graphics, r);
+    DrawOneLineBox(view, r, text);
+    WaitForOneKey(view.console);
     saved.Restore();
 }
 
 // Shows the key help, white on black, until a key is pressed.
-void ShowHelp(ViewerContext& vx) {
-    const BoxRect r = HelpBoxRect(vx);
-    SavedArea saved(vx.graphics, r);
-    Painter paint(vx.graphics);
+void ShowHelp(DisplayView view) {
+    const BoxRect r = HelpBoxRect(view.display);
+    SavedArea saved(view.graphics, r);
+    Painter paint(view.graphics);
     DrawBoxFrame(paint, r, 0, 1);
-    for (int i = 0; i < 12; ++i) paint.Text(r.x0 + 10, r.y0 + 10 + i * vx.display.charHeight, HELP_LINES[i], 1);
-    WaitForOneKey(vx.console);
+    for (int i = 0; i < 12; ++i) paint.Text(r.x0 + 10, r.y0 + 10 + i * view.display.charHeight, HELP_LINES[i], 1);
+    WaitForOneKey(view.console);
     saved.Restore();
 }
 
 // Asks until Y or N is pressed; every other code, each code of a two-code key alone, rings the bell.
-int16_t AskYesNo(ViewerContext& vx, const char* question) {
+int16_t AskYesNo(DisplayView view, const char* question) {
     const std::string_view text = question ? question : "";
-    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
-    SavedArea saved(vx.graphics, r);
-    DrawOneLineBox(vx, r, text);
+    const BoxRect r = OneLineBoxRect(view.display, static_cast<int>(text.size()));
+    SavedArea saved(view.graphics, r);
+    DrawOneLineBox(view, r, text);
     int16_t result = 0;
     for (;;) {
-        const int16_t code = vx.console.GetKey();
+        const int16_t code = view.console.GetKey();
         const int upper = code >= 0 && code <= 255 ? AsciiUpper(static_cast<char>(code)) : code;
         if (upper == 'Y') {
             result = 0;
@@ -99,20 +99,20 @@ int16_t AskYesNo(ViewerContext& vx, const char* question) {
             result = -1;
             break;
         }
-        vx.console.PutChar(static_cast<char>(KEY_BEL));
+        view.console.PutChar(static_cast<char>(KEY_BEL));
     }
     saved.Restore();
     return result;
 }
 
 // The go-to prompt: one three-character field on the box's text line.
-int16_t AskMoveNumber(ViewerContext& vx) {
+int16_t AskMoveNumber(DisplayView view) {
     const std::string_view text = GO_TO_PROMPT;
-    const BoxRect r = OneLineBoxRect(vx, static_cast<int>(text.size()));
-    SavedArea saved(vx.graphics, r);
-    DrawOneLineBox(vx, r, text);
-    SetUpGoToField(vx);
-    const int16_t result = EditForm(vx, 1);
+    const BoxRect r = OneLineBoxRect(view.display, static_cast<int>(text.size()));
+    SavedArea saved(view.graphics, r);
+    DrawOneLineBox(view, r, text);
+    SetUpGoToField(view.display);
+    const int16_t result = EditForm(view, 1);
     saved.Restore();
     return result;
 }

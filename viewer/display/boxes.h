@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "chess/messages.h"
+#include "viewer/display/display_view.h"
 
 namespace vx {
-
-struct ViewerContext;
 
 constexpr int ONE_LINE_BOX_LEFT = 105;
 constexpr int ONE_LINE_BOX_TOP = 65;
@@ -33,15 +32,15 @@ constexpr const char* HELP_LINES[12] = {
 struct BoxRect {
     int x0, y0, x1, y1;
 };
-BoxRect OneLineBoxRect(const ViewerContext& vx, int textLength);
-BoxRect HelpBoxRect(const ViewerContext& vx);
+BoxRect OneLineBoxRect(const DisplayState& display, int textLength);
+BoxRect HelpBoxRect(const DisplayState& display);
 
-// Also records the name in lastMessage.
-void ShowMessage(ViewerContext& vx, MessageName name);
-void ShowHelp(ViewerContext& vx);
+// Also records the name in the display's lastMessage.
+void ShowMessage(DisplayView view, MessageName name);
+void ShowHelp(DisplayView view);
 // 0 for Y, -1 for N (either case); any other key rings the bell.
-int16_t AskYesNo(ViewerContext& vx, const char* question);
+int16_t AskYesNo(DisplayView view, const char* question);
 // 0 when ended with Enter, 1 with Esc; the typed text stays in entry field 0.
-int16_t AskMoveNumber(ViewerContext& vx);
+int16_t AskMoveNumber(DisplayView view);
 
 }  // namespace vx

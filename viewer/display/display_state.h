@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "chess/messages.h"
+
 namespace vx {
 
 constexpr int PIECE_IMAGE_COUNT = 36;
@@ -39,6 +41,8 @@ struct DisplayState {
     int16_t charHeight = 10;
     int16_t screenWidth = 640;
     int16_t screenHeight = 200;
+    // The last message box shown, so a test can tell which box a command opened.
+    MessageName lastMessage = MSG_NONE;
 
     static std::array<std::array<int16_t, 8>, 8> MakeInitialSquareColours() {
         std::array<std::array<int16_t, 8>, 8> c{};

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
-#include "viewer/context.h"
+#include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 
 namespace vx {
@@ -13,15 +13,15 @@ namespace vx {
 namespace {
 
 // Fills the field's rectangle, one pixel beyond its cells on the right and below as drawn.
-void FillField(ViewerContext& vx, const EntryField& field, int16_t colour) {
-    const DisplayState& d = vx.display;
-    Painter(vx.graphics).Fill(field.column * d.charWidth, field.row * d.charHeight,
+void FillField(DisplayView view, const EntryField& field, int16_t colour) {
+    const DisplayState& d = view.display;
+    Painter(view.graphics).Fill(field.column * d.charWidth, field.row * d.charHeight,
                               (field.column + field.length) * d.charWidth, (field.row + 1) * d.charHeight, colour);
 }
 
-void DrawFieldChar(ViewerContext& vx, char c, int16_t row, int16_t column, int16_t colour) {
+void DrawFieldChar(DisplayView view, char c, int16_t row, int16_t column, int16_t colour) {
     const char text[2] = {c, '\0'};
-    DrawFieldText(vx, text, row, column, colour);
+    DrawFieldText(view, text, row, column, colour);
 }
 
 // Scan codes that end the field and start it again from its first column.
@@ -31,15 +31,15 @@ bool RestartsField(int16_t scan) {
 }
 
 // Shift+Tab and the restarting keys end the editing; Left and Right move the cursor in the field.
-bool ExtendedKeyEndsField(ViewerContext& vx, int16_t scan, char under, int16_t row, int16_t column, int16_t last,
+bool ExtendedKeyEndsField(DisplayView view, int16_t scan, char under, int16_t row, int16_t column, int16_t last,
                           int16_t& c, int16_t& outcome) {
     if (scan == SCAN_SHIFT_TAB) {
         outcome = FIELD_PREVIOUS;
         return true;
     }
     if (scan == SCAN_LEFT || scan == SCAN_RIGHT) {
-        DrawFieldCursor(vx, row, c, 0);
-        DrawFieldChar(vx, under, row, c, 1);
+        DrawFieldCursor(view, row, c, 0);
+        DrawFieldChar(view, under, row, c, 1);
         if (scan == SCAN_LEFT && c > column) --c;
         if (scan == SCAN_RIGHT && c < last) ++c;
         return false;
@@ -54,15 +54,13 @@ bool ExtendedKeyEndsField(ViewerContext& vx, int16_t scan, char under, int16_t r
 }  // namespace
 
 // Makes the ten text buffers, one after the other, each an empty text.
-void AllocateEntryFields(ViewerContext& vx) {
-    DisplayState& d = vx.display;
+void AllocateEntryFields(DisplayState& d) {
     d.entryFieldTexts.assign(static_cast<size_t>(ENTRY_FIELD_COUNT) * ENTRY_TEXT_BYTES, '\0');
     for (int i = 0; i < ENTRY_FIELD_COUNT; ++i) d.entryFieldTable[i].text = &d.entryFieldTexts[i * ENTRY_TEXT_BYTES];
 }
 
-void SetUpGoToField(ViewerContext& vx) {
-    DisplayState& d = vx.display;
-    if (d.entryFieldTexts.size() != static_cast<size_t>(ENTRY_FIELD_COUNT) * ENTRY_TEXT_BYTES) AllocateEntryFields(vx);
+void SetUpGoToField(DisplayState& d) {
+    if (d.entryFieldTexts.size() != static_cast<size_t>(ENTRY_FIELD_COUNT) * ENTRY_TEXT_BYTES) AllocateEntryFields(d);
     for (int i = 0; i < ENTRY_FIELD_COUNT; ++i) {
         EntryField& field = d.entryFieldTable[i];
         field.row = 0;
@@ -78,29 +76,29 @@ void SetUpGoToField(ViewerContext& vx) {
 }
 
 // Runs the entry over fields 0 to n - 1 until Enter or Esc ends the form.
-int16_t EditForm(ViewerContext& vx, int16_t n) {
+int16_t EditForm(DisplayView view, int16_t n) {
     if (n < 1 || n > ENTRY_FIELD_COUNT) return 1;
-    DisplayState& d = vx.display;
-    if (d.entryFieldTexts.size() != static_cast<size_t>(ENTRY_FIELD_COUNT) * ENTRY_TEXT_BYTES) AllocateEntryFields(vx);
+    DisplayState& d = view.display;
+    if (d.entryFieldTexts.size() != static_cast<size_t>(ENTRY_FIELD_COUNT) * ENTRY_TEXT_BYTES) AllocateEntryFields(d);
     int f = 0;
     bool done = false, accepted = false;
     while (!done) {
         EntryField& field = d.entryFieldTable[f];
         const int16_t length = std::clamp<int16_t>(field.length, 0, ENTRY_TEXT_BYTES - 2);
-        FillField(vx, field, 0);
-        DrawFieldText(vx, field.text, field.row, field.column, 1);
+        FillField(view, field, 0);
+        DrawFieldText(view, field.text, field.row, field.column, 1);
 
         int16_t outcome = FIELD_SAME;
         // The edit buffer holds exactly the field's characters, blank padded.
         std::string buffer(field.text, strnlen(field.text, ENTRY_TEXT_BYTES - 1));
         buffer.resize(static_cast<size_t>(length), ' ');
-        const std::string edited = EditField(vx, buffer, field.row, field.column, length, outcome);
+        const std::string edited = EditField(view, buffer, field.row, field.column, length, outcome);
         const size_t kept = std::min<size_t>(edited.size(), ENTRY_TEXT_BYTES - 1);
         std::memcpy(field.text, edited.data(), kept);
         field.text[kept] = '\0';
 
-        FillField(vx, field, 1);
-        DrawFieldText(vx, field.text, field.row, field.column, 0);
+        FillField(view, field, 1);
+        DrawFieldText(view, field.text, field.row, field.column, 0);
 
         switch (outcome) {
             case FIELD_NEXT: ++f; break;
@@ -116,13 +114,13 @@ int16_t EditForm(ViewerContext& vx, int16_t n) {
 }
 
 // Edits one field with the cursor starting on its first column.
-std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_t column, int16_t length,
+std::string EditField(DisplayView view, std::string buffer, int16_t row, int16_t column, int16_t length,
                       int16_t& outcome) {
     outcome = FIELD_SAME;
     if (length <= 0) {
         // A field without cells can't take a character; only the ending keys mean anything.
         for (;;) {
-            const Key key = ReadKey(vx.console);
+            const Key key = ReadKey(view.console);
             if (key == Key::Char(KEY_ENTER)) outcome = FIELD_ENTER;
             else if (key == Key::Char(KEY_ESC)) outcome = FIELD_ESC;
             else if (key == Key::Char(KEY_TAB)) outcome = FIELD_NEXT;
@@ -135,19 +133,19 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
     const int16_t last = column + length - 1;
     int16_t c = column;
     for (;;) {
-        DrawFieldCursor(vx, row, c, 1);
-        const Key pressed = ReadKey(vx.console);
+        DrawFieldCursor(view, row, c, 1);
+        const Key pressed = ReadKey(view.console);
         char& under = buffer[static_cast<size_t>(c - column)];
         if (pressed.IsExtended()) {
-            if (ExtendedKeyEndsField(vx, pressed.scan, under, row, column, last, c, outcome)) return buffer;
+            if (ExtendedKeyEndsField(view, pressed.scan, under, row, column, last, c, outcome)) return buffer;
             continue;
         }
         const int16_t key = pressed.character;
         switch (key) {
             case KEY_BACKSPACE:
                 // Blanks the character under the cursor, not the one before it.
-                DrawFieldCursor(vx, row, c, 0);
-                DrawFieldChar(vx, under, row, c, 0);
+                DrawFieldCursor(view, row, c, 0);
+                DrawFieldChar(view, under, row, c, 0);
                 under = ' ';
                 if (c > column) --c;
                 continue;
@@ -156,10 +154,10 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
             case KEY_ESC: outcome = FIELD_ESC; return buffer;
             default: break;
         }
-        DrawFieldChar(vx, under, row, c, 0);
+        DrawFieldChar(view, under, row, c, 0);
         under = static_cast<char>(key);
-        DrawFieldCursor(vx, row, c, 0);
-        DrawFieldChar(vx, under, row, c, 1);
+        DrawFieldCursor(view, row, c, 0);
+        DrawFieldChar(view, under, row, c, 1);
         if (++c > last) {
             outcome = FIELD_NEXT;
             return buffer;
@@ -168,13 +166,14 @@ std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_
 }
 
 // Writes text at the field cell in the colour.
-void DrawFieldText(ViewerContext& vx, const char* text, int16_t row, int16_t column, int16_t colour) {
-    Painter(vx.graphics).Text(column * vx.display.charWidth, row * vx.display.charHeight, text ? text : "", colour);
+void DrawFieldText(DisplayView view, const char* text, int16_t row, int16_t column, int16_t colour) {
+    const DisplayState& d = view.display;
+    Painter(view.graphics).Text(column * d.charWidth, row * d.charHeight, text ? text : "", colour);
 }
 
 // The bar cursor: colour 1 shows it, colour 0 erases it.
-void DrawFieldCursor(ViewerContext& vx, int16_t row, int16_t column, int16_t colour) {
-    DrawFieldText(vx, "|", row, column, colour);
+void DrawFieldCursor(DisplayView view, int16_t row, int16_t column, int16_t colour) {
+    DrawFieldText(view, "|", row, column, colour);
 }
 
 }  // namespace vx

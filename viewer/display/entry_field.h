@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace vx {
+#include "viewer/display/display_view.h"
 
-struct ViewerContext;
+namespace vx {
 
 // How a field edit ended, and so where the form goes next.
 enum FieldOutcome : int16_t {
@@ -16,16 +16,16 @@ enum FieldOutcome : int16_t {
     FIELD_ESC = 3,       // the form is done and not accepted
 };
 
-void AllocateEntryFields(ViewerContext& vx);
+void AllocateEntryFields(DisplayState& display);
 // The go-to prompt's layout: field 0 at row 7, column 37, three blanks; the others unused.
-void SetUpGoToField(ViewerContext& vx);
+void SetUpGoToField(DisplayState& display);
 // 0 when accepted with Enter, 1 when Esc ended it.
-int16_t EditForm(ViewerContext& vx, int16_t n);
+int16_t EditForm(DisplayView view, int16_t n);
 // Edits `buffer` (the field's text, length characters) until a key ends the field; returns
 // the edited text and how the field ended.
-std::string EditField(ViewerContext& vx, std::string buffer, int16_t row, int16_t column, int16_t length,
+std::string EditField(DisplayView view, std::string buffer, int16_t row, int16_t column, int16_t length,
                       int16_t& outcome);
-void DrawFieldText(ViewerContext& vx, const char* text, int16_t row, int16_t column, int16_t colour);
-void DrawFieldCursor(ViewerContext& vx, int16_t row, int16_t column, int16_t colour);
+void DrawFieldText(DisplayView view, const char* text, int16_t row, int16_t column, int16_t colour);
+void DrawFieldCursor(DisplayView view, int16_t row, int16_t column, int16_t colour);
 
 }  // namespace vx

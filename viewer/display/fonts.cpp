@@ -1,7 +1,8 @@
 // Choosing the viewer's one fixed-pitch font at start-up.
 #include "viewer/display/fonts.h"
 
-#include "viewer/context.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 
 namespace vx {
 
@@ -12,8 +13,7 @@ constexpr const char* MSG_CANT_SET_FONT = "Error:  can't set font";
 
 }  // namespace
 
-void SelectFont(ViewerContext& vx) {
-    Graphics& g = vx.graphics;
+void SelectFont(Graphics& g) {
     if (g.RegisterFonts(FONT_FILE_PATTERN) < 0) {
         // The mode stays: start-up shows this screen before it gives the display back.
         g.OutPlainText(MSG_CANT_REGISTER_FONTS);

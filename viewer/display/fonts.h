@@ -3,12 +3,12 @@
 
 namespace vx {
 
-struct ViewerContext;
+class Graphics;
 
 constexpr const char* FONT_FILE_PATTERN = "*.FON";
 constexpr const char* FONT_REQUEST = "t'courier'h3w2b";
 
 // Registers the font files and selects the font; ends the program on failure.
-void SelectFont(ViewerContext& vx);
+void SelectFont(Graphics& graphics);
 
 }  // namespace vx

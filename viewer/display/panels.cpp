@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "viewer/context.h"
+#include "viewer/display/display_view.h"
 #include "viewer/display/board.h"
 #include "viewer/display/painter.h"
 
@@ -42,116 +42,118 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
 
 }  // namespace
 
-std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves) {
+std::string PanelLineText(const GameRecord& game, int16_t k, PanelHalves halves) {
     if (k < 0 || k >= MAX_MOVES) return {};
     char text[PANEL_TEXT_CHARS + 1];
-    return std::string(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text)));
+    return std::string(text, static_cast<size_t>(ComposePanelLine(game, k, halves, text)));
 }
 
 // Blackens the screen, writes the five title lines and whitens the board area.
-void DrawTitlePanel(ViewerContext& vx) {
-    Painter paint(vx.graphics);
-    const DisplayState& d = vx.display;
+void DrawTitlePanel(DisplayView view) {
+    Painter paint(view.graphics);
+    const DisplayState& d = view.display;
     paint.Fill(0, 0, d.screenWidth - 1, d.screenHeight - 1, 0);
     for (int k = 0; k < 5; ++k) paint.Text(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight, TITLE_LINES[k], 1);
     paint.Fill(0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM, 1);
 }
 
 // Writes move index k's panel text on the line, over what the line shows.
-void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halves) {
+void DrawPanelLine(DisplayView view, const GameRecord& game, int16_t k, int16_t line, PanelHalves halves) {
     if (k < 0 || k >= MAX_MOVES) return;
     char text[PANEL_TEXT_CHARS + 1];
-    const std::string_view composed(text, static_cast<size_t>(ComposePanelLine(vx.game, k, halves, text)));
-    Painter(vx.graphics).Text(MOVE_PANEL_LEFT, line * vx.display.charHeight, composed, 1);
+    const std::string_view composed(text, static_cast<size_t>(ComposePanelLine(game, k, halves, text)));
+    Painter(view.graphics).Text(MOVE_PANEL_LEFT, line * view.display.charHeight, composed, 1);
 }
 
 // Blackens one move panel line.
-void ErasePanelLine(ViewerContext& vx, int16_t line) {
-    const DisplayState& d = vx.display;
-    Painter(vx.graphics).Fill(MOVE_PANEL_LEFT, line * d.charHeight, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
+void ErasePanelLine(DisplayView view, int16_t line) {
+    const DisplayState& d = view.display;
+    Painter(view.graphics).Fill(MOVE_PANEL_LEFT, line * d.charHeight, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
                               (line + 1) * d.charHeight, 0);
 }
 
 // Blackens the whole move panel.
-void ClearMovePanel(ViewerContext& vx) {
-    const DisplayState& d = vx.display;
-    Painter(vx.graphics).Fill(MOVE_PANEL_LEFT, 0, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
+void ClearMovePanel(DisplayView view) {
+    const DisplayState& d = view.display;
+    Painter(view.graphics).Fill(MOVE_PANEL_LEFT, 0, MOVE_PANEL_LEFT + MOVE_PANEL_CELLS * d.charWidth,
                               MOVE_PANEL_LINES * d.charHeight, 0);
 }
 
 // Writes the ten lines, both halves each, of the page that ends with the current move.
-void RedrawPanelPage(ViewerContext& vx) {
-    const int moveNumber = vx.position.moveNumber;
+void RedrawPanelPage(DisplayView view, const PositionState& position, const GameRecord& game) {
+    const int moveNumber = position.moveNumber;
     if (moveNumber == 1) return;
     const int first = std::max(moveNumber - 9, 1);
     for (int i = 0; i < MOVE_PANEL_LINES; ++i)
-        DrawPanelLine(vx, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i), BOTH_HALVES);
+        DrawPanelLine(view, game, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i), BOTH_HALVES);
 }
 
 // Blackens the comment area and writes up to three comment lines of the current half-move.
-void DrawCommentArea(ViewerContext& vx) {
-    Painter paint(vx.graphics);
-    const DisplayState& d = vx.display;
+void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game) {
+    Painter paint(view.graphics);
+    const DisplayState& d = view.display;
     paint.Fill(0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1, 0);
 
-    int side = vx.position.halfMoveSide, move = vx.position.moveNumber;
+    int side = position.halfMoveSide, move = position.moveNumber;
     // Before the first half-move the lines written ahead of the first move line are shown.
     if (side == -1) {
         side = 0;
         move = 0;
     }
     if (side < 0 || side > 1 || move < 0 || move >= COMMENT_INDEX_ENTRIES) return;
-    const CommentIndexEntry& entry = vx.game.commentIndex[move];
+    const CommentIndexEntry& entry = game.commentIndex[move];
     if (entry.hasComment[side] == 0) return;
     for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
         const int index = entry.firstLine[side] + i;
-        if (index < 0 || index >= static_cast<int>(vx.game.commentLines.size())) break;
-        const char* text = vx.game.commentLines[index].c_str();
+        if (index < 0 || index >= static_cast<int>(game.commentLines.size())) break;
+        const char* text = game.commentLines[index].c_str();
         paint.Text(0, (COMMENT_FIRST_ROW + i) * d.charHeight,
                    std::string_view(text, std::min<size_t>(std::strlen(text), COMMENT_WIDTH)), 1);
     }
 }
 
 // Draws the whole screen for the current position; the move panel is left blank.
-void RedrawScreen(ViewerContext& vx) {
-    DrawTitlePanel(vx);
-    DrawBoard(vx);
-    DrawAllPieces(vx);
-    DrawCommentArea(vx);
+void RedrawScreen(DisplayView view, const PositionState& position, const GameRecord& game) {
+    DrawTitlePanel(view);
+    DrawBoard(view);
+    DrawAllPieces(view, position);
+    DrawCommentArea(view, position, game);
 }
 
 // The panel after a step forward: a new move number takes the next line, past the tenth a new page.
-void WriteStepForwardPanel(ViewerContext& vx, const StepReport& report) {
+void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepReport& report) {
     if (report.outcome != StepOutcome::RESULT_WORD && report.outcome != StepOutcome::PLAYED &&
         report.outcome != StepOutcome::REFUSED)
         return;
-    int16_t& line = vx.display.panelLine;
+    int16_t& line = view.display.panelLine;
     if (report.advance.fromStart)
         line = 0;
     else if (report.advance.newMove)
         ++line;
     if (line > 9) {
         line = 0;
-        ClearMovePanel(vx);
+        ClearMovePanel(view);
     }
-    DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line,
+    DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line,
                   report.side == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
 }
 
 // The panel after a step back: the half-move's text goes; leaving a page's first line shows the page before.
-void WriteStepBackPanel(ViewerContext& vx, const StepReport& report) {
+void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game,
+                        const StepReport& report) {
     if (report.outcome != StepOutcome::TAKEN_BACK) return;
-    int16_t& line = vx.display.panelLine;
-    ErasePanelLine(vx, line);
-    if (report.side == BLACK_SIDE) DrawPanelLine(vx, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
+    int16_t& line = view.display.panelLine;
+    ErasePanelLine(view, line);
+    if (report.side == BLACK_SIDE)
+        DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
     if (report.side != WHITE_SIDE) return;
     --line;
-    if (vx.position.halfMoveSide == -1) {
+    if (position.halfMoveSide == -1) {
         line = 0;
     } else if (line < 0) {
         line = 9;
-        ClearMovePanel(vx);
-        RedrawPanelPage(vx);
+        ClearMovePanel(view);
+        RedrawPanelPage(view, position, game);
     }
 }
 

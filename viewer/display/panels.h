@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "chess/game_record.h"
 #include "chess/play.h"
+#include "chess/position.h"
+#include "viewer/display/display_view.h"
 
 namespace vx {
-
-struct ViewerContext;
 
 enum PanelHalves : int16_t { WHITE_HALF_ONLY = 1, BOTH_HALVES = 2 };
 
@@ -23,17 +24,18 @@ constexpr const char* TITLE_LINES[5] = {
 };
 
 // The move panel text of move index k: number, White's half, and Black's when both are asked for.
-std::string PanelLineText(const ViewerContext& vx, int16_t k, PanelHalves halves);
+std::string PanelLineText(const GameRecord& game, int16_t k, PanelHalves halves);
 
-void DrawTitlePanel(ViewerContext& vx);
-void DrawPanelLine(ViewerContext& vx, int16_t k, int16_t line, PanelHalves halves);
-void ErasePanelLine(ViewerContext& vx, int16_t line);
-void ClearMovePanel(ViewerContext& vx);
-void RedrawPanelPage(ViewerContext& vx);
-void DrawCommentArea(ViewerContext& vx);
-void RedrawScreen(ViewerContext& vx);
+void DrawTitlePanel(DisplayView view);
+void DrawPanelLine(DisplayView view, const GameRecord& game, int16_t k, int16_t line, PanelHalves halves);
+void ErasePanelLine(DisplayView view, int16_t line);
+void ClearMovePanel(DisplayView view);
+void RedrawPanelPage(DisplayView view, const PositionState& position, const GameRecord& game);
+void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game);
+void RedrawScreen(DisplayView view, const PositionState& position, const GameRecord& game);
 // The move panel's part of a step forward or back, for the step the core reports.
-void WriteStepForwardPanel(ViewerContext& vx, const StepReport& report);
-void WriteStepBackPanel(ViewerContext& vx, const StepReport& report);
+void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepReport& report);
+void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game,
+                        const StepReport& report);
 
 }  // namespace vx

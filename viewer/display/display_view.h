@@ -1,0 +1,21 @@
+#pragma once
+// What the display draws with, and nothing of the session: the graphics, the display's own
+// state, the settings it reads (the colour swap) and the console a box waits on for its key.
+// The position and the game come as const references to the functions that read them, so no
+// drawing can change either.
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "viewer/display/display_state.h"
+#include "viewer/settings_record.h"
+
+namespace vx {
+
+// A handful of references, passed by value like a span.
+struct DisplayView {
+    Graphics& graphics;
+    DisplayState& display;
+    const Settings& settings;
+    Console& console;
+};
+
+}  // namespace vx
