@@ -30,34 +30,6 @@ std::string SlotText(const vx::MoveText& text) {
     return out;
 }
 
-char FenLetter(vx::PieceCode code) {
-    static const char white[] = " PRNBQK";
-    if (code >= 1 && code <= 6) return white[code];
-    if (code >= 11 && code <= 16) return static_cast<char>(white[code - 10] - 'A' + 'a');
-    return '?';
-}
-
-// Piece placement of the Board, which is always kept as White sees it.
-std::string Placement(const vx::Board& board) {
-    std::string out;
-    for (int row = 0; row < 8; ++row) {
-        if (row > 0) out += '/';
-        int empty = 0;
-        for (int col = 0; col < 8; ++col) {
-            const vx::PieceCode code = board[row][col];
-            if (code == vx::EMPTY) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) out += static_cast<char>('0' + empty);
-            empty = 0;
-            out += FenLetter(code);
-        }
-        if (empty > 0) out += static_cast<char>('0' + empty);
-    }
-    return out;
-}
-
 enum FileStatus { FILE_CLEAN = 0, FILE_REFUSED = 1, FILE_UNREADABLE = 2 };
 
 // The report on standard output and the error lines on standard error, each one buffer
@@ -142,7 +114,7 @@ FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const
                         pgn->errorText, pgn->errorMessage);
     }
     out += "final ";
-    out += Placement(p.board);
+    out += vx::PiecePlacement(p.board);
     out += '\n';
     return status;
 }

@@ -20,4 +20,36 @@ bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
     return fileFound && rankFound;
 }
 
+namespace {
+
+char FenLetter(PieceCode code) {
+    static const char white[] = " PRNBQK";
+    if (code >= 1 && code <= 6) return white[code];
+    if (code >= 11 && code <= 16) return static_cast<char>(white[code - 10] - 'A' + 'a');
+    return '?';
+}
+
+}  // namespace
+
+// Runs of empty squares are counted, pieces named by their letter, ranks parted by '/'.
+std::string PiecePlacement(const Board& board) {
+    std::string out;
+    for (int row = 0; row < 8; ++row) {
+        if (row > 0) out += '/';
+        int empty = 0;
+        for (int col = 0; col < 8; ++col) {
+            const PieceCode code = board[row][col];
+            if (code == EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) out += static_cast<char>('0' + empty);
+            empty = 0;
+            out += FenLetter(code);
+        }
+        if (empty > 0) out += static_cast<char>('0' + empty);
+    }
+    return out;
+}
+
 }  // namespace vx

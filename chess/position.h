@@ -3,6 +3,7 @@
 // Board is always kept as White sees it; turning the board round is the display's business.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "chess/types.h"
 
@@ -78,5 +79,9 @@ void ResetPositionState(PositionState& position);
 // Board column and row of a square name, either case; false when the letter or the digit
 // names no file or rank. A character that matches nothing leaves its index as it was.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);
+
+// The piece-placement field of a FEN for the Board, rank 8 first; '?' for a code that names
+// no piece.
+std::string PiecePlacement(const Board& board);
 
 }  // namespace vx

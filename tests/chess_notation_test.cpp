@@ -19,7 +19,6 @@ namespace vx {
 namespace {
 
 using test::BoardFromFen;
-using test::FenFromBoard;
 
 const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
@@ -149,7 +148,7 @@ TEST_P(DecodeTable, DecodesAndPlays) {
         ApplyToWorkingBoard(cs);
     }
     EXPECT_STREQ(slot.c_str(), c.decoded);
-    EXPECT_EQ(FenFromBoard(cs.board), c.after ? c.after : FenFromBoard(BoardFromFen(c.position)));
+    EXPECT_EQ(PiecePlacement(cs.board), c.after ? c.after : PiecePlacement(BoardFromFen(c.position)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, ::testing::ValuesIn(DECODE_CASES), [](const auto& info) {
@@ -265,7 +264,7 @@ void CheckShortAgainstFromTo(const std::string& shortFile, const std::string& fr
     ConversionState cs;
     ConvertShortNotation(game, cs);
     EXPECT_EQ(Texts(game), Padded(g.texts));
-    EXPECT_EQ(FenFromBoard(cs.board), g.placement);
+    EXPECT_EQ(PiecePlacement(cs.board), g.placement);
 
     GameRecord fromTo;
     ASSERT_EQ(LoadGame(fromTo, fromToFile), 0);
@@ -317,7 +316,7 @@ TEST(SampleGames, ConvertAndMatchTheirMoves) {
         const MoveText& result = end % 2 == 0 ? game.whiteMoves[end / 2] : game.blackMoves[end / 2];
         EXPECT_TRUE(IsResultWord(result)) << result.c_str();
         if (IsShortNotation(game)) {
-            EXPECT_EQ(FenFromBoard(cs.board), g.placement);
+            EXPECT_EQ(PiecePlacement(cs.board), g.placement);
         }
         // The three header lines are remarks: nothing of them reaches the record.
         EXPECT_EQ(game.moveNumbers[0], 1);

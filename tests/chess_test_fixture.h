@@ -50,27 +50,7 @@ struct ChessFixture {
     StepReport Back() { return StepBack(position, game); }
 
     // Piece placement of the Board, rank 8 first.
-    std::string NormalPlacement() const {
-        const Board& b = position.board;
-        std::string out;
-        for (int r = 0; r < 8; ++r) {
-            int empty = 0;
-            if (r) out += '/';
-            for (int c = 0; c < 8; ++c) {
-                const PieceCode code = b[r][c];
-                if (code == EMPTY) {
-                    ++empty;
-                    continue;
-                }
-                if (empty) out += static_cast<char>('0' + empty);
-                empty = 0;
-                const char letter = " PRNBQK"[code % 10];
-                out += code > 10 ? static_cast<char>(letter - 'A' + 'a') : letter;
-            }
-            if (empty) out += static_cast<char>('0' + empty);
-        }
-        return out;
-    }
+    std::string NormalPlacement() const { return PiecePlacement(position.board); }
 
     // The code on a named square.
     PieceCode At(const char* square) const {

@@ -63,26 +63,6 @@ std::map<std::string, std::string> ExpectedPlacements() {
     return out;
 }
 
-std::string Placement(const Board& b) {
-    std::string out;
-    for (int r = 0; r < 8; ++r) {
-        int empty = 0;
-        if (r) out += '/';
-        for (int c = 0; c < 8; ++c) {
-            const PieceCode code = b[r][c];
-            if (code == EMPTY) {
-                ++empty;
-                continue;
-            }
-            if (empty) out += static_cast<char>('0' + empty);
-            empty = 0;
-            const char letter = " PRNBQK"[code % 10];
-            out += code > 10 ? static_cast<char>(letter - 'A' + 'a') : letter;
-        }
-        if (empty) out += static_cast<char>('0' + empty);
-    }
-    return out;
-}
 
 // Steps forward until the game ends; checks that a refused half-move left the Board alone.
 // Counts the refusals into `refusals` when given.
@@ -132,7 +112,7 @@ void ExpectStart(const TestViewer& v) {
     const PositionState& p = v.vx.position;
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(Placement(p.board), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_EQ(PiecePlacement(p.board), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     for (const auto& move : p.capturedPieces) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
     for (const auto& move : p.refusedHalfMoves) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
 }
@@ -145,7 +125,7 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
 
     // Normal view throughout.
     const int steps = ForwardToEnd(v);
-    const std::string finalPlacement = Placement(v.vx.position.board);
+    const std::string finalPlacement = PiecePlacement(v.vx.position.board);
     if (expectedPlacement) {
         EXPECT_EQ(finalPlacement, *expectedPlacement);
     }
@@ -167,7 +147,7 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
     Forward(v, steps / 2);
     ReverseBoard(v.vx.displayView(), v.vx.position);
     ForwardToEnd(v);
-    EXPECT_EQ(Placement(v.vx.position.board), finalPlacement);
+    EXPECT_EQ(PiecePlacement(v.vx.position.board), finalPlacement);
     ExpectBoardAsRedrawn(v);
     for (int i = 0; i < steps / 3; ++i) PreviousMove(v.vx);
     ReverseBoard(v.vx.displayView(), v.vx.position);
@@ -202,7 +182,7 @@ TEST(LegalGames, ReplayToTheEndWithNothingRefused) {
         refusedGames += refusals > 0;
         EXPECT_EQ(refusals, 0);
         EXPECT_EQ(steps, end.halfMoves + end.halfMoves % 2) << "an odd count ends on Black's blank slot";
-        EXPECT_EQ(Placement(v.vx.position.board), end.placement);
+        EXPECT_EQ(PiecePlacement(v.vx.position.board), end.placement);
         EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         CheckGame(file, &end.placement);
     }

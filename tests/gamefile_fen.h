@@ -31,27 +31,4 @@ inline Board BoardFromFen(const std::string& placement) {
     return board;
 }
 
-inline std::string FenFromBoard(const Board& board) {
-    const char* letters = " PRNBQK";
-    std::string out;
-    for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (int column = 0; column < 8; ++column) {
-            PieceCode p = board[row][column];
-            if (p == EMPTY) {
-                ++empty;
-                continue;
-            }
-            if (empty) out += static_cast<char>('0' + empty);
-            empty = 0;
-            if (p > 0 && p < 7) out += letters[p];
-            else if (p > 10 && p < 17) out += static_cast<char>(letters[p - 10] - 'A' + 'a');
-            else out += '?';
-        }
-        if (empty) out += static_cast<char>('0' + empty);
-        if (row < 7) out += '/';
-    }
-    return out;
-}
-
 }  // namespace vx::test

@@ -60,7 +60,7 @@ TEST_F(GeneratedGames, EveryGameResolvesToChessJsPlacement) {
         ASSERT_TRUE(LoadPgnGame(file, n, record, result));
         EXPECT_TRUE(PgnProblem(result).empty()) << "game " << n << ": " << PgnProblem(result);
         EXPECT_EQ(static_cast<int>(result.moves.size()), expected[i].plies) << "game " << n;
-        EXPECT_EQ(test::PlacementOf(result.finalPosition.board), expected[i].placement) << "game " << n;
+        EXPECT_EQ(PiecePlacement(result.finalPosition.board), expected[i].placement) << "game " << n;
         EXPECT_EQ(result.sources.size(), result.moves.size()) << "game " << n;
     }
 }
@@ -109,7 +109,7 @@ TEST_F(GeneratedGames, ExportOfImportedFilesGivesTheSameMoves) {
             ASSERT_EQ(written, san) << "game " << n << " half-move " << m + 1;
             MakeMove(position, original.moves[m]);
         }
-        EXPECT_EQ(test::PlacementOf(again.finalPosition.board), expected[static_cast<size_t>(n - 1)].placement);
+        EXPECT_EQ(PiecePlacement(again.finalPosition.board), expected[static_cast<size_t>(n - 1)].placement);
     }
     // chess.js reads the export back with the moves it generated, where node and chess.js are at hand.
     const std::string tools = SourceDir() + "/tools/gen-games";

@@ -47,28 +47,4 @@ inline std::string CommentsOf(const GameRecord& record) {
     return out;
 }
 
-// The piece-placement field of a FEN for a board in normal orientation.
-inline std::string PlacementOf(const Board& board) {
-    const char* letters = " PRNBQK";
-    std::string out;
-    for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (int col = 0; col < 8; ++col) {
-            const PieceCode p = board[row][col];
-            if (p == EMPTY) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) out += std::to_string(empty);
-            empty = 0;
-            char c = letters[PieceKind(p)];
-            if (IsBlack(p)) c = static_cast<char>(c - 'A' + 'a');
-            out += c;
-        }
-        if (empty > 0) out += std::to_string(empty);
-        if (row < 7) out += '/';
-    }
-    return out;
-}
-
 }  // namespace vx::test
