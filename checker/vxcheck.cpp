@@ -2,7 +2,10 @@
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "checker/checker_options.h"
 #include "chess/file_bytes.h"
@@ -126,27 +129,18 @@ void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += '\n';
 }
 
-// Loads one game text file and steps through it to its end.
-FileStatus CheckGameTextFile(vx::GameRecord& game, const std::string& name, Report& report) {
+// Reads one game text file's bytes into the record and steps through it to its end.
+FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::span<const char> bytes,
+                         Report& report) {
     AppendHeader(report.out, name, 0);
-    // Only a regular file holds a game: a directory, FIFO or device counts as a file not opened.
-    if (vx::LoadGame(game, name) != 0) {
-        report.out += "cannot open\n";
-        return FILE_UNREADABLE;
-    }
+    vx::LoadGameFromBytes(game, bytes);
     return ReplayGame(game, name, nullptr, report);
 }
 
-// Each game of a PGN file as its own block, read one at a time from the file's index.
-FileStatus CheckPgnFile(vx::GameRecord& game, const std::string& name, Report& report) {
+// Each game of a PGN file as its own block, taken one at a time from the file's index.
+FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<const char> bytes, Report& report) {
     vx::PgnFile file;
-    std::string error;
-    // Opened only when regular, so a FIFO never blocks the check.
-    if (!vx::IsReadableRegularFile(name) || !file.Open(name, error)) {
-        AppendHeader(report.out, name, 0);
-        report.out += "cannot open\n";
-        return FILE_UNREADABLE;
-    }
+    file.SetBytes(std::string(bytes.begin(), bytes.end()));
     FileStatus status = FILE_CLEAN;
     vx::PgnLoadResult result;
     int n = 1;
@@ -169,9 +163,19 @@ FileStatus CheckPgnFile(vx::GameRecord& game, const std::string& name, Report& r
     return FILE_UNREADABLE;
 }
 
+// The file is read once: its kind and its games come from the same bytes. Only a regular
+// file holds games: a directory, FIFO or device counts as a file not opened.
 FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    const FileStatus status =
-        vx::LooksLikePgnFile(name) ? CheckPgnFile(game, name, report) : CheckGameTextFile(game, name, report);
+    const std::optional<std::vector<char>> bytes = vx::ReadFileBytes(name);
+    FileStatus status = FILE_UNREADABLE;
+    if (!bytes) {
+        AppendHeader(report.out, name, 0);
+        report.out += "cannot open\n";
+    } else if (vx::LooksLikePgn(name, *bytes)) {
+        status = CheckPgn(game, name, *bytes, report);
+    } else {
+        status = CheckGameText(game, name, *bytes, report);
+    }
     report.Flush(false);
     return status;
 }

@@ -61,12 +61,27 @@ bool IsReadableRegularFile(const std::string& fileName) {
     return true;
 }
 
-// A byte-order mark stands only at the very start, so it is skipped only there.
+namespace {
+
+// The first byte that is not blank, counting from `offset` (where in the whole text `data`
+// starts, which moves on): a byte-order mark stands only at the very start, so it is skipped
+// only there.
+int FirstNonBlankFrom(const unsigned char* data, size_t n, size_t& offset) {
+    static constexpr unsigned char BOM[] = {0xEF, 0xBB, 0xBF};
+    for (size_t i = 0; i < n; ++i, ++offset) {
+        const unsigned char c = data[i];
+        if (offset < sizeof BOM && c == BOM[offset]) continue;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return c;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int FirstNonBlankByte(const std::string& fileName) {
     off_t size = 0;
     const int fd = OpenRegularFile(fileName, size);
     if (fd < 0) return -1;
-    static constexpr unsigned char BOM[] = {0xEF, 0xBB, 0xBF};
     unsigned char buffer[4096];
     size_t offset = 0;
     int found = -1;
@@ -74,14 +89,15 @@ int FirstNonBlankByte(const std::string& fileName) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        for (ssize_t i = 0; i < n && found < 0; ++i, ++offset) {
-            const unsigned char c = buffer[i];
-            if (offset < sizeof BOM && c == BOM[offset]) continue;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') found = c;
-        }
+        found = FirstNonBlankFrom(buffer, static_cast<size_t>(n), offset);
     }
     ::close(fd);
     return found;
+}
+
+int FirstNonBlankByte(std::span<const char> bytes) {
+    size_t offset = 0;
+    return FirstNonBlankFrom(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), offset);
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 // A game file read whole into memory: the one way from a file name to bytes for every program.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,7 @@ bool IsReadableRegularFile(const std::string& fileName);
 // The first byte of a regular file that is not white space or part of a UTF-8 byte-order
 // mark, read only as far as needed; -1 when there is none or the file can't be read.
 int FirstNonBlankByte(const std::string& fileName);
+// The same for bytes already read.
+int FirstNonBlankByte(std::span<const char> bytes);
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chess/file_bytes.h"
+#include "chess/types.h"
 
 namespace vx {
 
@@ -229,13 +230,22 @@ std::string_view PgnFile::GameText(int n) {
     return std::string_view(bytes_).substr(span.begin, end - span.begin);
 }
 
-bool LooksLikePgnFile(const std::string& path) {
-    if (path.size() >= 4) {
-        std::string ext = path.substr(path.size() - 4);
-        for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (ext == ".pgn") return true;
-    }
-    return FirstNonBlankByte(path) == '[';
+namespace {
+
+// A name ending in .pgn, in any case.
+bool HasPgnName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = AsciiUpper(c);
+    return ext == ".PGN";
+}
+
+}  // namespace
+
+bool LooksLikePgnFile(const std::string& path) { return HasPgnName(path) || FirstNonBlankByte(path) == '['; }
+
+bool LooksLikePgn(const std::string& path, std::span<const char> bytes) {
+    return HasPgnName(path) || FirstNonBlankByte(bytes) == '[';
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,5 +83,7 @@ private:
 // Whether a file is to be read as PGN: its name ends in .pgn (any case), or its first
 // non-blank character is '['. Game text files begin with a header, a comment or a move.
 bool LooksLikePgnFile(const std::string& path);
+// The same test for a file whose bytes are already read.
+bool LooksLikePgn(const std::string& path, std::span<const char> bytes);
 
 }  // namespace vx
