@@ -6,6 +6,9 @@
 //
 //   node browser-test.js BUILD_WEB_DIR NATIVE_VXREADER REPO_DIR
 //
+//   node browser-test.js --measure=N BUILD_WEB_DIR NATIVE_VXREADER REPO_DIR
+// prints instead the start-up and key-to-frame figures over N runs (tools/measure-web).
+//
 // Exits 0 when every screen matched, 1 on a mismatch or failure, 77 when no Chromium or
 // puppeteer-core is installed (ctest counts it as skipped).
 'use strict';
@@ -17,7 +20,10 @@ const zlib = require('zlib');
 const { spawnSync } = require('child_process');
 
 const SKIP = 77;
-const [buildWeb, vxreader, repo] = process.argv.slice(2).map((p) => p && path.resolve(p));
+const measureOption = process.argv.find((a) => a.startsWith('--measure='));
+const measureRuns = measureOption ? Math.max(1, parseInt(measureOption.slice(10), 10) || 1) : 0;
+const [buildWeb, vxreader, repo] = process.argv.slice(2).filter((a) => !a.startsWith('--'))
+  .map((p) => p && path.resolve(p));
 if (!buildWeb || !vxreader || !repo) {
   console.error('usage: browser-test.js BUILD_WEB_DIR NATIVE_VXREADER REPO_DIR');
   process.exit(2);
@@ -101,9 +107,14 @@ function decodeGreyPng(file) {
 
 // Runs the desktop viewer headless on `file` (with game number `game`), a SNAP before the
 // first group of keys and after each; returns one screen a snapshot.
-function headlessScreens(file, game, groups) {
+function headlessScreens(file, game, groups, settingsWords) {
   const run = fs.mkdtempSync(path.join(scratch, 'headless-'));
   fs.copyFileSync(file, path.join(run, path.basename(file)));
+  if (settingsWords) {
+    const record = Buffer.alloc(2 * settingsWords.length);
+    settingsWords.forEach((word, i) => record.writeInt16LE(word, 2 * i));
+    fs.writeFileSync(path.join(run, 'vxrdr.cfg'), record);
+  }
   const keys = ['SNAP'].concat(...groups.map((g) => g.headless.concat('SNAP'))).join(' ');
   const args = [path.basename(file)].concat(game ? [String(game)] : []);
   const result = spawnSync(vxreader, args, {
@@ -159,6 +170,15 @@ async function press(page, names) {
   }
 }
 
+// Chooses `file` in the page's file picker and waits until the viewer has taken it up.
+async function choose(page, picker, file, refused = false) {
+  const before = await page.evaluate(() => window.vxMain.started());
+  await picker.uploadFile(file);
+  await page.waitForFunction((n) => window.vxMain.started() > n, {}, before);
+  if (refused) await page.waitForFunction(() => window.vxMain.status.textContent !== '');
+  else await page.evaluate(() => window.vxMain.whenIdle());
+}
+
 async function canvasScreen(page, index) {
   const screen = await page.evaluate((i) => {
     const fb = VxReader.viewers[i].framebuffer();
@@ -199,6 +219,13 @@ function writeGreyPng(file, screen) {
 }
 
 let failures = 0;
+function check(label, holds) {
+  if (holds) console.log(`ok   ${label}`);
+  else {
+    console.log(`FAIL ${label}`);
+    ++failures;
+  }
+}
 function compare(label, actual, expected) {
   const size = `${actual.width}x${actual.height}`;
   if (actual.width !== expected.width || actual.height !== expected.height) {
@@ -257,6 +284,40 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// Page load to the first complete frame (drawn, and on screen at the next animation frame),
+// and a key to its changed frame, which must come before the next animation frame.
+async function measure(page, base, runs) {
+  const loads = [], paints = [], steps = [];
+  let inTime = 0;
+  for (let i = 0; i < runs; ++i) {
+    await page.goto(base + 'index.html?game=1.GAM');
+    await page.waitForFunction(() => window.vxMain && window.vxMain.firstPaintAt !== undefined);
+    loads.push(await page.evaluate(() => window.vxMain.firstFrameAt));
+    paints.push(await page.evaluate(() => window.vxMain.firstPaintAt));
+  }
+  await page.evaluate(() => {
+    window.vxMain.focus();
+    document.addEventListener('keydown', () => {
+      const at = performance.now();
+      window.vxKeyAt = at;
+      window.vxInTime = undefined;
+      requestAnimationFrame(() => { window.vxInTime = window.vxMain.lastFrameAt > at; });
+    }, true);
+  });
+  for (let i = 0; i < Math.max(10, runs); ++i) {
+    await page.keyboard.press(i % 2 ? 'ArrowUp' : 'ArrowDown');
+    await page.evaluate(() => window.vxMain.whenIdle());
+    await page.waitForFunction(() => window.vxInTime !== undefined);
+    steps.push(await page.evaluate(() => window.vxMain.lastFrameAt - window.vxKeyAt));
+    if (await page.evaluate(() => window.vxInTime)) ++inTime;
+  }
+  const figure = (v) => `min ${Math.min(...v).toFixed(1)} median ${median(v).toFixed(1)} max ${Math.max(...v).toFixed(1)}`;
+  console.log(`page load to first frame drawn (ms, ${runs} loads): ${figure(loads)}`);
+  console.log(`page load to first frame on screen (ms): ${figure(paints)}`);
+  console.log(`key to changed frame (ms, ${steps.length} keys): ${figure(steps)}; ` +
+              `${inTime} of ${steps.length} before the next animation frame`);
+}
+
 async function main() {
   for (const name of ['index.html', 'vxreader.js', 'vxreader.wasm'])
     fs.copyFileSync(path.join(buildWeb, name), path.join(site, name));
@@ -298,6 +359,11 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     page.setDefaultTimeout(60000);
     page.on('pageerror', (error) => { console.log(`FAIL page error: ${error.message}`); ++failures; });
 
+    if (measureRuns) {
+      await measure(page, base, measureRuns);
+      return;
+    }
+
     // A game text file through the file picker; ESC and Y end the replay, which starts again.
     const textGroups = [DOWN, downs(4), F2, goTo(12), HOME, downs(3),
                         { browser: ['Escape', 'y'], headless: ['ESC', 'Y'] }];
@@ -307,13 +373,48 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     await page.waitForFunction(() => window.vxMain && window.VxReader);
     await page.evaluate(() => window.vxMain.ready.then(() => true));
     const picker = await page.$('#file');
-    await picker.uploadFile(gameText);
-    await page.waitForFunction(() => window.vxMain.frames() > 0);
+    await choose(page, picker, gameText);
     await checkSequence(page, '1.GAM', 0, textExpected, textGroups);
+    check('ESC Y: a line says the replay has ended',
+          /ended/.test(await page.evaluate(() => window.vxMain.status.textContent)));
 
-    // A PGN file beside the page, game 1, then the next and previous games.
+    // Another file chosen while the help box waits for its key: the new game's start screen.
     const pgnGroups = [downs(2), key('Alt+n', 'ALT+N'), DOWN, F2, key('Alt+p', 'ALT+P'), goTo(7), HOME];
     const pgnExpected = headlessScreens(path.join(site, 'games.pgn'), 0, pgnGroups);
+    await press(page, ['F1']);
+    await page.evaluate(() => window.vxMain.whenIdle());
+    await choose(page, picker, path.join(site, 'games.pgn'));
+    compare('games.pgn chosen over the help box', await canvasScreen(page, 0), pgnExpected[0]);
+
+    // A file that is no game says so under a blank canvas; the next good one shows.
+    const broken = path.join(scratch, 'broken.pgn');
+    fs.writeFileSync(broken, '');
+    await choose(page, picker, broken, true);
+    const said = await page.evaluate(() => window.vxMain.status.textContent);
+    const blank = await canvasScreen(page, 0);
+    check(`broken.pgn: blank canvas, "${said}"`, blank.pixels.every((v) => v === 0) && /^broken\.pgn/.test(said));
+    await choose(page, picker, gameText);
+    compare('1.GAM after broken.pgn', await canvasScreen(page, 0), textExpected[0]);
+
+    // The keys are the viewer's while the canvas has the focus: the page does not scroll.
+    await page.setViewport({ width: 800, height: 300 });
+    await page.evaluate(() => { window.scrollTo(0, 0); window.vxMain.focus(); });
+    await press(page, ['PageDown', 'ArrowDown', 'End', ' ']);
+    await page.evaluate(() => window.vxMain.whenIdle());
+    check('page keys suppressed on the canvas', (await page.evaluate(() => window.scrollY)) === 0);
+
+    // Whole factors at the monitor's pixel shape, following the page's size.
+    for (const [width, height, sx, sy] of [[800, 600, 1, 2], [1400, 1200, 2, 5], [2200, 1700, 3, 7], [1400, 500, 1, 1]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((w, h) => window.vxMain.canvas.style.width === w + 'px' &&
+                                 window.vxMain.canvas.style.height === h + 'px', { timeout: 10000 }, 640 * sx, 200 * sy)
+        .then(() => check(`scaled ${sx}x${sy} in ${width}x${height}`, true))
+        .catch(async () => check(`scaled ${sx}x${sy} in ${width}x${height}: canvas is ` +
+                                 await page.evaluate(() => window.vxMain.canvas.style.cssText), false));
+    }
+    await page.setViewport({ width: 1400, height: 1000 });
+
+    // A PGN file beside the page, game 1, then the next and previous games.
     await page.goto(base + 'index.html?game=games.pgn');
     await page.waitForFunction(() => window.vxMain && window.vxMain.frames() > 0);
     await checkSequence(page, 'games.pgn', 0, pgnExpected, pgnGroups);
@@ -334,25 +435,30 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     await checkSequence(page, 'two viewers, the first', 0, headlessScreens(embeddedFile, 0, firstGroups), firstGroups, [1]);
     await checkSequence(page, 'two viewers, the second', 1, headlessScreens(embeddedFile, 3, secondGroups), secondGroups, [0]);
 
-    // Figures, not assertions: page load to the first complete frame, and key to frame.
-    const loads = [];
-    for (let i = 0; i < 5; ++i) {
-      await page.goto(base + 'index.html?game=1.GAM');
-      await page.waitForFunction(() => window.vxMain && window.vxMain.frames() > 0);
-      await page.evaluate(() => window.vxMain.whenIdle());
-      loads.push(await page.evaluate(() => window.vxMain.firstFrameAt));
-    }
-    await page.evaluate(() => window.vxMain.focus());
-    const steps = [];
-    for (let i = 0; i < 10; ++i) {
-      await page.evaluate(() => { window.vxKeyAt = performance.now(); });
-      await page.keyboard.press('ArrowDown');
-      await page.evaluate(() => window.vxMain.whenIdle());
-      steps.push(await page.evaluate(() => window.vxMain.lastFrameAt - window.vxKeyAt));
-    }
-    const fmt = (v) => v.toFixed(1);
-    console.log(`load to first frame (ms): min ${fmt(Math.min(...loads))} median ${fmt(median(loads))} max ${fmt(Math.max(...loads))}`);
-    console.log(`key to frame (ms): min ${fmt(Math.min(...steps))} median ${fmt(median(steps))} max ${fmt(Math.max(...steps))}`);
+    // Settings from localStorage: the colours swapped, as a vxrdr.cfg saying so does.
+    const swapped = [0, 1, 1, 0, 3, 33, 800, 950, 0];
+    const swapGroups = [downs(3)];
+    const swapExpected = headlessScreens(gameText, 0, swapGroups, swapped);
+    await page.evaluate(() => VxReader.settings.write({ swapColours: 1 }));
+    await page.goto(base + 'index.html?game=1.GAM');
+    await page.waitForFunction(() => window.vxMain && window.vxMain.frames() > 0);
+    await checkSequence(page, 'swapped colours from localStorage', 0, swapExpected, swapGroups);
+    check('settings record kept in localStorage',
+          (await page.evaluate(() => localStorage.getItem('vxreader.settings'))) === '0000010001000000030021002003b6030000');
+    await page.evaluate(() => VxReader.settings.write({ swapColours: 0, autoDelay: 1 }));
+
+    // data-autoplay: the game plays by itself (a step a second here).
+    fs.writeFileSync(path.join(site, 'autoplay.html'),
+      `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>
+<div class="vxreader" data-autoplay data-pgn="${escapeAttribute(embeddedPgn)}"></div>
+<script src="vxreader.js"></script></body></html>`);
+    await page.goto(base + 'autoplay.html');
+    await page.waitForFunction(() => window.VxReader && VxReader.viewers.length === 1 && VxReader.viewers[0].frames() > 2,
+                               { timeout: 60000 })
+      .then(() => check('data-autoplay steps by itself', true))
+      .catch(() => check('data-autoplay steps by itself', false));
+    await page.evaluate(() => localStorage.clear());
+
   } finally {
     await browser.close();
     server.close();

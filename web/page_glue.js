@@ -167,7 +167,10 @@
       vxOnBell: function () { self.bell(); },
       vxOnFrame: function () {
         self.lastFrameAt = performance.now();
-        if (self.firstFrameAt === undefined) self.firstFrameAt = self.lastFrameAt;
+        if (self.firstFrameAt === undefined) {
+          self.firstFrameAt = self.lastFrameAt;
+          requestAnimationFrame(function () { self.firstPaintAt = performance.now(); });
+        }
         if (self.options.onFrame) self.options.onFrame();
       },
       print: function () {},
@@ -243,6 +246,7 @@
   };
   Viewer.prototype.focus = function () { this.canvas.focus(); };
   Viewer.prototype.frames = function () { return this.module ? this.module.vxFrames : 0; };
+  Viewer.prototype.started = function () { return this.module ? this.module.vxStarted : 0; };
   // The screen as the viewer drew it: width, height and one 0/1 value a pixel.
   Viewer.prototype.framebuffer = function () {
     var w = this.canvas.width, h = this.canvas.height;

@@ -12,6 +12,7 @@ var vxGamePath = null;     // the file the viewer was given last, in the module'
 Module.vxKeys = [];
 Module.vxReplaced = false;
 Module.vxFrames = 0;
+Module.vxStarted = 0;     // games taken up so far
 
 addOnPreRun(function () {
   try { FS.mkdir('/vx'); } catch (e) {}
@@ -85,6 +86,7 @@ Module.vxNextRequest = async function (pathBuffer, size) {
   }
   var request = vxRequest;
   vxRequest = null;
+  Module.vxStarted++;
   Module.vxReplaced = false;
   if (vxGamePath && vxGamePath !== request.path) {
     try { FS.unlink(vxGamePath); } catch (e) {}
@@ -140,6 +142,12 @@ Module.vxBell = function () {
   if (Module.vxOnBell) Module.vxOnBell();
 };
 
+// A replay ended by ESC, or a game that could not be shown (its canvas then goes blank, so
+// no earlier game stands there as if it were this one).
 Module.vxReport = function (ended, message) {
+  if (!ended) {
+    var canvas = Module.vxCanvas;
+    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+  }
   if (Module.vxOnReport) Module.vxOnReport(!!ended, message);
 };

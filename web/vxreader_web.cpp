@@ -30,6 +30,13 @@ struct GameRequest {
 
 enum class ReplayEnd { ENDED, REPLACED, FAILED };
 
+// A message as the player should read it: the game's own name, not where the page put it.
+void ReportFailure(std::string message) {
+    const std::string folder = std::string(DATA_DIRECTORY) + "/games/";
+    for (size_t at; (at = message.find(folder)) != std::string::npos;) message.erase(at, folder.size());
+    vx_web_report(0, message.c_str());
+}
+
 // Waits until the page has a game to show.
 GameRequest NextRequest() {
     char path[4096];
@@ -48,7 +55,7 @@ ReplayEnd RunReplay(vx::WebDisplay& display, const GameRequest& request) {
     vx.gameFileName = request.path;
     std::string error;
     if (!vx::ChooseGame(vx, request.gameNumber, error)) {
-        vx_web_report(0, error.c_str());
+        ReportFailure(error);
         return ReplayEnd::FAILED;
     }
     ReplayEnd end = ReplayEnd::ENDED;
@@ -60,7 +67,7 @@ ReplayEnd RunReplay(vx::WebDisplay& display, const GameRequest& request) {
     } catch (const vx::QuitRequest&) {
         end = ReplayEnd::REPLACED;
     } catch (const vx::ProgramExit& exit) {
-        vx_web_report(0, exit.message.c_str());
+        ReportFailure(exit.message);
         end = ReplayEnd::FAILED;
     }
     graphics.UnregisterFonts();
