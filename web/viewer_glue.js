@@ -69,7 +69,9 @@ Module.vxWhenIdle = function () {
 // A game to show: its file's bytes under its own name, and the number of the game in a PGN
 // file (0: the first); the replay being shown ends.
 Module.vxLoad = function (name, bytes, options) {
-  var safe = String(name).replace(/^.*[\\/]/, '').replace(/[^A-Za-z0-9._-]/g, '_') || 'game';
+  // Its own name, so a .pgn stays PGN; never a path, never a dot file such as '..'.
+  var safe = String(name).replace(/^.*[\\/]/, '').replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.+/, '');
+  if (!safe) safe = 'game';
   var path = '/vx/games/' + safe;
   FS.writeFile(path, bytes);
   vxRequest = { path: path, game: options.game | 0, keys: options.startKeys || [] };
