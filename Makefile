@@ -52,7 +52,7 @@ $(WEB_BUILD)/build.ninja:
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DVX_HOST_BUILD=$(abspath $(BUILD))
 
 web: build
-	@scripts/setup web
+	@scripts/setup web || command -v emcc >/dev/null
 	@$(MAKE) --no-print-directory $(WEB_BUILD)/build.ninja
 	NODE_PATH=$(EMSCRIPTEN_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
