@@ -450,13 +450,15 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     // data-autoplay: the game plays by itself (a step a second here).
     fs.writeFileSync(path.join(site, 'autoplay.html'),
       `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>
-<div class="vxreader" data-autoplay data-pgn="${escapeAttribute(embeddedPgn)}"></div>
+<div class="vxreader" data-autoplay data-view="nonesuch" data-pgn="${escapeAttribute(embeddedPgn)}"></div>
 <script src="vxreader.js"></script></body></html>`);
     await page.goto(base + 'autoplay.html');
     await page.waitForFunction(() => window.VxReader && VxReader.viewers.length === 1 && VxReader.viewers[0].frames() > 2,
                                { timeout: 60000 })
       .then(() => check('data-autoplay steps by itself', true))
       .catch(() => check('data-autoplay steps by itself', false));
+    check('data-view of a view this build lacks is said under the canvas',
+          /"nonesuch" is not in this build/.test(await page.evaluate(() => VxReader.viewers[0].status.textContent)));
     await page.evaluate(() => localStorage.clear());
 
   } finally {

@@ -34,6 +34,8 @@
     F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68
   };
   var CHAR = { Escape: 27, Enter: 13, Backspace: 8 };
+  // data-view: each view the viewer has, with the keys that switch a new replay to it.
+  var VIEW_KEYS = { classic: [] };
   var ALT_SCAN = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
 
@@ -228,10 +230,12 @@
     var startKeys = [];
     if (options.flipped) startKeys.push(0, 60);
     if (options.autoplay) startKeys.push(0, 61);
-    if (options.view && options.view !== 'classic') {
-      self.say('The view "' + options.view + '" is not in this build; the classic view is shown.');
-    } else {
+    var view = options.view || 'classic';
+    if (VIEW_KEYS.hasOwnProperty(view)) {
+      Array.prototype.push.apply(startKeys, VIEW_KEYS[view]);
       self.say('');
+    } else {
+      self.say('The view "' + view + '" is not in this build; the classic view is shown.');
     }
     return this.ready.then(function () {
       self.module.vxLoad(name, bytes, { game: options.game | 0, startKeys: startKeys });
