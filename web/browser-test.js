@@ -426,6 +426,18 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     await page.waitForFunction(() => window.VxReader && VxReader.viewers.length === 1 && VxReader.viewers[0].frames() > 0);
     await checkSequence(page, 'data-pgn game 2 flipped', 0, embedExpected, embedGroups);
 
+    // The buttons press the same keys: three half-moves on from the start, then turned.
+    const buttonExpected = headlessScreens(embeddedFile, 2, [F2].concat(embedGroups, [downs(3), F2])).slice(-2);
+    const clickButton = async (title, times = 1) => {
+      const button = await page.$(`button[title^="${title}"]`);
+      for (let i = 0; i < times; ++i) await button.click();
+      await page.evaluate(() => VxReader.viewers[0].whenIdle());
+    };
+    await clickButton('Next half-move', 3);
+    compare('data-pgn game 2 flipped: the next button 3 times', await canvasScreen(page, 0), buttonExpected[0]);
+    await clickButton('Turn the board');
+    compare('data-pgn game 2 flipped: the turn button', await canvasScreen(page, 0), buttonExpected[1]);
+
     // Two viewers on one page, each its own game and keys.
     await page.goto(base + 'two.html');
     await page.waitForFunction(() => window.VxReader && VxReader.viewers.length === 2 &&

@@ -133,6 +133,7 @@
     this.status.className = 'vxreader-status';
     this.status.setAttribute('aria-live', 'polite');
     container.appendChild(this.canvas);
+    if (this.options.buttons !== false) container.appendChild(this.makeButtons());
     if (this.options.keyHelp !== false) {
       var help = document.createElement('div');
       help.className = 'vxreader-keys';
@@ -145,6 +146,49 @@
     this.ready = this.start();
     viewers.push(this);
   }
+
+  // The commands as buttons, for a pointer or a touch screen; each presses its key.
+  var BUTTONS = [
+    ['\u23ee', 'Start of the game (Home)', [0, 71]],
+    ['\u25c0', 'Previous half-move (\u2191)', [0, 72]],
+    ['\u25b6', 'Next half-move (\u2193)', [0, 80]],
+    ['Go to\u2026', 'Go to a move (Alt+G)', null],
+    ['\u21c5', 'Turn the board (F2)', [0, 60]],
+    ['\u23ef', 'Play by itself, or stop (F3)', [0, 61]],
+    ['\u21e4', 'Previous game of a PGN file (Alt+P)', [0, 25]],
+    ['\u21e5', 'Next game of a PGN file (Alt+N)', [0, 49]],
+    ['?', 'Help (F1)', [0, 59]]
+  ];
+
+  Viewer.prototype.makeButtons = function () {
+    var self = this;
+    var bar = document.createElement('div');
+    bar.className = 'vxreader-buttons';
+    bar.style.margin = '4px 0';
+    BUTTONS.forEach(function (button) {
+      var element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = button[0];
+      element.title = button[1];
+      element.setAttribute('aria-label', button[1]);
+      element.style.marginRight = '4px';
+      element.addEventListener('click', function () {
+        var codes = button[2];
+        if (!codes) {
+          // The move number typed where there is no keyboard to type it in the box.
+          var number = window.prompt('Go to move number:');
+          if (!number || !/^\d{1,4}$/.test(number.trim())) return self.focus();
+          codes = [0, 34];
+          number.trim().split('').forEach(function (digit) { codes.push(digit.charCodeAt(0)); });
+          codes.push(13);
+        }
+        if (self.module) self.module.vxPress(codes);
+        self.focus();
+      });
+      bar.appendChild(element);
+    });
+    return bar;
+  };
 
   Viewer.prototype.start = function () {
     var self = this;
@@ -268,7 +312,8 @@
     var inner = div.querySelector('script[type="application/x-chess-pgn"]');
     var pgn = div.getAttribute('data-pgn');
     if (pgn === null && inner) pgn = inner.textContent;
-    var viewer = new Viewer(div, { keyHelp: div.getAttribute('data-keys') !== 'off' });
+    var viewer = new Viewer(div, { keyHelp: div.getAttribute('data-keys') !== 'off',
+                                   buttons: div.getAttribute('data-buttons') !== 'off' });
     div.vxreader = viewer;
     if (pgn !== null) {
       viewer.load('embedded.pgn', pgn.replace(/^\s+/, ''), {
