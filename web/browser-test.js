@@ -175,8 +175,8 @@ async function choose(page, picker, file, refused = false) {
   const before = await page.evaluate(() => window.vxMain.started());
   await picker.uploadFile(file);
   await page.waitForFunction((n) => window.vxMain.started() > n, {}, before);
+  await page.evaluate(() => window.vxMain.whenIdle());
   if (refused) await page.waitForFunction(() => window.vxMain.status.textContent !== '');
-  else await page.evaluate(() => window.vxMain.whenIdle());
 }
 
 async function canvasScreen(page, index) {

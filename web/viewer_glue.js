@@ -8,6 +8,7 @@ var vxWaiting = false;
 var vxRequest = null;      // the game the viewer is to show next
 var vxRequestWaker = null;
 var vxGamePath = null;     // the file the viewer was given last, in the module's memory
+var vxRefused = false;     // the game given last could not be shown
 
 Module.vxKeys = [];
 Module.vxReplaced = false;
@@ -25,7 +26,7 @@ function vxWake() {
 }
 
 function vxSettleIdle() {
-  if (!vxWaiting || Module.vxKeys.length || vxRequest) return;
+  if (vxRequest || !(vxRefused || (vxWaiting && !Module.vxKeys.length))) return;
   var waiters = vxIdleWaiters;
   vxIdleWaiters = [];
   waiters.forEach(function (resolve) { resolve(); });
@@ -58,7 +59,8 @@ Module.vxPress = function (codes) {
   vxWake();
 };
 
-// Resolves once the viewer has taken every key pressed so far and waits for the next.
+// Resolves once the viewer has taken every key pressed so far and waits for the next, or
+// has refused the game it was given.
 Module.vxWhenIdle = function () {
   return new Promise(function (resolve) {
     vxIdleWaiters.push(resolve);
@@ -88,6 +90,7 @@ Module.vxNextRequest = async function (pathBuffer, size) {
   }
   var request = vxRequest;
   vxRequest = null;
+  vxRefused = false;
   Module.vxStarted++;
   Module.vxReplaced = false;
   if (vxGamePath && vxGamePath !== request.path) {
@@ -150,6 +153,8 @@ Module.vxReport = function (ended, message) {
   if (!ended) {
     var canvas = Module.vxCanvas;
     canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    vxRefused = true;
+    vxSettleIdle();
   }
   if (Module.vxOnReport) Module.vxOnReport(!!ended, message);
 };
