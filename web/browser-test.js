@@ -396,6 +396,17 @@ ${embeddedPgn.replace(/<\//g, '<\\/')}
     await choose(page, picker, gameText);
     compare('1.GAM after broken.pgn', await canvasScreen(page, 0), textExpected[0]);
 
+    // A PGN file dropped on the page: its first game.
+    const before = await page.evaluate(() => window.vxMain.started());
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'dropped.pgn'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, fs.readFileSync(pgnFile, 'utf8'));
+    await page.waitForFunction((n) => window.vxMain.started() > n, {}, before);
+    await page.evaluate(() => window.vxMain.whenIdle());
+    compare('games.pgn dropped on the page', await canvasScreen(page, 0), pgnExpected[0]);
+
     // The keys are the viewer's while the canvas has the focus: the page does not scroll.
     await page.setViewport({ width: 800, height: 300 });
     await page.evaluate(() => { window.scrollTo(0, 0); window.vxMain.focus(); });
