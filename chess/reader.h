@@ -50,6 +50,12 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes);
 // Starts a reading of a file into an already emptied record.
 void BeginReading(ReadingState& reading, GameRecord& game);
 
+// Cuts the next bytes of the file into pieces and scans each one complete; a piece may run on
+// into the next call, so a file can come in blocks of any size.
+void ReadBytes(ReadingState& reading, std::span<const char> bytes);
+// Scans the last piece, when the file did not end its line.
+void EndReading(ReadingState& reading);
+
 // Scans the piece held in reading.piece character by character into the record.
 void ScanPiece(ReadingState& reading);
 
