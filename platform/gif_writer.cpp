@@ -83,7 +83,9 @@ GifWriter::~GifWriter() {
     out_->Abandon();
 }
 
+// The system's reason when a write failed (a full disk says so), else the library's.
 bool GifWriter::Fail(int code) {
+    if (error_.empty()) error_ = out_->WriteError();
     if (error_.empty()) error_ = GifErrorString(code);
     return false;
 }

@@ -119,6 +119,8 @@ bool FileReplacement::Commit(std::string& error) {
     return true;
 }
 
+std::string FileReplacement::WriteError() const { return errno_ != 0 ? std::strerror(errno_) : std::string(); }
+
 void FileReplacement::Abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

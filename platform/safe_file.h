@@ -34,6 +34,8 @@ public:
     bool Commit(std::string& error);
     // Removes the new file; the old one stays.
     void Abandon();
+    // The system's words for the first failed write; empty while every write succeeded.
+    std::string WriteError() const;
 
 private:
     int fd_ = -1;

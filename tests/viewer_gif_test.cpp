@@ -189,7 +189,7 @@ TEST(ViewerGif, WrittenWholeOrNotAtAll) {
         test::FileSizeLimit full(1024);  // binds the child, root included
         auto failed = RunProgram("vxreader", {"--gif", "out.gif", "game.txt"}, {{"VX_DISPLAY", ""}}, dir.Path());
         EXPECT_EQ(failed.status, 1);
-        EXPECT_NE(failed.err.find("vxreader: can't write out.gif: "), std::string::npos) << failed.err;
+        EXPECT_NE(failed.err.find("vxreader: can't write out.gif: File too large"), std::string::npos) << failed.err;
     }
     EXPECT_EQ(dir.Read("out.gif"), good);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
