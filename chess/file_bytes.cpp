@@ -43,9 +43,13 @@ ssize_t ReadFully(int fd, char* into, size_t wanted) {
 
 }  // namespace
 
+// NULs that only pad the end of a text, as some DOS tools wrote files, still leave a text.
 bool LooksBinary(std::span<const char> start) {
-    const size_t n = std::min(start.size(), BINARY_PROBE_BYTES);
-    return std::memchr(start.data(), '\0', n) != nullptr;
+    const char* begin = start.data();
+    const char* end = begin + std::min(start.size(), BINARY_PROBE_BYTES);
+    const char* nul = static_cast<const char*>(std::memchr(begin, '\0', static_cast<size_t>(end - begin)));
+    if (nul == nullptr) return false;
+    return nul == begin || std::any_of(nul, end, [](char c) { return c != '\0'; });
 }
 
 InputFile::~InputFile() {

@@ -7,8 +7,9 @@
 
 namespace vx {
 
-// How many bytes at the start of a file tell text from binary data: a NUL among them means
-// the file is no text (a picture, an archive, a program, a sparse or zeroed file).
+// How many bytes at the start of a file tell text from binary data: a NUL among them with
+// other bytes after it, or a NUL first, means the file is no text (a picture, an archive, a
+// program, UTF-16, a sparse or zeroed file). NULs only at the end pad a text.
 constexpr size_t BINARY_PROBE_BYTES = 8192;
 
 // Whether bytes from the start of a file show it is binary data.

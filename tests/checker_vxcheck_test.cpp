@@ -112,6 +112,9 @@ TEST(Vxcheck, SaysWhyAFileHoldsNoGames) {
     ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
     dir.Write("picture.GAM", std::string("GIF89a\x80\x02\x90\x01\0\0\0", 13) + "1. e2-e4 e7-e5\n");
     dir.Write("late.GAM", "1. e2-e4 e7-e5\n" + std::string(9000, ' ') + std::string("\0", 1) + "\n");
+    dir.Write("padded.GAM", "1. e2-e4 e7-e5\r\n" + std::string(100, '\0'));
+    dir.Write("wide.GAM", std::string("1\0.\0 \0e\0""2\0-\0e\0""4\0\n\0", 18));
+    dir.Write("zeros.GAM", std::string(20000, '\0'));
     std::filesystem::create_directory(dir.File("folder.GAM"));
     struct Case {
         const char* name;
@@ -123,7 +126,14 @@ TEST(Vxcheck, SaysWhyAFileHoldsNoGames) {
         {"gone.GAM", 2, "== gone.GAM\ncannot open\n", "gone.GAM: error: cannot open: No such file or directory\n"},
         {"picture.GAM", 2, "== picture.GAM\nnot a game file: binary data, not a game text file\n",
          "picture.GAM: error: not a game file: binary data, not a game text file\n"},
-        // A NUL past the first bytes is read as the reader always has: it ends its line.
+        {"wide.GAM", 2, "== wide.GAM\nnot a game file: binary data, not a game text file\n",
+         "wide.GAM: error: not a game file: binary data, not a game text file\n"},
+        {"zeros.GAM", 2, "== zeros.GAM\nnot a game file: binary data, not a game text file\n",
+         "zeros.GAM: error: not a game file: binary data, not a game text file\n"},
+        // NULs that pad the end of a text, and a NUL past the first bytes, are read as the
+        // reader always has: a NUL ends its line.
+        {"padded.GAM", 0,
+         "== padded.GAM\n1w e2-e4: played\n1b e7-e5: played\nfinal rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n", ""},
         {"late.GAM", 0,
          "== late.GAM\n1w e2-e4: played\n1b e7-e5: played\nfinal rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n", ""},
     };
