@@ -34,7 +34,10 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
         return false;
     }
     const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) return false;
+    if (!vx.pgnFile.Open(name, error)) {
+        error = PrintableText(error);  // it names the file
+        return false;
+    }
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
         error = shown + ": no game " + std::to_string(n) +
