@@ -59,14 +59,14 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& fileName, std::string& why) {
     fd_ = OpenRegularFile(fileName, why);
     if (fd_ < 0) return false;
-    buffer_.resize(BLOCK_BYTES);
-    const ssize_t n = ReadFully(fd_, buffer_.data(), buffer_.size());
+    buffer_ = std::make_unique_for_overwrite<char[]>(BLOCK_BYTES);
+    const ssize_t n = ReadFully(fd_, buffer_.get(), BLOCK_BYTES);
     if (n < 0) {
         why = std::strerror(errno);
         return false;
     }
     startLength_ = static_cast<size_t>(n);
-    atEnd_ = startLength_ < buffer_.size();
+    atEnd_ = startLength_ < BLOCK_BYTES;
     return true;
 }
 
@@ -75,10 +75,10 @@ bool InputFile::ReadBlock(std::span<const char>& block) {
         block = {};
         return true;
     }
-    const ssize_t n = ReadFully(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ReadFully(fd_, buffer_.get(), BLOCK_BYTES);
     if (n < 0) return false;
-    atEnd_ = static_cast<size_t>(n) < buffer_.size();
-    block = {buffer_.data(), static_cast<size_t>(n)};
+    atEnd_ = static_cast<size_t>(n) < BLOCK_BYTES;
+    block = {buffer_.get(), static_cast<size_t>(n)};
     return true;
 }
 

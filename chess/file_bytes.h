@@ -1,5 +1,6 @@
 #pragma once
 // Game files as bytes: the one way from a file name to what is in it for every program.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,7 +32,7 @@ public:
     // the file can't be read. The first block is read at once.
     bool Open(const std::string& fileName, std::string& why);
     // The first block: up to BLOCK_BYTES bytes, fewer only when the file is shorter.
-    std::span<const char> Start() const { return {buffer_.data(), startLength_}; }
+    std::span<const char> Start() const { return {buffer_.get(), startLength_}; }
     // Hands every block of the file in order to `take`, the first block included; false on a
     // read error. Call once.
     template <class Take>
@@ -50,7 +51,7 @@ private:
     bool ReadBlock(std::span<const char>& block);
 
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // BLOCK_BYTES, not cleared: every byte used is read first
     size_t startLength_ = 0;
     bool atEnd_ = false;
 };
