@@ -2,6 +2,7 @@
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "chess/pgn_record.h"
 #include "chess/play.h"
 #include "chess/reader.h"
+#include "chess/shown_text.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource s
     err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
     err += std::to_string(moveNumber);
     err += side == 0 ? "w " : "b ";
-    AppendPrintable(err, text.data(), text.size());
+    err += vx::QuotedToken(text);  // a PGN token may be a whole line of a hostile file
     err += ": ";
     err += message;
     err += '\n';
@@ -122,6 +124,21 @@ FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const
     return status;
 }
 
+// A file that holds no games to check: the reason in its block and on standard error.
+void AppendFileError(Report& report, const std::string& name, const std::string& why) {
+    report.out += why + '\n';
+    AppendPrintable(report.err, name.data(), name.size());
+    report.err += ": error: " + why + '\n';
+}
+
+// Whether the file is PGN: by its name, else by its first non-blank byte, looked for past
+// the first block only when that block is all blank.
+bool LooksLikePgn(const std::string& name, const vx::InputFile& file) {
+    if (vx::LooksLikePgn(name, file.Start())) return true;
+    if (file.Start().size() < vx::InputFile::BLOCK_BYTES || vx::FirstNonBlankByte(file.Start()) >= 0) return false;
+    return vx::FirstNonBlankByte(name) == '[';
+}
+
 void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += "== ";
     AppendPrintable(out, name.data(), name.size());
@@ -129,11 +146,15 @@ void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += '\n';
 }
 
-// Reads one game text file's bytes into the record and steps through it to its end.
-FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::span<const char> bytes,
-                         Report& report) {
+// Reads one game text file into the record and steps through it to its end; a file whose
+// first bytes are binary data is refused before anything of it is taken as moves.
+FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, vx::InputFile& file, Report& report) {
     AppendHeader(report.out, name, 0);
-    vx::LoadGameFromBytes(game, bytes);
+    std::string why;
+    if (vx::LoadGame(game, file, why) == -2) {
+        AppendFileError(report, name, "not a game file: " + why);
+        return FILE_UNREADABLE;
+    }
     return ReplayGame(game, name, nullptr, report);
 }
 
@@ -157,37 +178,34 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<con
     if (file.Error().empty() && n > 1) return status;
     const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
     AppendHeader(report.out, name, 0);
-    report.out += why + '\n';
-    AppendPrintable(report.err, name.data(), name.size());
-    report.err += ": error: " + why + '\n';
+    AppendFileError(report, name, why);
     return FILE_UNREADABLE;
 }
 
-// The file is read once: its kind and its games come from the same bytes. Only a regular
-// file holds games: a directory, FIFO or device counts as a file not opened.
+// The file is opened once: its kind comes from its name or its first block, and its games
+// from the same descriptor. Only a regular file holds games: a directory, FIFO or device
+// counts as a file not opened.
 FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    const std::optional<std::vector<char>> bytes = vx::ReadFileBytes(name);
+    vx::InputFile file;
+    std::string why;
     FileStatus status = FILE_UNREADABLE;
-    if (!bytes) {
+    if (!file.Open(name, why)) {
         AppendHeader(report.out, name, 0);
         report.out += "cannot open\n";
-    } else if (vx::LooksLikePgn(name, *bytes)) {
-        status = CheckPgn(game, name, *bytes, report);
+        AppendPrintable(report.err, name.data(), name.size());
+        report.err += ": error: cannot open: " + why + '\n';
+    } else if (LooksLikePgn(name, file)) {
+        const std::optional<std::vector<char>> bytes = file.ReadAll();
+        status = bytes ? CheckPgn(game, name, *bytes, report) : FILE_UNREADABLE;
     } else {
-        status = CheckGameText(game, name, *bytes, report);
+        status = CheckGameText(game, name, file, report);
     }
     report.Flush(false);
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
-    if (argc < 2) {
-        std::fputs("usage: vxcheck FILE...\n", stdout);
-        return 2;
-    }
+// Checks every file named; the exit status says the worst that was found.
+int CheckFiles(int argc, char** argv) {
     vx::GameRecord game;
     int exitStatus = 0;
     Report report;
@@ -199,6 +217,26 @@ int main(int argc, char** argv) {
             exitStatus = 1;
     }
     report.Flush(true);
+    return exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
+    if (argc < 2) {
+        std::fputs("usage: vxcheck FILE...\n", stdout);
+        return 2;
+    }
+    int exitStatus = 0;
+    try {
+        exitStatus = CheckFiles(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // What was reported so far is already out; the rest of the report would be a lie.
+        std::fflush(stdout);
+        std::fputs("vxcheck: out of memory\n", stderr);
+        return 1;
+    }
     std::fflush(stdout);
     return exitStatus;
 }

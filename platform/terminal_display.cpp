@@ -15,6 +15,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "chess/shown_text.h"
+
 namespace vx {
 
 namespace {
@@ -173,7 +175,7 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
     else if (method == "braille") o.method = Method::BRAILLE;
     else
         throw std::runtime_error("VX_TERMINAL must be auto, text, ascii, sixel, kitty, quadrants or braille, not '" +
-                                 method + "'");
+                                 QuotedToken(method) + "'");
     o.utf8 = LocaleIsUtf8();
     o.colour = TerminalHasColour();
     return o;

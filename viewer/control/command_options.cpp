@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "chess/shown_text.h"
 #include "platform/program_info.h"
 #include "viewer/control/gif_export.h"
 
@@ -53,7 +54,8 @@ int RunGifOption(int argc, const char* const* argv) {
     if (i + 1 < argc && std::strcmp(argv[i], "--delay") == 0) {
         const auto delay = DelayCentiseconds(argv[i + 1]);
         if (!delay) {
-            std::fprintf(stderr, "vxreader: --delay takes seconds from 0.01 to 655.35, not '%s'\n", argv[i + 1]);
+            std::fprintf(stderr, "vxreader: --delay takes seconds from 0.01 to 655.35, not '%s'\n",
+                         QuotedToken(argv[i + 1]).c_str());
             return 2;
         }
         request.delayCentiseconds = *delay;

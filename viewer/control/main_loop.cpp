@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/keys.h"
+#include "platform/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/control/marks.h"
@@ -149,12 +150,8 @@ void ToggleAutoPlay(ViewerContext& vx) {
     if (vx.autoPlay == 1) RestartAutoTimer(vx.autoTimer, vx.console.GetTime());
 }
 
-// Creates the game file anew as one line of nine blanks.
-void CreateEmptyGameFile(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (!file) return;
-    std::fputs("         \n", file);
-    std::fclose(file);
-}
+// Creates the game file anew as one line of nine blanks, written whole: a FIFO that took the
+// name meanwhile is replaced, not waited on, and a symlink is replaced, not written through.
+void CreateEmptyGameFile(const std::string& fileName) { ReplaceFile(fileName, "         \n"); }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
+#include "chess/shown_text.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
@@ -11,24 +12,35 @@
 
 namespace vx {
 
-// A FIFO or device is refused before it is opened, as a game text file is.
+// A FIFO or device is refused before it is opened, as a game text file is; a game text file
+// whose first bytes are binary data is refused on them.
 bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
     const std::string& name = vx.gameFileName;
+    const std::string shown = PrintableText(name);
     vx.gameNumber = 0;
-    if (!IsReadableRegularFile(name)) {
-        error = "can't read " + name;
+    InputFile file;
+    std::string why;
+    if (!file.Open(name, why)) {
+        error = shown + ": " + why;
         return false;
     }
     if (!LooksLikePgnFile(name)) {
+        if (LooksBinary(file.Start())) {
+            error = shown + ": " + BINARY_FILE_REASON;
+            return false;
+        }
         if (gameNumber == 0) return true;
-        error = name + ": game numbers are for PGN files";
+        error = shown + ": game numbers are for PGN files";
         return false;
     }
     const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) return false;
+    if (!vx.pgnFile.Open(name, error)) {
+        error = PrintableText(error);  // it names the file
+        return false;
+    }
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
-        error = name + ": no game " + std::to_string(n) +
+        error = shown + ": no game " + std::to_string(n) +
                 (vx.pgnFile.Error().empty() ? "" : " (" + vx.pgnFile.Error() + ")");
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chess/types.h"
+#include "platform/safe_file.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 
@@ -155,7 +156,8 @@ void LoadPieceImages(DisplayState& d) {
         d.pieceImageSet.push_back(slot);
         d.pieceImageLoaded.push_back(false);
     }
-    if (std::FILE* file = std::fopen(PIECE_FILE_NAME, "rb")) {
+    // Only a regular file: a FIFO in its place would hold the start-up for ever.
+    if (std::FILE* file = OpenRegularFileStream(PIECE_FILE_NAME)) {
         for (int i = 0; i < PIECE_IMAGE_COUNT; ++i) {
             uint8_t record[PIECE_IMAGE_BYTES];
             if (std::fseek(file, static_cast<long>(PIECE_IMAGE_BYTES) * i, SEEK_SET) != 0) break;
