@@ -59,7 +59,9 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& fileName, std::string& why) {
     fd_ = OpenRegularFile(fileName, why);
     if (fd_ < 0) return false;
-    buffer_ = std::make_unique_for_overwrite<char[]>(BLOCK_BYTES);
+    // Left uninitialised, as make_unique_for_overwrite would, which the web build's older
+    // standard library lacks.
+    buffer_.reset(new char[BLOCK_BYTES]);
     const ssize_t n = ReadFully(fd_, buffer_.get(), BLOCK_BYTES);
     if (n < 0) {
         why = std::strerror(errno);
