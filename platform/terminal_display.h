@@ -29,7 +29,8 @@ public:
         bool colour = true;            // square colours; else reverse video
         int answerTimeoutMs = 300;     // for the terminal's answers to our queries
         int escapeTimeoutMs = 30;      // a lone ESC: nothing followed within this time
-        bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP...
+        bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGSEGV...
+        bool multiplexer = false;      // inside tmux or screen: no graphics queries unless asked for
     };
     explicit TerminalDisplay(Options options);
     ~TerminalDisplay() override;
@@ -99,6 +100,7 @@ private:
     Framebuffer shownScreen_;
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
+    bool kittyShown_ = false;  // an image to delete when we leave
     uint64_t bytesWritten_ = 0;
 };
 

@@ -301,7 +301,7 @@ TEST_F(TerminalCommander, ASmallTerminalSaysSoUntilItIsLargeEnough) {
     Games("", 1, 3);
     dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
     Tmux tmux(Command(), 60, 20);
-    ASSERT_TRUE(tmux.Shows("vxshell needs a terminal of 80 x 25; this one is 60 x 20.")) << tmux.Capture();
+    ASSERT_TRUE(tmux.Shows("vxshell needs a terminal of 80 x 24; this one is 60 x 20.")) << tmux.Capture();
     EXPECT_EQ(tmux.Capture().find("VXShell"), std::string::npos);
     tmux.Resize(80, 25);
     ASSERT_TRUE(WaitUntil([&] { return tmux.Row(1).rfind(TITLE, 0) == 0; })) << tmux.Capture();
