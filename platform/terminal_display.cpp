@@ -224,6 +224,7 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
     o.utf8 = LocaleIsUtf8();
     o.colour = TerminalHasColour();
     o.multiplexer = InsideMultiplexer();
+    o.waitWhenTooSmall = true;
     return o;
 }
 
@@ -312,7 +313,9 @@ void TerminalDisplay::ComputeLayout() {
         const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
         if (pixelsKnown && a.kittyGraphics) method = Method::KITTY;
         else if (pixelsKnown && sixel) method = Method::SIXEL;
-        else if ((textLayout_.usable && shadow_) || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
+        // Block and braille pictures only when asked for (or when there is no text to lay
+        // out): too small to read in a terminal that can't hold the text board.
+        else if (shadow_ || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
     }
     if (method == Method::TEXT || method == Method::ASCII) {
         l.cols = cols;
@@ -396,22 +399,50 @@ bool TerminalDisplay::Open(const Framebuffer* screen) {
             Query();
     }
     ComputeLayout();
+    if (!layout_.usable && TextMethod() && options_.waitWhenTooSmall) WaitForRoom();
     if (!layout_.usable) {
-        Close();
+        // A key that ended the wait is left for whoever reads the terminal next.
+        Close(!keyEndedWait_);
         return false;
     }
     Redraw();
     return true;
 }
 
-bool TerminalDisplay::Close() {
+std::string TerminalDisplay::TooSmallMessage() const {
+    winsize size{};
+    ioctl(options_.outFd, TIOCGWINSZ, &size);
+    // Short lines, so even a tiny terminal shows them whole.
+    return "This terminal: " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+           "\r\nThe board needs: " + std::to_string(MIN_TEXT_COLS) + " x " + std::to_string(MIN_TEXT_ROWS);
+}
+
+void TerminalDisplay::WaitForRoom() {
+    keyEndedWait_ = false;
+    while (!layout_.usable && !endOfInput_) {
+        Write("\x1b[0m\x1b[2J\x1b[H" + TooSmallMessage() + "\r\nMake it larger,\r\nor Press any key.");
+        pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(fds, wakePipe_[0] >= 0 ? 2 : 1, -1) < 0) continue;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endOfInput_ = true;
+        else if (fds[0].revents & POLLIN) keyEndedWait_ = true;
+        if (keyEndedWait_ || endOfInput_) return;
+        char drain[64];
+        while (read(wakePipe_[0], drain, sizeof drain) > 0) {
+        }
+        ComputeLayout();
+    }
+}
+
+bool TerminalDisplay::Close() { return Close(true); }
+
+bool TerminalDisplay::Close(bool dropInput) {
     if (!open_) return true;
     if (kittyShown_) Write(KITTY_DELETE);
     kittyShown_ = false;
     signalRestore.kittyShown = 0;
     Write(LEAVE_SCREEN);
     // Late answers or keys must not reach whoever reads the terminal next.
-    tcflush(options_.inFd, TCIFLUSH);
+    if (dropInput) tcflush(options_.inFd, TCIFLUSH);
     const bool restored = tcsetattr(options_.inFd, TCSADRAIN, &saved_) == 0;
     if (options_.handleSignals) {
         signalRestore.active = 0;
@@ -435,7 +466,7 @@ void TerminalDisplay::Redraw() {
 void TerminalDisplay::Present() {
     if (!open_ || !screen_) return;
     if (!layout_.usable) {
-        if (!tooSmallShown_) Write("\x1b[0m\x1b[2J\x1b[HTerminal too small");
+        if (!tooSmallShown_) Write("\x1b[0m\x1b[2J\x1b[H" + (TextMethod() ? TooSmallMessage() : "Terminal too small"));
         tooSmallShown_ = true;
         return;
     }

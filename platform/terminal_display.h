@@ -31,6 +31,8 @@ public:
         int escapeTimeoutMs = 30;      // a lone ESC: nothing followed within this time
         bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGSEGV...
         bool multiplexer = false;      // inside tmux or screen: no graphics queries unless asked for
+        // Text below the smallest board: say so with both sizes, and wait for a resize or a key.
+        bool waitWhenTooSmall = false;
     };
     explicit TerminalDisplay(Options options);
     ~TerminalDisplay() override;
@@ -76,6 +78,11 @@ private:
     void Write(const std::string& bytes);
     void EnterScreen();
     void Redraw();  // after a size change: clear, and everything is sent again
+    bool Close(bool dropInput);
+    // Until the terminal is large enough for the text board, a key is pressed (left unread)
+    // or the terminal goes away.
+    void WaitForRoom();
+    std::string TooSmallMessage() const;
     void PresentCells();
     void PresentImage();
     void PresentText();
@@ -101,6 +108,7 @@ private:
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
     bool kittyShown_ = false;  // an image to delete when we leave
+    bool keyEndedWait_ = false;
     uint64_t bytesWritten_ = 0;
 };
 

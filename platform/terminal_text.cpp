@@ -12,8 +12,15 @@ namespace {
 constexpr int PANEL_CELLS = 26;
 // The file letters, a blank row and the three comment lines below the board.
 constexpr int ROWS_BELOW_BOARD = 5;
-constexpr int MIN_COLS = 80;
-constexpr int MIN_ROWS = 20;
+// Square colours (256-colour palette: tan and brown, as on a wooden board) and each side's
+// pieces: White bold bright white, Black black, readable on both squares whatever the
+// terminal's own background.
+constexpr const char* LIGHT_SQUARE_COLOUR = "48;5;180";
+constexpr const char* DARK_SQUARE_COLOUR = "48;5;137";
+constexpr const char* WHITE_PIECE_COLOUR = "1;38;5;231";
+constexpr const char* BLACK_PIECE_COLOUR = "38;5;16";
+// The narrowest square that still shows its piece between two blanks.
+constexpr int MIN_SQUARE_WIDTH = 3;
 // Rows the move panel and the title lines take beside the board: comments go below them.
 constexpr int PANEL_ROWS = 17;
 
@@ -44,9 +51,9 @@ public:
         screen_.rows = l.rows;
         screen_.cells.assign(static_cast<size_t>(l.cols) * l.rows, TextCell{});
     }
-    void Put(int col, int row, char32_t ch, CellStyle style) {
+    void Put(int col, int row, char32_t ch, CellStyle style, PieceSide side = PieceSide::NONE) {
         if (col < 0 || row < 0 || col >= screen_.cols || row >= screen_.rows) return;
-        screen_.cells[static_cast<size_t>(row) * screen_.cols + col] = TextCell{ch, style};
+        screen_.cells[static_cast<size_t>(row) * screen_.cols + col] = TextCell{ch, style, side};
     }
     TextScreen Take() { return std::move(screen_); }
 
@@ -64,8 +71,17 @@ void DrawSquares(Canvas& canvas, const TextShadow& shadow, const TextLayout& l, 
             const int x0 = l.boardColumn + col * l.squareWidth, y0 = row * l.squareHeight;
             for (int y = 0; y < l.squareHeight; ++y)
                 for (int x = 0; x < l.squareWidth; ++x) canvas.Put(x0 + x, y0 + y, U' ', s);
-            if (square.piece != ' ')
-                canvas.Put(x0 + l.squareWidth / 2, y0 + (l.squareHeight - 1) / 2, PieceSymbol(square.piece, style.unicode), s);
+            // Without colour the dark squares are dotted, so the squares tell apart without
+            // reverse video.
+            if (!style.colour && !square.light)
+                for (int y = 0; y < l.squareHeight; ++y)
+                    for (int x = 0; x < l.squareWidth; ++x)
+                        canvas.Put(x0 + x, y0 + y, style.unicode ? U'\u00B7' : U'.', s);
+            if (square.piece != ' ') {
+                const PieceSide side = square.piece >= 'a' ? PieceSide::BLACK : PieceSide::WHITE;
+                canvas.Put(x0 + l.squareWidth / 2, y0 + (l.squareHeight - 1) / 2, PieceSymbol(square.piece, style.unicode),
+                           s, side);
+            }
         }
 }
 
@@ -141,13 +157,17 @@ void DrawBox(Canvas& canvas, const TextShadow& shadow, size_t k, const TextLayou
         }
 }
 
-void AppendStyle(std::string& out, CellStyle s, const TextStyle& style) {
-    switch (s) {
-        case CellStyle::PLAIN: out += "\x1b[0m"; break;
-        case CellStyle::INVERSE: out += "\x1b[0;7m"; break;
-        case CellStyle::LIGHT_SQUARE: out += style.colour ? "\x1b[0;30;47m" : "\x1b[0;7m"; break;
-        case CellStyle::DARK_SQUARE: out += style.colour ? "\x1b[0;30;43m" : "\x1b[0m"; break;
+void AppendStyle(std::string& out, const TextCell& cell, const TextStyle& style) {
+    const bool square = cell.style == CellStyle::LIGHT_SQUARE || cell.style == CellStyle::DARK_SQUARE;
+    if (!square) {
+        out += cell.style == CellStyle::INVERSE ? "\x1b[0;7m" : "\x1b[0m";
+        return;
     }
+    out += "\x1b[0";
+    if (cell.side == PieceSide::WHITE) out += style.colour ? std::string(";") + WHITE_PIECE_COLOUR : ";1";
+    if (cell.side == PieceSide::BLACK && style.colour) out += std::string(";") + BLACK_PIECE_COLOUR;
+    if (style.colour) out += std::string(";") + (cell.style == CellStyle::LIGHT_SQUARE ? LIGHT_SQUARE_COLOUR : DARK_SQUARE_COLOUR);
+    out += "m";
 }
 
 }  // namespace
@@ -159,12 +179,14 @@ TextLayout LayOutText(int cols, int rows) {
     l.squareHeight = std::max(1, (rows - ROWS_BELOW_BOARD) / 8);
     // Cells are about twice as tall as wide: 5 : 2 cells make a square a little wider than tall.
     l.squareWidth = std::min((5 * l.squareHeight + 1) / 2, (cols - 2 - PANEL_CELLS - 2) / 8);
+    // Narrower terminals keep the narrowest squares and give the panel what is left.
+    if (cols >= MIN_TEXT_COLS) l.squareWidth = std::max(l.squareWidth, MIN_SQUARE_WIDTH);
     l.boardColumn = 1;
     l.rankColumn = l.boardColumn + 8 * l.squareWidth + 1;
     l.panelColumn = l.rankColumn + 2;
     l.fileRow = 8 * l.squareHeight;
     l.bottomRow = std::max(l.fileRow + 2, PANEL_ROWS);
-    l.usable = cols >= MIN_COLS && rows >= MIN_ROWS && l.squareWidth >= 3;
+    l.usable = cols >= MIN_TEXT_COLS && rows >= MIN_TEXT_ROWS && l.squareWidth >= MIN_SQUARE_WIDTH;
     return l;
 }
 
@@ -183,7 +205,7 @@ std::string TextUpdate(const TextScreen& shown, const TextScreen& next, const Te
     constexpr int GAP_CELLS = 3;
     std::string out;
     bool styleKnown = false;
-    CellStyle current = CellStyle::PLAIN;
+    TextCell current;  // its style and side: the attributes in force
     for (int row = 0; row < next.rows; ++row) {
         int col = 0;
         while (col < next.cols) {
@@ -205,15 +227,15 @@ std::string TextUpdate(const TextScreen& shown, const TextScreen& next, const Te
             out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
             for (int c = col; c < end; ++c) {
                 const TextCell& cell = next.At(c, row);
-                if (!styleKnown || cell.style != current) AppendStyle(out, cell.style, style);
+                if (!styleKnown || cell.style != current.style || cell.side != current.side) AppendStyle(out, cell, style);
                 styleKnown = true;
-                current = cell.style;
+                current = cell;
                 AppendUtf8(out, static_cast<unsigned>(cell.ch));
             }
             col = end;
         }
     }
-    if (styleKnown && current != CellStyle::PLAIN) out += "\x1b[0m";
+    if (styleKnown && (current.style != CellStyle::PLAIN || current.side != PieceSide::NONE)) out += "\x1b[0m";
     return out;
 }
 

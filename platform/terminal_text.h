@@ -11,12 +11,16 @@
 
 namespace vx {
 
-// How a terminal cell looks; square colours give way to reverse video without colour.
+// How a terminal cell looks. Without colour the squares are plain, the dark ones dotted
+// where no piece stands, so nothing under a piece is ever in reverse video.
 enum class CellStyle : uint8_t { PLAIN, INVERSE, LIGHT_SQUARE, DARK_SQUARE };
+// Whose piece a square's cell shows: each side has its own foreground.
+enum class PieceSide : uint8_t { NONE, WHITE, BLACK };
 
 struct TextCell {
     char32_t ch = U' ';
     CellStyle style = CellStyle::PLAIN;
+    PieceSide side = PieceSide::NONE;
     bool operator==(const TextCell&) const = default;
 };
 
@@ -38,12 +42,15 @@ struct TextLayout {
     int panelColumn = 0;  // what the screen shows right of the board
     int bottomRow = 0;    // and below it (the comment lines)
 };
-// Squares grow with the terminal, about 5 : 2 cells so they look square; at least 80 x 20.
+// Squares grow with the terminal, about 5 : 2 cells so they look square; at least 50 x 20
+// (below 80 columns the squares are 3 cells wide and the panel takes what is left).
 TextLayout LayOutText(int cols, int rows);
+constexpr int MIN_TEXT_COLS = 50;
+constexpr int MIN_TEXT_ROWS = 20;
 
 struct TextStyle {
     bool unicode = true;  // chess symbols and box-drawing frames; else letters and +-|
-    bool colour = true;   // square colours; else reverse video for light squares
+    bool colour = true;   // square colours and a foreground for each side; else plain and dotted
 };
 
 TextScreen RenderText(const TextShadow& shadow, const TextLayout& layout, const TextStyle& style);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +122,10 @@ protected:
         wrong.clear();
         for (const auto& [square, letter] : squares) {
             const Place p = PieceCell(l, square);
-            if (CellAt(cells, p.col, p.row) != Symbol(letter, unicode)) wrong += square + " ";
+            const std::string shown = CellAt(cells, p.col, p.row);
+            // Without colour an empty dark square is dotted.
+            const bool empty = letter == " " && (shown == " " || shown == "\u00B7" || shown == ".");
+            if (shown != Symbol(letter, unicode) && !empty) wrong += square + " ";
         }
         return wrong.empty();
     });
@@ -222,6 +227,143 @@ TEST_F(TextViewer, OutsideUtf8SendsOnlyAscii) {
     const std::string out = dir_.Read("out.bin");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }), 0);
+}
+
+// How a captured cell looks (tmux capture-pane -e): its text and the attributes in force.
+struct StyledCell {
+    std::string text;
+    std::string fg, bg;
+    bool bold = false, reverse = false;
+};
+
+// Applies one SGR sequence's parameters to the current attributes.
+void ApplySgr(const std::string& params, StyledCell& a) {
+    std::vector<int> p;
+    std::stringstream in(params);
+    std::string item;
+    while (std::getline(in, item, ';')) p.push_back(item.empty() ? 0 : std::stoi(item));
+    if (p.empty()) p.push_back(0);
+    for (size_t i = 0; i < p.size(); ++i) {
+        const int v = p[i];
+        auto extended = [&] {
+            std::string colour = std::to_string(v);
+            const size_t count = i + 1 < p.size() && p[i + 1] == 5 ? 2 : 4;
+            for (size_t k = 1; k <= count && i + k < p.size(); ++k) colour += ";" + std::to_string(p[i + k]);
+            i += count;
+            return colour;
+        };
+        if (v == 0) a = StyledCell{};
+        else if (v == 1) a.bold = true;
+        else if (v == 22) a.bold = false;
+        else if (v == 7) a.reverse = true;
+        else if (v == 27) a.reverse = false;
+        else if (v == 38) a.fg = extended();
+        else if (v == 48) a.bg = extended();
+        else if (v == 39) a.fg.clear();
+        else if (v == 49) a.bg.clear();
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) a.fg = std::to_string(v);
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) a.bg = std::to_string(v);
+    }
+}
+
+std::vector<std::vector<StyledCell>> StyledCells(const std::string& capture) {
+    std::vector<std::vector<StyledCell>> rows;
+    std::istringstream lines(capture);
+    std::string line;
+    while (std::getline(lines, line)) {
+        StyledCell current;
+        std::vector<StyledCell> row;
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 2, "\x1b[") == 0) {
+                const size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+                if (end == std::string::npos) break;
+                if (line[end] == 'm') ApplySgr(line.substr(i + 2, end - i - 2), current);
+                i = end + 1;
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(line[i]);
+            const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            StyledCell cell = current;
+            cell.text = line.substr(i, n);
+            row.push_back(cell);
+            i += n;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Braille patterns are U+2800 to U+28FF: E2 A0..A3 in UTF-8.
+bool HasBraille(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xE2 && (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0)
+            return true;
+    return false;
+}
+
+TEST_F(TextViewer, EachSidesPiecesAreToldApartAtEverySizeWithAndWithoutColour) {
+    struct Case {
+        int cols, rows;
+        const char* env;
+        bool colour;
+    } cases[] = {{50, 20, "", true},          {79, 24, "", true},   {80, 24, "", true},
+                 {120, 40, "", true},         {200, 60, "", true},  {80, 24, " NO_COLOR=1", false},
+                 {60, 24, " TERM=vt100", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + c.env);
+        std::filesystem::remove(dir_.File("go.txt"));
+        std::filesystem::remove(dir_.File("after.txt"));
+        Tmux tmux(Command(std::string("C.UTF-8") + c.env), c.cols, c.rows);
+        Start(tmux, false);
+        const TextLayout l = LayOutText(c.cols, c.rows);
+        ASSERT_TRUE(l.usable);
+        ASSERT_TRUE(ShowsPieces(tmux, l, true, AllSquaresAtStart()));
+        EXPECT_FALSE(HasBraille(tmux.Capture()));
+        const auto cells = StyledCells(tmux.CaptureStyled());
+        auto at = [&](const Place& p) {
+            return p.row < static_cast<int>(cells.size()) && p.col < static_cast<int>(cells[p.row].size())
+                       ? cells[p.row][p.col]
+                       : StyledCell{};
+        };
+        std::set<std::string> white, black;
+        for (const auto& [square, letter] : AllSquaresAtStart()) {
+            if (letter == " ") continue;
+            const StyledCell cell = at(PieceCell(l, square));
+            EXPECT_FALSE(cell.reverse) << square << " is in reverse video";
+            (std::isupper(static_cast<unsigned char>(letter[0])) ? white : black)
+                .insert(cell.fg + (cell.bold ? " bold" : ""));
+        }
+        if (c.colour) {
+            // One look for each side, and not the same one.
+            ASSERT_EQ(white.size(), 1u);
+            ASSERT_EQ(black.size(), 1u);
+            EXPECT_NE(white.begin()->substr(0, white.begin()->find(' ')), black.begin()->substr(0, black.begin()->find(' ')));
+        } else {
+            // The dark square a1 is dotted beside its piece, the light square b1 blank.
+            EXPECT_EQ(at({l.boardColumn, 7 * l.squareHeight}).text, "\u00B7");
+            EXPECT_EQ(at({l.boardColumn + l.squareWidth, 7 * l.squareHeight}).text, " ");
+        }
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+        tmux.Keys("Y");
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+    }
+}
+
+TEST_F(TextViewer, BelowTheSmallestBoardBothSizesAreShownUntilTheTerminalGrows) {
+    Tmux tmux(Command("C.UTF-8"), 45, 18);
+    Start(tmux, false);
+    ASSERT_TRUE(tmux.Shows("This terminal: 45 x 18")) << tmux.Capture();
+    EXPECT_TRUE(tmux.Shows("The board needs: 50 x 20")) << tmux.Capture();
+    tmux.Resize(50, 20);
+    ASSERT_TRUE(ShowsPieces(tmux, LayOutText(50, 20), true, AllSquaresAtStart()));
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(dir_.Read("status.txt"), "0\n");
+    EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
 }
 
 // The size of a file that stopped growing.
