@@ -127,6 +127,8 @@ void OnStop(int) {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
+    // Where nothing stopped us (no job control) SIGCONT never comes: take the terminal now.
+    OnContinue(0);
     errno = saved;
 }
 
