@@ -28,6 +28,7 @@ constexpr int CURSES_ENTER = KEY_ENTER;
 #include "platform/keys.h"
 
 #include "platform/ending_signals.h"
+#include "platform/locale_name.h"
 #include "platform/text_cells.h"
 #include "platform/text_screen.h"
 
@@ -95,7 +96,8 @@ class TerminalConsole : public SystemTextConsole {
 public:
     // False, with the reason in `failure`, when the terminal can't show the commander.
     bool Open(std::string& failure) {
-        std::setlocale(LC_ALL, "");
+        // A UTF-8 locale that is not installed here: ncurses still needs one to send UTF-8.
+        if (!std::setlocale(LC_ALL, "") && LocaleNameSaysUtf8(UserLocaleName())) std::setlocale(LC_CTYPE, "C.UTF-8");
         utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
         if (tcgetattr(STDIN_FILENO, &crashRestore.saved) != 0) {
             failure = "needs a terminal on standard input and output";

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/locale_name.h"
+
 namespace vx {
 
 namespace {
@@ -174,10 +176,11 @@ void RemoveSignalHandlers() {
 }
 
 // Whether the user's locale (as setlocale(LC_ALL, "") would set it) uses UTF-8; the
-// process's own locale stays as it is.
+// process's own locale stays as it is. A locale not installed here still names its
+// codeset: the terminal is the user's, set up for that name.
 bool LocaleIsUtf8() {
     const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr)) return false;
+    if (user == static_cast<locale_t>(nullptr)) return LocaleNameSaysUtf8(UserLocaleName());
     const std::string codeset = nl_langinfo_l(CODESET, user);
     freelocale(user);
     return codeset == "UTF-8" || codeset == "utf8";

@@ -477,6 +477,14 @@ TEST_F(TerminalCommander, WithoutUtf8TheBoxIsDrawnInAscii) {
     ExpectEndedWithTheTerminalAsBefore("0");
 }
 
+TEST_F(TerminalCommander, AUtf8LocaleNotInstalledHereStillGetsTheDrawnBox) {
+    Tmux tmux(Command("LC_ALL=xx_YY.UTF-8"));
+    ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
+    EXPECT_EQ(tmux.Row(2), "╒═══════╤" + Repeat("═", 70) + "╕");
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
 TEST_F(TerminalCommander, SignalsGiveTheTerminalBack) {
     struct Case {
         const char* name;

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/keys.h"
+#include "platform/locale_name.h"
 #include "platform/png_io.h"
 #include "platform/terminal_display.h"
 #include "tests/support/run_program.h"
@@ -598,6 +599,22 @@ TEST(ViewerOnATerminal, StoppedAndContinuedFromOutsideTakesRawModeBackAndRedraws
     kill(viewer.Pid(), SIGTERM);
     ASSERT_TRUE(viewer.WaitForEnd().has_value());
     EXPECT_EQ(Settings(terminal.Slave()), cooked);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(LocaleName, TheCodesetIsReadFromTheNameInAnySpelling) {
+    const struct {
+        const char* name;
+        bool utf8;
+    } cases[] = {{"en_US.UTF-8", true}, {"de_DE.utf8", true},     {"C.UTF-8", true},   {"sr_RS.UTF-8@latin", true},
+                 {"ja_JP.UTF8", true},  {"en_US.ISO-8859-1", false}, {"en_US", false}, {"C", false},
+                 {"POSIX", false},      {"", false},               {"fr_FR@euro", false}};
+    for (const auto& c : cases) EXPECT_EQ(LocaleNameSaysUtf8(c.name), c.utf8) << c.name;
 }
 
 }  // namespace

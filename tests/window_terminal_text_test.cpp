@@ -351,6 +351,17 @@ TEST_F(TextViewer, EachSidesPiecesAreToldApartAtEverySizeWithAndWithoutColour) {
     }
 }
 
+TEST_F(TextViewer, AUtf8LocaleNotInstalledHereStillGetsChessSymbols) {
+    // No machine has this locale; its name says UTF-8 all the same.
+    Tmux tmux(Command("xx_YY.UTF-8"), 80, 24);
+    Start(tmux, false);
+    ASSERT_TRUE(ShowsPieces(tmux, LayOutText(80, 24), true, AllSquaresAtStart()));
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+}
+
 TEST_F(TextViewer, BelowTheSmallestBoardBothSizesAreShownUntilTheTerminalGrows) {
     Tmux tmux(Command("C.UTF-8"), 45, 18);
     Start(tmux, false);

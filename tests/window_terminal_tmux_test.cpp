@@ -241,6 +241,21 @@ TEST_F(TerminalViewer, CtrlZUnderTheCommanderStopsBothAndFgGivesTheScreenToTheVi
     EXPECT_EQ(tmux.Capture().find("^["), std::string::npos);
 }
 
+TEST_F(TerminalViewer, ADeadDisplayLeavesNoWindowLibraryMessageOnTheTerminal) {
+    // Standard error on the pane too: whatever the window libraries print would show.
+    Tmux tmux("cd " + Quote(dir_.Path()) + " && stty -g > before.txt; env -u XDG_RUNTIME_DIR -u VX_DISPLAY " +
+                  "DISPLAY=:9797 WAYLAND_DISPLAY=vx-test-nothing " + Quote(test::BinDir() + "/vxreader") +
+                  " 1.GAM 2>&1; stty -g > after.tmp; mv after.tmp after.txt; sleep 60",
+              100, 30);
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("\u265C") != std::string::npos; })) << tmux.Capture();
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ExpectSettingsAsBefore();
+    EXPECT_EQ(tmux.Capture().find("XDG_RUNTIME_DIR"), std::string::npos) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("rror"), std::string::npos) << tmux.Capture();
+}
+
 TEST_F(TerminalViewer, ARunInTextModeLeavesThePaneTitleAsItWas) {
     Tmux tmux("cd " + Quote(dir_.Path()) + " && stty -g > before.txt; sleep 1; VX_DISPLAY=terminal " +
                   Quote(test::BinDir() + "/vxreader") + " 1.GAM; stty -g > after.tmp; mv after.tmp after.txt; sleep 60",
