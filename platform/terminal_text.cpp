@@ -51,7 +51,7 @@ public:
         screen_.rows = l.rows;
         screen_.cells.assign(static_cast<size_t>(l.cols) * l.rows, TextCell{});
     }
-    void Put(int col, int row, char32_t ch, CellStyle style, PieceSide side = PieceSide::NONE) {
+    void Put(int col, int row, char32_t ch, CellStyle style, PieceOwner side = PieceOwner::NONE) {
         if (col < 0 || row < 0 || col >= screen_.cols || row >= screen_.rows) return;
         screen_.cells[static_cast<size_t>(row) * screen_.cols + col] = TextCell{ch, style, side};
     }
@@ -78,7 +78,7 @@ void DrawSquares(Canvas& canvas, const TextShadow& shadow, const TextLayout& l, 
                     for (int x = 0; x < l.squareWidth; ++x)
                         canvas.Put(x0 + x, y0 + y, style.unicode ? U'\u00B7' : U'.', s);
             if (square.piece != ' ') {
-                const PieceSide side = square.piece >= 'a' ? PieceSide::BLACK : PieceSide::WHITE;
+                const PieceOwner side = square.piece >= 'a' ? PieceOwner::BLACK : PieceOwner::WHITE;
                 canvas.Put(x0 + l.squareWidth / 2, y0 + (l.squareHeight - 1) / 2, PieceSymbol(square.piece, style.unicode),
                            s, side);
             }
@@ -164,8 +164,8 @@ void AppendStyle(std::string& out, const TextCell& cell, const TextStyle& style)
         return;
     }
     out += "\x1b[0";
-    if (cell.side == PieceSide::WHITE) out += style.colour ? std::string(";") + WHITE_PIECE_COLOUR : ";1";
-    if (cell.side == PieceSide::BLACK && style.colour) out += std::string(";") + BLACK_PIECE_COLOUR;
+    if (cell.side == PieceOwner::WHITE) out += style.colour ? std::string(";") + WHITE_PIECE_COLOUR : ";1";
+    if (cell.side == PieceOwner::BLACK && style.colour) out += std::string(";") + BLACK_PIECE_COLOUR;
     if (style.colour) out += std::string(";") + (cell.style == CellStyle::LIGHT_SQUARE ? LIGHT_SQUARE_COLOUR : DARK_SQUARE_COLOUR);
     out += "m";
 }
@@ -235,7 +235,7 @@ std::string TextUpdate(const TextScreen& shown, const TextScreen& next, const Te
             col = end;
         }
     }
-    if (styleKnown && (current.style != CellStyle::PLAIN || current.side != PieceSide::NONE)) out += "\x1b[0m";
+    if (styleKnown && (current.style != CellStyle::PLAIN || current.side != PieceOwner::NONE)) out += "\x1b[0m";
     return out;
 }
 

@@ -15,12 +15,12 @@ namespace vx {
 // where no piece stands, so nothing under a piece is ever in reverse video.
 enum class CellStyle : uint8_t { PLAIN, INVERSE, LIGHT_SQUARE, DARK_SQUARE };
 // Whose piece a square's cell shows: each side has its own foreground.
-enum class PieceSide : uint8_t { NONE, WHITE, BLACK };
+enum class PieceOwner : uint8_t { NONE, WHITE, BLACK };
 
 struct TextCell {
     char32_t ch = U' ';
     CellStyle style = CellStyle::PLAIN;
-    PieceSide side = PieceSide::NONE;
+    PieceOwner side = PieceOwner::NONE;
     bool operator==(const TextCell&) const = default;
 };
 
