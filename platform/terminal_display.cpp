@@ -487,14 +487,16 @@ void TerminalDisplay::Present() {
 }
 
 void TerminalDisplay::PresentText() {
-    if (shownValid_ && shownVersion_ == shadow_->Version()) return;
+    const uint64_t listingVersion = listing_ ? listing_->version : 0;
+    if (shownValid_ && shownVersion_ == shadow_->Version() && shownListingVersion_ == listingVersion) return;
     const TextStyle style{chosen_ == Method::TEXT, options_.colour};
-    TextScreen next = RenderText(*shadow_, textLayout_, style);
+    TextScreen next = RenderText(*shadow_, textLayout_, style, listing_);
     if (!shownValid_) shownText_ = TextScreen{};
     const std::string update = TextUpdate(shownText_, next, style);
     if (!update.empty()) Write(update);
     shownText_ = std::move(next);
     shownVersion_ = shadow_->Version();
+    shownListingVersion_ = listingVersion;
     shownValid_ = true;
 }
 

@@ -48,6 +48,7 @@ public:
     bool Close() override;
     void Present() override;
     void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
+    void ShowListing(const GameListing* listing) override { listing_ = listing; }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -96,6 +97,8 @@ private:
     bool endOfInput_ = false;
     const Framebuffer* screen_ = nullptr;
     const TextShadow* shadow_ = nullptr;
+    const GameListing* listing_ = nullptr;
+    uint64_t shownListingVersion_ = 0;
     bool queried_ = false;  // the terminal is asked once a run: a late answer would read as a key
     TextLayout textLayout_;
     TextScreen shownText_;

@@ -23,6 +23,8 @@ constexpr const char* BLACK_PIECE_COLOUR = "38;5;16";
 constexpr int MIN_SQUARE_WIDTH = 3;
 // Rows the move panel and the title lines take beside the board: comments go below them.
 constexpr int PANEL_ROWS = 17;
+// The listing's columns, with the two blank ones before it.
+constexpr int LISTING_CELLS = 32;
 
 char32_t PieceSymbol(char piece, bool unicode) {
     static constexpr char LETTERS[] = "KQRBNPkqrbnp";
@@ -157,6 +159,52 @@ void DrawBox(Canvas& canvas, const TextShadow& shadow, size_t k, const TextLayou
         }
 }
 
+// Text from (col, row) on, cut to `width` cells.
+void PutText(Canvas& canvas, int col, int row, const std::string& text, int width, CellStyle style = CellStyle::PLAIN) {
+    for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i) canvas.Put(col + i, row, TextSymbol(text[i]), style);
+}
+
+void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l) {
+    int row = 0;
+    for (const std::string& line : listing.header) PutText(canvas, l.listColumn, row++, line, l.listWidth);
+    if (!listing.header.empty()) ++row;
+    for (const std::string& line : listing.cues) PutText(canvas, l.listColumn, row++, line, l.listWidth);
+    ++row;
+    // White's and Black's half-moves side by side, a move number a line; the current
+    // half-move in reverse video; marked moves with a '*' after their number.
+    const int lines = (static_cast<int>(listing.moves.size()) + 1) / 2;
+    const int visible = std::max(0, l.rows - row);
+    const int currentLine = std::max(0, listing.current) / 2;
+    int first = std::max(0, std::min(currentLine - visible / 2, lines - visible));
+    constexpr int NUMBER_CELLS = 5, MOVE_CELLS = 9;
+    for (int line = first; line < lines && row < l.rows; ++line, ++row) {
+        const int number = listing.firstMoveNumber + line;
+        const bool marked = std::find(listing.markedMoves.begin(), listing.markedMoves.end(), number) != listing.markedMoves.end();
+        std::string label = std::to_string(number) + (marked ? "*" : ".");
+        label.insert(0, std::max(0, NUMBER_CELLS - 1 - static_cast<int>(label.size())), ' ');
+        PutText(canvas, l.listColumn, row, label, l.listWidth);
+        for (int side = 0; side < 2; ++side) {
+            const int index = line * 2 + side;
+            if (index >= static_cast<int>(listing.moves.size())) break;
+            const int col = NUMBER_CELLS + side * MOVE_CELLS;
+            if (col + MOVE_CELLS > l.listWidth) break;
+            const CellStyle style = index == listing.current ? CellStyle::INVERSE : CellStyle::PLAIN;
+            PutText(canvas, l.listColumn + col, row, listing.moves[index], MOVE_CELLS - 1, style);
+        }
+    }
+    // The whole comment below the board, in place of the screen's first lines of it.
+    if (!listing.comment.empty()) {
+        const int width = l.listColumn - 2;
+        for (int r = l.bottomRow; r < l.rows; ++r)
+            for (int c = 0; c < width; ++c) canvas.Put(c, r, U' ', CellStyle::PLAIN);
+        int r = l.bottomRow;
+        for (const std::string& line : listing.comment) {
+            if (r >= l.rows) break;
+            PutText(canvas, 1, r++, line, width - 1);
+        }
+    }
+}
+
 void AppendStyle(std::string& out, const TextCell& cell, const TextStyle& style) {
     const bool square = cell.style == CellStyle::LIGHT_SQUARE || cell.style == CellStyle::DARK_SQUARE;
     if (!square) {
@@ -178,7 +226,8 @@ TextLayout LayOutText(int cols, int rows) {
     l.rows = rows;
     l.squareHeight = std::max(1, (rows - ROWS_BELOW_BOARD) / 8);
     // Cells are about twice as tall as wide: 5 : 2 cells make a square a little wider than tall.
-    l.squareWidth = std::min((5 * l.squareHeight + 1) / 2, (cols - 2 - PANEL_CELLS - 2) / 8);
+    const bool listing = cols >= LISTING_MIN_COLS && rows >= LISTING_MIN_ROWS;
+    l.squareWidth = std::min((5 * l.squareHeight + 1) / 2, (cols - 2 - PANEL_CELLS - 2 - (listing ? LISTING_CELLS : 0)) / 8);
     // Narrower terminals keep the narrowest squares and give the panel what is left.
     if (cols >= MIN_TEXT_COLS) l.squareWidth = std::max(l.squareWidth, MIN_SQUARE_WIDTH);
     l.boardColumn = 1;
@@ -186,14 +235,20 @@ TextLayout LayOutText(int cols, int rows) {
     l.panelColumn = l.rankColumn + 2;
     l.fileRow = 8 * l.squareHeight;
     l.bottomRow = std::max(l.fileRow + 2, PANEL_ROWS);
+    if (listing) {
+        l.listColumn = l.panelColumn + PANEL_CELLS + 2;
+        l.listWidth = cols - l.listColumn;
+    }
     l.usable = cols >= MIN_TEXT_COLS && rows >= MIN_TEXT_ROWS && l.squareWidth >= MIN_SQUARE_WIDTH;
     return l;
 }
 
-TextScreen RenderText(const TextShadow& shadow, const TextLayout& layout, const TextStyle& style) {
+TextScreen RenderText(const TextShadow& shadow, const TextLayout& layout, const TextStyle& style,
+                      const GameListing* listing) {
     Canvas canvas(layout);
     if (shadow.BoardKnown()) DrawSquares(canvas, shadow, layout, style);
     DrawScreenText(canvas, shadow, layout);
+    if (listing && layout.listColumn > 0 && shadow.BoardKnown()) DrawListing(canvas, *listing, layout);
     for (size_t k = 0; k < shadow.OpenBoxes(); ++k) DrawBox(canvas, shadow, k, layout, style);
     return canvas.Take();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cctype>
 #include <filesystem>
@@ -50,11 +51,12 @@ std::vector<std::vector<std::string>> Cells(const std::string& capture) {
     return rows;
 }
 
-// The text on the screen from (col, row) to the end of that row, trailing blanks dropped.
-std::string RowFrom(const std::vector<std::vector<std::string>>& cells, int col, int row) {
+// The text on the screen from (col, row) to the end of that row, or to column `end`,
+// trailing blanks dropped.
+std::string RowFrom(const std::vector<std::vector<std::string>>& cells, int col, int row, int end = INT_MAX) {
     if (row >= static_cast<int>(cells.size())) return {};
     std::string text;
-    for (size_t c = col; c < cells[row].size(); ++c) text += cells[row][c];
+    for (int c = col; c < static_cast<int>(cells[row].size()) && c < end; ++c) text += cells[row][c];
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -161,7 +163,9 @@ void Replay(Tmux& tmux, const TextLayout& l, bool unicode) {
     tmux.Keys("Down");
     tmux.Keys("Down");
     ASSERT_TRUE(ShowsPieces(tmux, l, unicode, {{"e2", " "}, {"e4", "P"}, {"e7", " "}, {"e5", "p"}}));
-    EXPECT_TRUE(WaitUntil([&] { return RowFrom(Cells(tmux.Capture()), l.panelColumn, 0) == "   1  e2-e4    e7-e5"; }))
+    // The move panel alone: a large terminal's listing stands right of it.
+    const int panelEnd = l.listColumn > 0 ? l.listColumn : INT_MAX;
+    EXPECT_TRUE(WaitUntil([&] { return RowFrom(Cells(tmux.Capture()), l.panelColumn, 0, panelEnd) == "   1  e2-e4    e7-e5"; }))
         << tmux.Capture();
 
     tmux.Keys("F1");
@@ -343,6 +347,81 @@ TEST_F(TextViewer, EachSidesPiecesAreToldApartAtEverySizeWithAndWithoutColour) {
             EXPECT_EQ(at({l.boardColumn, 7 * l.squareHeight}).text, "\u00B7");
             EXPECT_EQ(at({l.boardColumn + l.squareWidth, 7 * l.squareHeight}).text, " ");
         }
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+        tmux.Keys("Y");
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+    }
+}
+
+// The listing's rows, from its column to the end of each row, leading blanks dropped.
+std::vector<std::string> ListingRows(Tmux& tmux, const TextLayout& l) {
+    std::vector<std::string> rows;
+    const auto cells = Cells(tmux.Capture());
+    for (int row = 0; row < l.rows; ++row) {
+        const std::string text = RowFrom(cells, l.listColumn, row);
+        const size_t first = text.find_first_not_of(' ');
+        rows.push_back(first == std::string::npos ? std::string{} : text.substr(first));
+    }
+    return rows;
+}
+
+bool HasRow(const std::vector<std::string>& rows, const std::string& text) {
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+TEST_F(TextViewer, ALargeTerminalListsTheGameInSanBesideTheBoard) {
+    dir_.Write("1.GAM", std::string("@Paul Morphy\n@Duke Karl\n@Paris 1858\n") + GAME);
+    const std::vector<std::string> sanLines = {
+        "1. e4       e5",  "2* Nf3      Nc6", "3. Bb5      a6",  "4. Ba4      Nf6",  "5. d3       d6",  "6. c3       Be7",
+        "7. Nbd2     Bd7", "8. h3       h6",  "9. a3       a5",  "10. b3       b6", "11. g3       g6", "12. h4       h5"};
+    for (const Size size : {Size{120, 40}, Size{200, 60}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        std::filesystem::remove(dir_.File("go.txt"));
+        std::filesystem::remove(dir_.File("after.txt"));
+        Tmux tmux(Command("C.UTF-8"), size.cols, size.rows);
+        Start(tmux, false);
+        const TextLayout l = LayOutText(size.cols, size.rows);
+        ASSERT_GT(l.listColumn, 0);
+        ASSERT_TRUE(ShowsPieces(tmux, l, true, AllSquaresAtStart()));
+        ASSERT_TRUE(WaitUntil([&] { return HasRow(ListingRows(tmux, l), "Paul Morphy - Duke Karl"); })) << tmux.Capture();
+        EXPECT_TRUE(HasRow(ListingRows(tmux, l), "Paris 1858"));
+        EXPECT_TRUE(HasRow(ListingRows(tmux, l), "White to move"));
+
+        // Three half-moves in, marked: every move so far in SAN, the current one highlighted.
+        tmux.Keys("Down Down Down Space");
+        // The mark's message box waits for a key.
+        ASSERT_TRUE(tmux.Shows("Current Move is MARKED")) << tmux.Capture();
+        tmux.Keys("x");
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto shown = ListingRows(tmux, l);
+            return HasRow(shown, "Last move: 2. Nf3") && HasRow(shown, "Marked: 2");
+        })) << tmux.Capture();
+        const auto rows = ListingRows(tmux, l);
+        EXPECT_TRUE(HasRow(rows, "Black to move"));
+        EXPECT_TRUE(HasRow(rows, "Marked: 2"));
+        EXPECT_TRUE(HasRow(rows, "1. e4       e5"));
+        EXPECT_TRUE(HasRow(rows, "2* Nf3      Nc6"));
+        const auto styled = StyledCells(tmux.CaptureStyled());
+        const auto at = std::find(rows.begin(), rows.end(), "2* Nf3      Nc6");
+        ASSERT_NE(at, rows.end());
+        const int row = static_cast<int>(at - rows.begin());
+        const int nf3 = l.listColumn + 5;  // after the move number
+        ASSERT_LT(row, static_cast<int>(styled.size()));
+        ASSERT_LT(nf3 + 9, static_cast<int>(styled[row].size()));
+        EXPECT_TRUE(styled[row][nf3].reverse) << "the current half-move is not highlighted";
+        EXPECT_FALSE(styled[row][nf3 + 9].reverse) << "Black's reply is highlighted too";
+
+        // To the end: all twelve moves, check and side to move as the position has them.
+        tmux.Keys("M-g");
+        ASSERT_TRUE(tmux.Shows("Go to what move number?")) << tmux.Capture();
+        tmux.Text("12");
+        tmux.Keys("Enter");
+        tmux.Keys("Down");
+        ASSERT_TRUE(WaitUntil([&] { return HasRow(ListingRows(tmux, l), "Last move: 12... h5"); })) << tmux.Capture();
+        const auto end = ListingRows(tmux, l);
+        for (const std::string& line : sanLines) EXPECT_TRUE(HasRow(end, line)) << line << "\n" << tmux.Capture();
         tmux.Keys("Escape");
         ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
         tmux.Keys("Y");
