@@ -137,7 +137,14 @@ void DrawBox(Canvas& canvas, const TextShadow& shadow, size_t k, const TextLayou
             used = {std::min(used.x0, col), std::min(used.y0, row), std::max(used.x1, col), std::max(used.y1, row)};
         }
     if (used.x1 < used.x0) return;
-    const int width = used.x1 - used.x0 + 5, height = used.y1 - used.y0 + 3;
+    // A box wider than a narrow terminal keeps its frame whole: less margin, then its text cut.
+    int margin = 2;
+    int width = used.x1 - used.x0 + 1 + 2 * margin;
+    if (width > l.cols) {
+        margin = 1;
+        width = std::min(l.cols, used.x1 - used.x0 + 1 + 2 * margin);
+    }
+    const int height = used.y1 - used.y0 + 3;
     const int boardWidth = 8 * l.squareWidth + 2, boardHeight = 8 * l.squareHeight;
     const int left = std::max(0, std::min(l.cols - width, l.boardColumn + (boardWidth - width) / 2));
     const int top = std::max(0, std::min(l.rows - height, (boardHeight - height) / 2));
@@ -154,8 +161,10 @@ void DrawBox(Canvas& canvas, const TextShadow& shadow, size_t k, const TextLayou
         }
     for (int row = used.y0; row <= used.y1; ++row)
         for (int col = used.x0; col <= used.x1; ++col) {
+            const int x = left + margin + col - used.x0;
+            if (x >= left + width - 1) break;
             const ShadowCell& cell = shadow.At(col, row, layer);
-            canvas.Put(left + 2 + col - used.x0, top + 1 + row - used.y0, TextSymbol(cell.ch), StyleFor(cell));
+            canvas.Put(x, top + 1 + row - used.y0, TextSymbol(cell.ch), StyleFor(cell));
         }
 }
 

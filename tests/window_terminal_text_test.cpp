@@ -347,6 +347,18 @@ TEST_F(TextViewer, EachSidesPiecesAreToldApartAtEverySizeWithAndWithoutColour) {
             EXPECT_EQ(at({l.boardColumn, 7 * l.squareHeight}).text, "\u00B7");
             EXPECT_EQ(at({l.boardColumn + l.squareWidth, 7 * l.squareHeight}).text, " ");
         }
+        if (c.cols < 55) {
+            // The help box is wider than the terminal: its frame stays whole, its text is cut.
+            tmux.Keys("F1");
+            ASSERT_TRUE(tmux.Shows("Next Move")) << tmux.Capture();
+            const auto shown = Cells(tmux.Capture());
+            int framed = 0;
+            for (const auto& row : shown)
+                if (row.size() == static_cast<size_t>(c.cols) && row.front() == "\u2502" && row.back() == "\u2502") ++framed;
+            EXPECT_GE(framed, 10) << tmux.Capture();
+            tmux.Keys("x");
+            ASSERT_TRUE(WaitUntil([&] { return !tmux.Shows("Next Move", 0); }));
+        }
         tmux.Keys("Escape");
         ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
         tmux.Keys("Y");
