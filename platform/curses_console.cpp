@@ -10,9 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <cerrno>
 #include <cwchar>
 #include <deque>
 #include <iterator>
@@ -89,9 +89,9 @@ bool TerminalGone() {
 }
 
 // The console on a terminal through ncurses. Everything written goes to a copy of the screen
-// first, 80 columns and as many rows as the terminal had at the start (at least 24; 25 when it
-// had fewer); the terminal shows that copy whenever a key is awaited, or one line asking for
-// a larger terminal while it is smaller than the copy.
+// first, 80 columns and as many rows as the terminal had at the start (it waits for at least
+// 24); the terminal shows that copy whenever a key is awaited, or one line asking for a larger
+// terminal while it is smaller than the copy.
 class TerminalConsole : public SystemTextConsole {
 public:
     // False, with the reason in `failure`, when the terminal can't show the commander.

@@ -425,7 +425,7 @@ std::string TerminalDisplay::TooSmallMessage() const {
 void TerminalDisplay::WaitForRoom() {
     keyEndedWait_ = false;
     while (!layout_.usable && !endOfInput_) {
-        Write("\x1b[0m\x1b[2J\x1b[H" + TooSmallMessage() + "\r\nMake it larger,\r\nor Press any key.");
+        Write("\x1b[0m\x1b[2J\x1b[H" + TooSmallMessage() + "\r\nMake it larger, or\r\nPress any key.");
         pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
         if (poll(fds, wakePipe_[0] >= 0 ? 2 : 1, -1) < 0) continue;
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endOfInput_ = true;
