@@ -65,6 +65,9 @@ public:
     // piece on each (left, top and one square's size in pixels; piece letters as TextShadow).
     void NoteBoard(int left, int top, int squareWidth, int squareHeight) { shadow_.NoteBoard(left, top, squareWidth, squareHeight); }
     void NoteSquare(int row, int col, char piece, bool light) { shadow_.NoteSquare(row, col, piece, light); }
+    void NotePiecePicture(char piece, const uint8_t* image, size_t imageSize) {
+        shadow_.NotePiecePicture(piece, image, imageSize);
+    }
     const TextShadow& Shadow() const { return shadow_; }
     // The game beside the board, for a large text screen; its version moves on when it changes.
     void SetListing(GameListing listing) {

@@ -21,6 +21,12 @@ constexpr const char* WHITE_PIECE_COLOUR = "1;38;5;231";
 constexpr const char* BLACK_PIECE_COLOUR = "38;5;16";
 // The narrowest square that still shows its piece between two blanks.
 constexpr int MIN_SQUARE_WIDTH = 3;
+// From this size a square shows its piece's picture in block characters, not one symbol.
+constexpr int PICTURE_SQUARE_WIDTH = 16;
+constexpr int PICTURE_SQUARE_HEIGHT = 7;
+// The block characters for 2 x 2 pixels, bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+constexpr char32_t QUADRANTS[16] = {U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+                                    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
 // Rows the move panel and the title lines take beside the board: comments go below them.
 constexpr int PANEL_ROWS = 17;
 // The listing's columns, with the two blank ones before it.
@@ -65,7 +71,32 @@ private:
 
 CellStyle StyleFor(const ShadowCell& cell) { return cell.bg ? CellStyle::INVERSE : CellStyle::PLAIN; }
 
+// The piece's picture over the whole square, two by two of its pixels a cell: a cell's
+// quarter is inked where any black pixel of the picture falls in it, so thin lines stay.
+void DrawPicture(Canvas& canvas, const PiecePicture& picture, int x0, int y0, const TextLayout& l, CellStyle square,
+                 PieceOwner owner) {
+    const int across = l.squareWidth * 2, down = l.squareHeight * 2;
+    // The picture's outermost pixels are the square's own edge.
+    const int px0 = 1, py0 = 1, pw = picture.width - 2, ph = picture.height - 2;
+    auto inked = [&](int sx, int sy) {
+        const int xa = px0 + sx * pw / across, xb = std::max(xa + 1, px0 + (sx + 1) * pw / across);
+        const int ya = py0 + sy * ph / down, yb = std::max(ya + 1, py0 + (sy + 1) * ph / down);
+        for (int y = ya; y < yb; ++y)
+            for (int x = xa; x < xb; ++x)
+                if (picture.pixels[static_cast<size_t>(y) * picture.width + x] == 0) return true;
+        return false;
+    };
+    for (int cy = 0; cy < l.squareHeight; ++cy)
+        for (int cx = 0; cx < l.squareWidth; ++cx) {
+            unsigned pattern = 0;
+            for (int b = 0; b < 4; ++b)
+                if (inked(cx * 2 + b % 2, cy * 2 + b / 2)) pattern |= 1u << b;
+            if (pattern) canvas.Put(x0 + cx, y0 + cy, QUADRANTS[pattern], square, owner);
+        }
+}
+
 void DrawSquares(Canvas& canvas, const TextShadow& shadow, const TextLayout& l, const TextStyle& style) {
+    const bool pictures = style.unicode && l.squareWidth >= PICTURE_SQUARE_WIDTH && l.squareHeight >= PICTURE_SQUARE_HEIGHT;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
             const ShadowSquare& square = shadow.Square(row, col);
@@ -79,8 +110,10 @@ void DrawSquares(Canvas& canvas, const TextShadow& shadow, const TextLayout& l, 
                 for (int y = 0; y < l.squareHeight; ++y)
                     for (int x = 0; x < l.squareWidth; ++x)
                         canvas.Put(x0 + x, y0 + y, style.unicode ? U'\u00B7' : U'.', s);
-            if (square.piece != ' ') {
-                const PieceOwner side = square.piece >= 'a' ? PieceOwner::BLACK : PieceOwner::WHITE;
+            const PieceOwner side = square.piece >= 'a' ? PieceOwner::BLACK : PieceOwner::WHITE;
+            if (square.piece != ' ' && pictures && shadow.Picture(square.piece)) {
+                DrawPicture(canvas, *shadow.Picture(square.piece), x0, y0, l, s, side);
+            } else if (square.piece != ' ') {
                 canvas.Put(x0 + l.squareWidth / 2, y0 + (l.squareHeight - 1) / 2, PieceSymbol(square.piece, style.unicode),
                            s, side);
             }

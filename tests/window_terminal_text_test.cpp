@@ -453,6 +453,53 @@ TEST_F(TextViewer, AUtf8LocaleNotInstalledHereStillGetsChessSymbols) {
     ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
 }
 
+// Block characters of a square (all begin with E2 96), and the foregrounds they are drawn in.
+struct SquareInk {
+    int blocks = 0;
+    std::set<std::string> foregrounds;
+};
+SquareInk InkOf(const std::vector<std::vector<StyledCell>>& cells, const TextLayout& l, const std::string& square) {
+    SquareInk ink;
+    const int col0 = l.boardColumn + (square[0] - 'a') * l.squareWidth, row0 = ('8' - square[1]) * l.squareHeight;
+    for (int y = row0; y < row0 + l.squareHeight && y < static_cast<int>(cells.size()); ++y)
+        for (int x = col0; x < col0 + l.squareWidth && x < static_cast<int>(cells[y].size()); ++x)
+            if (cells[y][x].text.rfind("\xE2\x96", 0) == 0) {
+                ++ink.blocks;
+                ink.foregrounds.insert(cells[y][x].fg);
+            }
+    return ink;
+}
+
+TEST_F(TextViewer, AVeryLargeBoardDrawsThePiecesFromTheirPictures) {
+    Tmux tmux(Command("C.UTF-8"), 240, 70);
+    Start(tmux, false);
+    const TextLayout l = LayOutText(240, 70);
+    auto inkAt = [&](const std::string& square) { return InkOf(StyledCells(tmux.CaptureStyled()), l, square); };
+    ASSERT_TRUE(WaitUntil([&] { return inkAt("e1").blocks > 0 && inkAt("e8").blocks > 0; })) << tmux.Capture();
+    const auto cells = StyledCells(tmux.CaptureStyled());
+    std::set<std::string> white, black;
+    for (const auto& [square, letter] : AllSquaresAtStart()) {
+        const SquareInk ink = InkOf(cells, l, square);
+        if (letter == " ") {
+            EXPECT_EQ(ink.blocks, 0) << square;
+            continue;
+        }
+        EXPECT_GE(ink.blocks, 8) << square;
+        (std::isupper(static_cast<unsigned char>(letter[0])) ? white : black).insert(ink.foregrounds.begin(), ink.foregrounds.end());
+    }
+    // Each side's pictures in one colour of its own.
+    EXPECT_EQ(white.size(), 1u);
+    EXPECT_EQ(black.size(), 1u);
+    EXPECT_NE(white, black);
+    tmux.Keys("Down");
+    EXPECT_TRUE(WaitUntil([&] { return inkAt("e2").blocks == 0 && inkAt("e4").blocks >= 8; })) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+}
+
 TEST_F(TextViewer, BelowTheSmallestBoardBothSizesAreShownUntilTheTerminalGrows) {
     Tmux tmux(Command("C.UTF-8"), 45, 18);
     Start(tmux, false);
