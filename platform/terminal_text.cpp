@@ -201,16 +201,40 @@ void DrawBox(Canvas& canvas, const TextShadow& shadow, size_t k, const TextLayou
         }
 }
 
-// Text from (col, row) on, cut to `width` cells.
-void PutText(Canvas& canvas, int col, int row, const std::string& text, int width, CellStyle style = CellStyle::PLAIN) {
-    for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i) canvas.Put(col + i, row, TextSymbol(text[i]), style);
+// The characters of UTF-8 text, one a cell: an invalid sequence, a control code or a
+// character that may take two cells (from U+2E80 on) shows as '?', and outside a UTF-8
+// locale everything but printable ASCII does.
+std::u32string CellsOf(const std::string& text, bool unicode) {
+    std::u32string cells;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const bool shown = valid && (c >= 0x20 && c != 0x7F) && (c < 0x80 || (unicode && c >= 0xA0 && c < 0x2E80));
+        cells.push_back(shown ? c : U'?');
+        i += valid ? length : 1;
+    }
+    return cells;
 }
 
-void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l) {
+// Text from (col, row) on, cut to `width` cells.
+void PutText(Canvas& canvas, int col, int row, const std::string& text, int width, bool unicode,
+             CellStyle style = CellStyle::PLAIN) {
+    const std::u32string cells = CellsOf(text, unicode);
+    for (int i = 0; i < width && i < static_cast<int>(cells.size()); ++i) canvas.Put(col + i, row, cells[i], style);
+}
+
+void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l, bool unicode) {
     int row = 0;
-    for (const std::string& line : listing.header) PutText(canvas, l.listColumn, row++, line, l.listWidth);
+    for (const std::string& line : listing.header) PutText(canvas, l.listColumn, row++, line, l.listWidth, unicode);
     if (!listing.header.empty()) ++row;
-    for (const std::string& line : listing.cues) PutText(canvas, l.listColumn, row++, line, l.listWidth);
+    for (const std::string& line : listing.cues) PutText(canvas, l.listColumn, row++, line, l.listWidth, unicode);
     ++row;
     // White's and Black's half-moves side by side, a move number a line; the current
     // half-move in reverse video; marked moves with a '*' after their number.
@@ -224,14 +248,14 @@ void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l
         const bool marked = std::find(listing.markedMoves.begin(), listing.markedMoves.end(), number) != listing.markedMoves.end();
         std::string label = std::to_string(number) + (marked ? "*" : ".");
         label.insert(0, std::max(0, NUMBER_CELLS - 1 - static_cast<int>(label.size())), ' ');
-        PutText(canvas, l.listColumn, row, label, l.listWidth);
+        PutText(canvas, l.listColumn, row, label, l.listWidth, unicode);
         for (int side = 0; side < 2; ++side) {
             const int index = line * 2 + side;
             if (index >= static_cast<int>(listing.moves.size())) break;
             const int col = NUMBER_CELLS + side * MOVE_CELLS;
             if (col + MOVE_CELLS > l.listWidth) break;
             const CellStyle style = index == listing.current ? CellStyle::INVERSE : CellStyle::PLAIN;
-            PutText(canvas, l.listColumn + col, row, listing.moves[index], MOVE_CELLS - 1, style);
+            PutText(canvas, l.listColumn + col, row, listing.moves[index], MOVE_CELLS - 1, unicode, style);
         }
     }
     // The whole comment below the board, in place of the screen's first lines of it.
@@ -242,7 +266,7 @@ void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l
         int r = l.bottomRow;
         for (const std::string& line : listing.comment) {
             if (r >= l.rows) break;
-            PutText(canvas, 1, r++, line, width - 1);
+            PutText(canvas, 1, r++, line, width - 1, unicode);
         }
     }
 }
@@ -290,7 +314,7 @@ TextScreen RenderText(const TextShadow& shadow, const TextLayout& layout, const 
     Canvas canvas(layout);
     if (shadow.BoardKnown()) DrawSquares(canvas, shadow, layout, style);
     DrawScreenText(canvas, shadow, layout);
-    if (listing && layout.listColumn > 0 && shadow.BoardKnown()) DrawListing(canvas, *listing, layout);
+    if (listing && layout.listColumn > 0 && shadow.BoardKnown()) DrawListing(canvas, *listing, layout, style.unicode);
     for (size_t k = 0; k < shadow.OpenBoxes(); ++k) DrawBox(canvas, shadow, k, layout, style);
     return canvas.Take();
 }

@@ -42,7 +42,8 @@ TEST(GameListing, HeaderFromTagsLeavesOutWhatIsUnknown) {
     EXPECT_EQ(HeaderFromTags(full, 3, 7),
               (std::vector<std::string>{"Anderssen - Kieseritzky", "London, 1851.06.21", "Game 3 of 7", "C33 King's Gambit"}));
     // No count known yet (the file is not read to its end), no players, a name with a control byte.
-    EXPECT_EQ(HeaderFromTags({{"Event", "Bad\x1b[2J"}}, 1, 0), (std::vector<std::string>{"Bad?[2J", "Game 1"}));
+    EXPECT_EQ(HeaderFromTags({{"Event", "Bad\x1b[2J"}, {"Date", "????.??.??"}, {"White", "R\xC3\xA9ti"}}, 1, 0),
+              (std::vector<std::string>{"R\xC3\xA9ti - ?", "Bad?[2J", "Game 1"}));
 }
 
 TEST(GameListing, HeaderFromTheGameFilesAtLines) {

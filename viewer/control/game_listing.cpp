@@ -16,16 +16,18 @@ std::string Trimmed(std::string text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A tag's value, empty when PGN says it is unknown ("?", "????.??.??").
 std::string TagOf(const std::vector<PgnTag>& tags, const char* name) {
     for (const PgnTag& tag : tags)
-        if (tag.name == name && tag.value != "?" && !tag.value.empty()) return tag.value;
+        if (tag.name == name && tag.value.find_first_not_of("?.") != std::string::npos) return tag.value;
     return {};
 }
 
-// Only printable ASCII reaches the screen.
+// No control code reaches the screen; other bytes stay (UTF-8 names), for the display to
+// show what its terminal can.
 std::string Printable(std::string text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return text;
 }
 
