@@ -384,7 +384,10 @@ bool HasRow(const std::vector<std::string>& rows, const std::string& text) {
 }
 
 TEST_F(TextViewer, ALargeTerminalListsTheGameInSanBesideTheBoard) {
-    dir_.Write("1.GAM", std::string("@Paul Morphy\n@Duke Karl\n@Paris 1858\n") + GAME);
+    // Five comment lines: the screen itself shows three.
+    dir_.Write("1.GAM", std::string("@Paul Morphy\n@Duke Karl\n@Paris 1858\n# comment line one\n# comment line two\n"
+                                    "# comment line three\n# comment line four\n# comment line five\n") +
+                            GAME);
     const std::vector<std::string> sanLines = {
         "1. e4       e5",  "2* Nf3      Nc6", "3. Bb5      a6",  "4. Ba4      Nf6",  "5. d3       d6",  "6. c3       Be7",
         "7. Nbd2     Bd7", "8. h3       h6",  "9. a3       a5",  "10. b3       b6", "11. g3       g6", "12. h4       h5"};
@@ -399,6 +402,9 @@ TEST_F(TextViewer, ALargeTerminalListsTheGameInSanBesideTheBoard) {
         ASSERT_TRUE(ShowsPieces(tmux, l, true, AllSquaresAtStart()));
         ASSERT_TRUE(WaitUntil([&] { return HasRow(ListingRows(tmux, l), "Paul Morphy - Duke Karl"); })) << tmux.Capture();
         EXPECT_TRUE(HasRow(ListingRows(tmux, l), "Paris 1858"));
+        const std::string start = tmux.Capture();
+        for (const char* line : {"comment line one", "comment line four", "comment line five"})
+            EXPECT_NE(start.find(line), std::string::npos) << line << "\n" << start;
         EXPECT_TRUE(HasRow(ListingRows(tmux, l), "White to move"));
 
         // Three half-moves in, marked: every move so far in SAN, the current one highlighted.
