@@ -26,8 +26,8 @@ public:
 class GameDirectory {
 public:
     GameDirectory() {
-        char name[] = "/tmp/vx-bench-XXXXXX";
-        if (mkdtemp(name)) path_ = name;
+        std::string name = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
+        if (mkdtemp(name.data())) path_ = name;
         for (int k = 0; k < 10000 && !path_.empty(); ++k) {
             const int n = 1 + (k * 7919) % 10000;
             if (std::FILE* f = std::fopen((path_ + "/" + std::to_string(n) + ".GAM").c_str(), "w")) {
