@@ -19,19 +19,23 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...        write the game text files as PGN on standard output\n";
+    "       vxpgn export FILE...        write the game text files as PGN on standard\n"
+    "                                   output\n";
 
 constexpr const char* HELP =
     "Usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...        write the game text files as PGN on standard output\n"
+    "       vxpgn export FILE...        write the game text files as PGN on standard\n"
+    "                                   output\n"
     "       vxpgn --help | --version\n"
     "\n"
-    "import writes short notation with the header lines @White, @Black, @Event, Site, Date,\n"
-    "note marks and comment lines; games from a set-up position and games with a move that\n"
-    "does not resolve are skipped, each named on standard error as FILE:LINE:COLUMN.\n"
-    "export writes the Seven Tag Roster, SAN with check and mate marks, and the comments.\n"
-    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or not\n"
-    "written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
+    "import writes short notation with the header lines @White, @Black,\n"
+    "@Event, Site, Date, note marks and comment lines; games from a set-up position\n"
+    "and games with a move that does not resolve are skipped, each named on\n"
+    "standard error as FILE:LINE:COLUMN.\n"
+    "export writes the Seven Tag Roster, SAN with check and mate marks, and the\n"
+    "comments.\n"
+    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or\n"
+    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
 
 // Progress on a terminal only, and only for files worth waiting for.
 class Progress {

@@ -7,6 +7,7 @@
 #include "platform/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
+#include "viewer/control/game_listing.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/stepping.h"
@@ -36,6 +37,7 @@ void WaitOutIdleSteps(ViewerContext& vx) {
 // auto-play is on. Without auto-play the caller's GetKey does all the waiting.
 void WaitForCommand(ViewerContext& vx) {
     Console& console = vx.console;
+    ShowGameListing(vx);
     while (vx.autoPlay == 1) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx.autoTimer, console.GetTime());
@@ -46,6 +48,7 @@ void WaitForCommand(ViewerContext& vx) {
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
+            ShowGameListing(vx);
             const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;

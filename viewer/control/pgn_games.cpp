@@ -6,6 +6,7 @@
 #include "chess/shown_text.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/control/game_listing.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
@@ -50,10 +51,16 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.setUpPosition = false;
-    if (vx.gameNumber == 0) return LoadGame(vx.game, vx.gameFileName);
+    if (vx.gameNumber == 0) {
+        vx.gameHeader = HeaderFromGameText(vx.gameFileName);
+        return LoadGame(vx.game, vx.gameFileName);
+    }
     PgnLoadResult result;
     if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;
     vx.setUpPosition = result.setUp;
+    // The count costs nothing once the file is read to its end; before, it is left out.
+    const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
+    vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
     return 0;
 }
 

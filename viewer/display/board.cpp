@@ -84,6 +84,11 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
     Painter(view.graphics)
         .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
     view.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
+    // The light-square picture, whatever this square: a text display draws its own squares.
+    const int light = pieceImageTable[n][2];
+    if (light < static_cast<int>(d.pieceImageSet.size()) && light < static_cast<int>(d.pieceImageLoaded.size()) &&
+        d.pieceImageLoaded[light])
+        view.graphics.NotePiecePicture("PRNBQKprnbqk"[n], d.pieceImageSet[light].data(), PIECE_IMAGE_BYTES);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
