@@ -89,12 +89,15 @@ std::vector<std::string> HeaderFromTags(const std::vector<PgnTag>& tags, int gam
 
 std::vector<std::string> HeaderFromGameText(const std::string& fileName) {
     std::vector<std::string> lines;
-    const auto bytes = ReadFileBytes(fileName);
-    if (!bytes) return lines;
+    InputFile file;
+    std::string why;
+    if (!file.Open(fileName, why)) return lines;
+    // The '@' lines come first and only the first three are the header, so the file's first
+    // block holds them: a huge file costs no more than a short one.
+    const std::span<const char> bytes = file.Start();
     std::string line;
-    // The '@' lines come first; only the first three are the header.
-    for (size_t i = 0; i <= bytes->size() && lines.size() < 3; ++i) {
-        const char c = i < bytes->size() ? (*bytes)[i] : '\n';
+    for (size_t i = 0; i <= bytes.size() && lines.size() < 3; ++i) {
+        const char c = i < bytes.size() ? bytes[i] : '\n';
         if (c != '\n') {
             if (c != '\r' && line.size() < 80) line += c;
             continue;
