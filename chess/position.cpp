@@ -20,13 +20,6 @@ bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
     return fileFound && rankFound;
 }
 
-namespace {
-
-// The one table of piece letters, indexed by the white code.
-constexpr char PIECE_LETTERS[] = " PRNBQK";
-
-}  // namespace
-
 char FenLetter(PieceCode code) {
     if (code >= 1 && code <= 6) return PIECE_LETTERS[code];
     if (code >= 11 && code <= 16) return static_cast<char>(PIECE_LETTERS[code - 10] - 'A' + 'a');

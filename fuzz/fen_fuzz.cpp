@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::ChessPosition position, again;
     if (!vx::ReadFen(text, position)) {
         if (vx::ReadFen(vx::WriteFen(position), again) || !SamePosition(position, again)) std::abort();
-        vx::ChessMoveList moves;
+        vx::MoveList moves;
         vx::GenerateLegalMoves(position, moves);
         for (int i = 0; i < moves.count; ++i) {
             vx::ChessPosition after = position;

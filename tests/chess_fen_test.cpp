@@ -17,7 +17,7 @@ TEST(Fen, ReadsTheStartPosition) {
     ChessPosition p;
     ASSERT_FALSE(ReadFen(START, p));
     EXPECT_EQ(p.board, initialPosition);
-    EXPECT_EQ(p.side, 0);
+    EXPECT_EQ(p.side, Color::WHITE);
     EXPECT_EQ(p.enPassantCol, -1);
     EXPECT_EQ(p.halfMoveClock, 0);
     EXPECT_EQ(p.fullMoveNumber, 1);
@@ -141,28 +141,27 @@ TEST(Epd, ReadsOperationsAndWritesThemBack) {
 // The full-rules position after a replayed half-move: the rules' own move when they know it,
 // else the replay's board with the castling rights its pieces still allow.
 ChessPosition FollowReplay(const ChessPosition& before, const PositionState& replay, const BoardChange& change) {
-    ChessMoveList legal;
+    MoveList legal;
     GenerateLegalMoves(before, legal);
     for (int i = 0; i < legal.count; ++i) {
-        const ChessMove& m = legal.moves[i];
-        if (m.fromCol != change.move.from.col || m.fromRow != change.move.from.row || m.toCol != change.move.to.col ||
-            m.toRow != change.move.to.row)
+        const Move& m = legal.moves[i];
+        if (m.from != change.move.from || m.to != change.move.to) continue;
+        if (m.promotion != PieceType::NONE && CodeOf(before.side, m.promotion) != replay.board[m.to.row][m.to.col])
             continue;
-        if (m.promotion != EMPTY && PieceOf(m.promotion, before.side) != replay.board[m.toRow][m.toCol]) continue;
         ChessPosition after = before;
         MakeMove(after, m);
         if (after.board == replay.board) return after;
     }
     ChessPosition after;
     after.board = replay.board;
-    after.side = 1 - before.side;
-    for (int side = 0; side < 2; ++side) {
-        const int row = side == 0 ? 7 : 0;
-        const bool king = replay.board[row][4] == PieceOf(KING, side);
-        after.castling[side] = {king && replay.board[row][7] == PieceOf(ROOK, side),
-                                king && replay.board[row][0] == PieceOf(ROOK, side)};
+    after.side = ~before.side;
+    for (const Color colour : {Color::WHITE, Color::BLACK}) {
+        const int row = colour == Color::WHITE ? 7 : 0;
+        const PieceCode rook = CodeOf(colour, PieceType::ROOK);
+        const bool king = replay.board[row][4] == CodeOf(colour, PieceType::KING);
+        after.castling[IndexOf(colour)] = {king && replay.board[row][7] == rook, king && replay.board[row][0] == rook};
     }
-    after.fullMoveNumber = before.fullMoveNumber + before.side;
+    after.fullMoveNumber = before.fullMoveNumber + (before.side == Color::BLACK ? 1 : 0);
     return after;
 }
 
