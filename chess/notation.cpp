@@ -158,17 +158,10 @@ int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     for (int p = 4; p >= 0 && filled >= 3; --p) {
         if (t[p] != ' ') cs.decoded[filled--] = t[p];
     }
-    PieceCode piece = EMPTY;
-    switch (t[0]) {
-        case 'N': piece = KNIGHT; break;
-        case 'B': piece = BISHOP; break;
-        case 'R': piece = ROOK; break;
-        case 'Q': piece = QUEEN; break;
-        case 'K': piece = KING; break;
-        default:
-            if (t[0] >= 'a' && t[0] <= 'h') piece = PAWN;
-    }
-    if (piece != EMPTY && side == 1) piece += BLACK_OFFSET;
+    // A piece letter names the piece (a pawn never has one); a file letter names a pawn.
+    PieceType type = t[0] == 'P' ? PieceType::NONE : PieceTypeFromLetter(t[0]);
+    if (type == PieceType::NONE && FileColumn(t[0]) >= 0) type = PieceType::PAWN;
+    const PieceCode piece = CodeOf(ColorOfSide(side), type);
     if ((t[0] == 'O' || t[0] == '0') && (t[2] == 'O' || t[2] == '0')) {
         DecodeCastling(cs);
         return DECODED_MOVE;

@@ -79,7 +79,8 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
     }
     Painter(view.graphics)
         .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
-    view.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
+    const PieceCode shown = static_cast<PieceCode>(n < 6 ? n + 1 : n - 6 + 1 + BLACK_OFFSET);
+    view.graphics.NoteSquare(row, col, FenLetter(shown), d.squareColours[row][col] == 1);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
