@@ -39,13 +39,10 @@ void WaitForCommand(ViewerContext& vx) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx.autoTimer, console.GetTime());
         if (AutoStepDue(vx.autoTimer, vx.settings.autoDelay)) {
-            const PositionState& p = vx.position;
-            const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
-            NextMove(vx);
+            const bool changed = NextMove(vx).outcome != StepOutcome::NOTHING;
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
-            const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
