@@ -41,24 +41,20 @@ std::string HalfMoveText(const GameRecord& game, int index, int side) {
     return text;
 }
 
-bool IsSquareAt(const std::string& text, size_t at) {
-    return at + 1 < text.size() && text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
-}
-
 // The legal move a record's from-to text names (e2-e4, e5xf4, castling as e1-g1, a
 // promotion with its letter), else whatever the SAN reader makes of it (O-O).
-bool ResolveRecordMove(const ChessPosition& position, const std::string& text, ChessMove& move) {
-    if (IsSquareAt(text, 0) && text.size() >= 5 && IsSquareAt(text, 3)) {
-        const int fromCol = text[0] - 'a', fromRow = '8' - text[1], toCol = text[3] - 'a', toRow = '8' - text[4];
+bool ResolveRecordMove(const ChessPosition& position, const std::string& text, Move& move) {
+    Square from, to;
+    if (text.size() >= 5 && ParseSquare(text[0], text[1], from) && ParseSquare(text[3], text[4], to)) {
         const size_t equals = text.find('=');
         // The viewer's own rule: any letter but R, B or N (a blank too) makes a queen.
-        const PieceCode promotion = PromotionKind(equals != std::string::npos && equals + 1 < text.size() ? text[equals + 1] : ' ');
-        ChessMoveList list;
+        const PieceType promotion = PromotionKind(equals != std::string::npos && equals + 1 < text.size() ? text[equals + 1] : ' ');
+        MoveList list;
         GenerateLegalMoves(position, list);
         for (int i = 0; i < list.count; ++i) {
-            const ChessMove& m = list.moves[i];
-            if (m.fromCol != fromCol || m.fromRow != fromRow || m.toCol != toCol || m.toRow != toRow) continue;
-            if (m.promotion != EMPTY && m.promotion != promotion) continue;
+            const Move& m = list.moves[i];
+            if (m.from != from || m.to != to) continue;
+            if (m.promotion != PieceType::NONE && m.promotion != promotion) continue;
             move = m;
             return true;
         }
@@ -120,7 +116,7 @@ std::vector<std::string> SanOfRecord(const GameRecord& game) {
         for (int side = 0; side < 2; ++side) {
             const MoveText& slot = side == 0 ? game.whiteMoves[index] : game.blackMoves[index];
             if (IsResultWordAnyCase(slot)) return sans;
-            ChessMove move;
+            Move move;
             if (!ResolveRecordMove(position, HalfMoveText(game, index, side), move)) return sans;
             sans.push_back(MoveToSan(position, move));
             MakeMove(position, move);
@@ -140,7 +136,7 @@ void ShowGameListing(ViewerContext& vx) {
 
     const int toMove = p.halfMoveSide == 0 ? 1 : 0;
     std::string cue = toMove == 0 ? "White to move" : "Black to move";
-    if (IsInCheck(p.board, toMove)) cue += ", in check";
+    if (IsInCheck(p.board, toMove == 0 ? Color::WHITE : Color::BLACK)) cue += ", in check";
     if (p.gameEnded) cue = "Game over";
     listing.cues.push_back(cue);
     if (played >= 0 && played == listing.current)
