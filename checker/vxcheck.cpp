@@ -13,6 +13,7 @@
 #include "chess/pgn_record.h"
 #include "chess/play.h"
 #include "chess/reader.h"
+#include "platform/input_stream.h"
 
 namespace {
 
@@ -137,14 +138,15 @@ FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::spa
     return ReplayGame(game, name, nullptr, report);
 }
 
-// Each game of a PGN file as its own block, taken one at a time from the file's index.
-FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<const char> bytes, Report& report) {
+// Each game of a PGN file as its own block, read one at a time from the stream; the text
+// of the games checked is let go, so memory stays flat however long the file is.
+FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::OpenedInput input, Report& report) {
     vx::PgnFile file;
-    file.SetBytes(std::string(bytes.begin(), bytes.end()));
+    file.Open(std::move(input.stream), input.size);
     FileStatus status = FILE_CLEAN;
     vx::PgnLoadResult result;
     int n = 1;
-    for (; vx::LoadPgnGame(file, n, game, result); ++n) {
+    for (; file.ForgetGamesBefore(n), vx::LoadPgnGame(file, n, game, result); ++n) {
         AppendHeader(report.out, name, n);
         if (result.setUp) {
             report.out += vx::PgnProblem(result);
@@ -164,17 +166,30 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<con
 }
 
 // The file is read once: its kind and its games come from the same bytes. Only a regular
-// file holds games: a directory, FIFO or device counts as a file not opened.
+// file or standard input holds games: a directory, FIFO or device named counts as a file not
+// opened. A compressed file is decompressed as it is read.
 FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    const std::optional<std::vector<char>> bytes = vx::ReadFileBytes(name);
+    vx::OpenedInput input;
+    std::string error;
     FileStatus status = FILE_UNREADABLE;
-    if (!bytes) {
+    if (!vx::OpenInput(name, input, error)) {
         AppendHeader(report.out, name, 0);
         report.out += "cannot open\n";
-    } else if (vx::LooksLikePgn(name, *bytes)) {
-        status = CheckPgn(game, name, *bytes, report);
+        // A name that promises compressed data it does not hold says so.
+        if (vx::CompressionOfName(name) != vx::Compression::NONE && vx::IsReadableRegularFile(name)) {
+            AppendPrintable(report.err, name.data(), name.size());
+            report.err += ": error: " + error + '\n';
+        }
+    } else if (vx::InputLooksLikePgn(name, *input.stream)) {
+        status = CheckPgn(game, name, std::move(input), report);
     } else {
-        status = CheckGameText(game, name, *bytes, report);
+        std::vector<char> bytes;
+        if (input.stream->ReadAll(bytes)) {
+            status = CheckGameText(game, name, bytes, report);
+        } else {
+            AppendHeader(report.out, name, 0);
+            report.out += "cannot read: " + input.stream->Error() + '\n';
+        }
     }
     report.Flush(false);
     return status;

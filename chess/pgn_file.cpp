@@ -2,6 +2,7 @@
 // and termination markers. Moves are not read here; a game is parsed only when it is opened.
 #include "chess/pgn_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,23 +47,68 @@ bool PgnFile::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+void PgnFile::Open(std::unique_ptr<ByteSource> source, size_t size) {
+    *this = PgnFile();
+    fileSize_ = size;
+    source_ = std::move(source);
+    eof_ = false;
+}
+
 void PgnFile::SetBytes(std::string bytes) {
     *this = PgnFile();
     bytes_ = std::move(bytes);
     fileSize_ = bytes_.size();
 }
 
+void PgnFile::ForgetGamesBefore(int n) {
+    forgetBefore_ = std::max(forgetBefore_, n);
+}
+
+// The forgotten games leave once a read step is due, so each byte is moved about once.
+void PgnFile::DropForgotten() {
+    const int last = std::min(forgetBefore_, firstGame_ + static_cast<int>(games_.size()) - 1);
+    if (last <= firstGame_) return;
+    games_.erase(games_.begin(), games_.begin() + (last - firstGame_));
+    firstGame_ = last;
+    const size_t keepFrom = std::min(games_.front().begin, scanned_);
+    if (keepFrom <= base_) return;
+    bytes_.erase(0, keepFrom - base_);
+    base_ = keepFrom;
+}
+
+// A stream that returns fewer bytes than asked is read again: only 0 ends it.
+size_t PgnFile::ReadFromSource(char* buffer, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const long n = source_->Read(buffer + got, size - got);
+        if (n < 0) {
+            error_ = source_->Error();
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 bool PgnFile::ReadMore() {
-    if (eof_ || !stream_) return false;
+    if (eof_ || (!stream_ && !source_)) return false;
+    DropForgotten();
     const size_t old = bytes_.size();
     bytes_.resize(old + READ_STEP);
-    stream_->read(bytes_.data() + old, static_cast<std::streamsize>(READ_STEP));
-    const auto got = static_cast<size_t>(stream_->gcount());
+    size_t got = 0;
+    if (source_) {
+        got = ReadFromSource(bytes_.data() + old, READ_STEP);
+    } else {
+        stream_->read(bytes_.data() + old, static_cast<std::streamsize>(READ_STEP));
+        got = static_cast<size_t>(stream_->gcount());
+        if (got < READ_STEP && stream_->bad()) error_ = "read error after byte " + std::to_string(BytesRead());
+    }
     bytes_.resize(old + got);
     if (got < READ_STEP) {
-        if (stream_->bad()) error_ = "read error after byte " + std::to_string(bytes_.size());
         eof_ = true;
         stream_.reset();
+        source_.reset();
     }
     return got > 0;
 }
@@ -171,26 +217,31 @@ void PgnFile::ScanByte(size_t at, unsigned char c) {
 // Scans what has been read; at the end of the file closes the last game.
 void PgnFile::IndexStep() {
     if (done_) return;
-    if (scanned_ == bytes_.size() && !ReadMore()) {
+    if (scanned_ == BytesRead() && !ReadMore()) {
+        if (!error_.empty() && open_) {
+            // The game the stream broke off in is no game.
+            games_.pop_back();
+            open_ = false;
+        }
         if (scan_ == Scan::TOKEN) EndToken();
         if (open_ && !substantial_) {
             // Comments after the last game belong to it; they are no game of their own.
             games_.pop_back();
             open_ = false;
-            if (!games_.empty()) games_.back().end = bytes_.size();
+            if (!games_.empty()) games_.back().end = BytesRead();
         }
-        if (open_) games_.back().end = bytes_.size();
+        if (open_) games_.back().end = BytesRead();
         done_ = true;
         return;
     }
-    if (scanned_ == 0 && bytes_.size() >= 3 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (scanned_ == 0 && base_ == 0 && bytes_.size() >= 3 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         scanned_ = 3;  // the UTF-8 byte-order mark is no text
         lineStart_ = 3;
     }
-    const size_t end = bytes_.size();
+    const size_t end = BytesRead();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
     for (size_t i = scanned_; i < end; ++i) {
-        const unsigned char c = data[i];
+        const unsigned char c = data[i - base_];
         if (IsBinary(c)) {
             error_ = "not a PGN file: binary data at line " + std::to_string(line_);
             if (open_) {
@@ -210,24 +261,24 @@ void PgnFile::IndexStep() {
 bool PgnFile::HasGame(int n) {
     if (n < 1) return false;
     // Game n is complete once game n+1 has begun or the file has ended.
-    while (!done_ && static_cast<int>(games_.size()) <= n) IndexStep();
-    return static_cast<int>(games_.size()) >= n;
+    while (!done_ && KnownGames() <= n) IndexStep();
+    return KnownGames() >= n;
 }
 
 int PgnFile::GameCount() {
     while (!done_) IndexStep();
-    return static_cast<int>(games_.size());
+    return KnownGames();
 }
 
 const PgnGameSpan& PgnFile::GameSpan(int n) {
     HasGame(n);
-    return games_[static_cast<size_t>(n - 1)];
+    return games_[static_cast<size_t>(n - firstGame_)];
 }
 
 std::string_view PgnFile::GameText(int n) {
     const PgnGameSpan& span = GameSpan(n);
-    const size_t end = span.end > span.begin ? span.end : (done_ ? bytes_.size() : span.begin);
-    return std::string_view(bytes_).substr(span.begin, end - span.begin);
+    const size_t end = span.end > span.begin ? span.end : (done_ ? BytesRead() : span.begin);
+    return std::string_view(bytes_).substr(span.begin - base_, end - span.begin);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/byte_source.h"
+
 namespace vx {
 
 // Where one game's text lies in the file; line and column are 1-based.
@@ -28,8 +30,13 @@ public:
 
     // Opens a file for reading in steps; false (with `error` set) when it can't be opened.
     bool Open(const std::string& path, std::string& error);
+    // Reads from a stream in steps (standard input, a decompressor); `size` is a hint, 0 when unknown.
+    void Open(std::unique_ptr<ByteSource> source, size_t size = 0);
     // Takes the whole text at once (tests, fuzzers, memory).
     void SetBytes(std::string bytes);
+    // Lets go of the text of the games before game n, for a reader that goes through the file
+    // once: memory then holds about one game whatever the file's size. Those games are gone.
+    void ForgetGamesBefore(int n);
 
     // Whether game n (1-based) exists; indexes only as far as needed.
     bool HasGame(int n);
@@ -44,13 +51,16 @@ public:
     // Whether the whole file has been indexed.
     bool Complete() const { return done_; }
     // Bytes read so far and the file's size (0 when unknown), for progress reports.
-    size_t BytesRead() const { return bytes_.size(); }
+    size_t BytesRead() const { return base_ + bytes_.size(); }
     size_t FileSize() const { return fileSize_; }
 
 private:
     enum class Scan : uint8_t { NORMAL, TOKEN, BRACE, LINE_COMMENT, TAG, TAG_STRING, TAG_ESCAPE };
 
     bool ReadMore();
+    size_t ReadFromSource(char* buffer, size_t size);
+    void DropForgotten();
+    int KnownGames() const { return firstGame_ - 1 + static_cast<int>(games_.size()); }
     void IndexStep();
     void ScanByte(size_t at, unsigned char c);
     void EndToken();
@@ -58,7 +68,13 @@ private:
     void StartGame(size_t at);
 
     std::unique_ptr<std::ifstream> stream_;
+    std::unique_ptr<ByteSource> source_;
+    // bytes_ holds the file from offset base_ on; spans and scan positions count from the
+    // file's start. games_ holds the games from number firstGame_ on.
     std::string bytes_;
+    size_t base_ = 0;
+    int firstGame_ = 1;
+    int forgetBefore_ = 1;
     size_t fileSize_ = 0;
     bool eof_ = true;
     bool done_ = false;

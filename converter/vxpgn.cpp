@@ -13,6 +13,7 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
+#include "platform/input_stream.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -57,12 +58,16 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 int Import(const std::string& pgnPath, const std::string& dir) {
-    vx::PgnFile file;
+    // A file or standard input ("-"), plain or compressed, read as a stream.
+    vx::OpenedInput input;
     std::string error;
-    if (!file.Open(pgnPath, error)) {
-        std::cerr << "vxpgn: " << error << "\n";
+    if (!vx::OpenInput(pgnPath, input, error)) {
+        std::cerr << "vxpgn: can't open " << pgnPath << ": " << error << "\n";
         return 1;
     }
+    vx::PgnFile file;
+    // The size on disk says how far through a plain file the reading is, not a compressed one.
+    file.Open(std::move(input.stream), input.compression == vx::Compression::NONE ? input.size : 0);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -75,6 +80,7 @@ int Import(const std::string& pgnPath, const std::string& dir) {
     vx::PgnLoadResult result;
     int n = 1;
     for (; file.HasGame(n); ++n) {
+        file.ForgetGamesBefore(n);  // each game is read once: memory holds about one
         vx::LoadPgnGame(file, n, record, result);
         progress.Show(n, file.BytesRead(), file.FileSize());
         const vx::PgnGameSpan& span = file.GameSpan(n);

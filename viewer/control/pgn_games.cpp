@@ -3,6 +3,7 @@
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
+#include "platform/input_stream.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
@@ -19,13 +20,26 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
         error = "can't read " + name;
         return false;
     }
-    if (!LooksLikePgnFile(name)) {
+    const int n = gameNumber == 0 ? 1 : gameNumber;
+    // A compressed file is decompressed as far as game n; it can only hold PGN here.
+    OpenedInput input;
+    if (!OpenInput(name, input, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    if (input.compression != Compression::NONE) {
+        if (!InputLooksLikePgn(name, *input.stream)) {
+            error = name + ": a compressed file must hold PGN";
+            return false;
+        }
+        vx.pgnFile.Open(std::move(input.stream), input.size);
+    } else if (!LooksLikePgnFile(name)) {
         if (gameNumber == 0) return true;
         error = name + ": game numbers are for PGN files";
         return false;
+    } else if (!vx.pgnFile.Open(name, error)) {
+        return false;
     }
-    const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) return false;
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
         error = name + ": no game " + std::to_string(n) +
