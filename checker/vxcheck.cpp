@@ -1,219 +1,130 @@
 // vxcheck FILE...: replays each game file, and each game of a PGN file, as the viewer steps
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
+// The games are read here, one at a time, and checked on the pool's threads; the report
+// comes out in the order of the files and games, the same for any number of threads.
+#include <sched.h>
+
 #include <cstdio>
-#include <optional>
-#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checker/checker_options.h"
+#include "checker/game_check.h"
+#include "checker/ordered_pool.h"
+#include "checker/report_format.h"
 #include "chess/file_bytes.h"
 #include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/reader.h"
 #include "platform/input_stream.h"
 
 namespace {
 
-// Characters outside printable ASCII would garble the report; they show as '?'.
-void AppendPrintable(std::string& out, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+using Pool = vx::OrderedPool<vx::GameOutcome>;
+
+// The checker's run: its options, the pool and a scratch record for each of its threads.
+struct CheckerRun {
+    const vx::CheckerOptions& options;
+    Pool& pool;
+    std::vector<vx::GameRecord>& records;
+
+    void Check(vx::CheckRequest request) {
+        request.wantLines = options.report.form == vx::ReportForm::LINES && !options.report.errorsOnly;
+        request.wantRefusedLines = options.report.form == vx::ReportForm::LINES && options.report.errorsOnly;
+        request.wantTags = options.report.form == vx::ReportForm::JSONL;
+        pool.Submit([this, request = std::move(request)](int thread) {
+            return vx::CheckOneGame(request, records[static_cast<size_t>(thread)]);
+        });
     }
-}
-
-// The move text without its trailing blanks.
-std::string SlotText(const vx::MoveText& text) {
-    size_t length = vx::MoveText::Width();
-    while (length > 0 && text[static_cast<int>(length) - 1] == ' ') --length;
-    std::string out;
-    AppendPrintable(out, text.c_str(), length);
-    return out;
-}
-
-enum FileStatus { FILE_CLEAN = 0, FILE_REFUSED = 1, FILE_UNREADABLE = 2 };
-
-// The report on standard output and the error lines on standard error, each one buffer
-// written whenever it passes FLUSH_AT, so memory stays flat however many files are checked.
-constexpr size_t FLUSH_AT = 64 * 1024;
-
-struct Report {
-    std::string out, err;
-
-    void Flush(bool always) {
-        if (always || out.size() >= FLUSH_AT) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-        if (always || err.size() >= FLUSH_AT) {
-            std::fwrite(err.data(), 1, err.size(), stderr);
-            err.clear();
-        }
+    void Problem(const std::string& name, const std::string& problem, const std::string& why) {
+        pool.Submit([outcome = vx::FileProblem(name, problem, why)](int) { return outcome; });
     }
 };
 
-// The start of the report's line for the current half-move: number, side and text.
-void AppendStep(std::string& out, const vx::PositionState& p, const vx::GameRecord& game) {
-    out += std::to_string(p.moveNumber);
-    out += p.halfMoveSide == 0 ? 'w' : 'b';
-    out += ' ';
-    out += SlotText(vx::CurrentMoveText(p, game));
-    out += ": ";
-}
-
-// FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
-void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource source, int moveNumber, int side,
-                     const std::string& text, const std::string& message) {
-    AppendPrintable(err, name.data(), name.size());
-    err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
-    err += std::to_string(moveNumber);
-    err += side == 0 ? "w " : "b ";
-    AppendPrintable(err, text.data(), text.size());
-    err += ": ";
-    err += message;
-    err += '\n';
-}
-
-// Steps through a loaded record to its end as the Down arrow does, appending the report.
-FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const vx::PgnLoadResult* pgn,
-                      Report& report) {
-    std::string& out = report.out;
-    vx::PositionState p;
-    FileStatus status = FILE_CLEAN;
-    bool unresolvedShown = false;
-    for (;;) {
-        const vx::StepReport step = vx::StepForward(p, game);
-        if (step.outcome == vx::StepOutcome::NOTHING || step.outcome == vx::StepOutcome::END_OF_LIST) break;
-        AppendStep(out, p, game);
-        if (step.outcome == vx::StepOutcome::RESULT_WORD) {
-            out += "end\n";
-            break;
-        }
-        if (step.outcome != vx::StepOutcome::REFUSED) {
-            out += "played\n";
-            continue;
-        }
-        status = FILE_REFUSED;
-        const char* message = vx::MessageTable[step.result.verdict.refusal];
-        out += "refused ";
-        out += message;
-        out += '\n';
-        const vx::MoveSource source = game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        // The PGN move that did not resolve says in its own words what is wrong with it.
-        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
-            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide, pgn->errorText, pgn->errorMessage);
-            unresolvedShown = true;
-        } else {
-            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide,
-                            SlotText(vx::CurrentMoveText(p, game)), message);
-        }
-    }
-    // A move that did not resolve ends the game's moves even where its text happens to play.
-    if (pgn && pgn->failed && !unresolvedShown) {
-        status = FILE_REFUSED;
-        AppendErrorLine(report.err, name, {pgn->errorLine, pgn->errorColumn}, pgn->errorMoveNumber, pgn->errorSide,
-                        pgn->errorText, pgn->errorMessage);
-    }
-    out += "final ";
-    out += vx::PiecePlacement(p.board);
-    out += '\n';
-    return status;
-}
-
-void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
-    out += "== ";
-    AppendPrintable(out, name.data(), name.size());
-    if (gameNumber > 0) out += '#' + std::to_string(gameNumber);
-    out += '\n';
-}
-
-// Reads one game text file's bytes into the record and steps through it to its end.
-FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::span<const char> bytes,
-                         Report& report) {
-    AppendHeader(report.out, name, 0);
-    vx::LoadGameFromBytes(game, bytes);
-    return ReplayGame(game, name, nullptr, report);
-}
-
-// Each game of a PGN file as its own block, read one at a time from the stream; the text
-// of the games checked is let go, so memory stays flat however long the file is.
-FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::OpenedInput input, Report& report) {
+// Each game of a PGN file, read one at a time from the stream; the text of the games given
+// out is let go, so memory holds about the games in flight however long the file is.
+void CheckPgn(CheckerRun& run, const std::string& name, vx::OpenedInput input) {
     vx::PgnFile file;
     file.Open(std::move(input.stream), input.size);
-    FileStatus status = FILE_CLEAN;
-    vx::PgnLoadResult result;
     int n = 1;
-    for (; file.ForgetGamesBefore(n), vx::LoadPgnGame(file, n, game, result); ++n) {
-        AppendHeader(report.out, name, n);
-        if (result.setUp) {
-            report.out += vx::PgnProblem(result);
-            report.out += '\n';
-        } else if (ReplayGame(game, name, &result, report) == FILE_REFUSED) {
-            status = FILE_REFUSED;
-        }
-        report.Flush(false);
+    for (; file.ForgetGamesBefore(n), file.HasGame(n); ++n) {
+        const vx::PgnGameSpan span = file.GameSpan(n);
+        vx::CheckRequest request;
+        request.name = name;
+        request.number = n;
+        request.offset = span.begin;
+        request.text = std::string(file.GameText(n));
+        request.line = span.line;
+        request.column = span.column;
+        request.pgn = true;
+        run.Check(std::move(request));
     }
-    if (file.Error().empty() && n > 1) return status;
+    if (file.Error().empty() && n > 1) return;
     const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
-    AppendHeader(report.out, name, 0);
-    report.out += why + '\n';
-    AppendPrintable(report.err, name.data(), name.size());
-    report.err += ": error: " + why + '\n';
-    return FILE_UNREADABLE;
+    run.Problem(name, why, why);
 }
 
 // The file is read once: its kind and its games come from the same bytes. Only a regular
 // file or standard input holds games: a directory, FIFO or device named counts as a file not
 // opened. A compressed file is decompressed as it is read.
-FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
+void CheckFile(CheckerRun& run, const std::string& path) {
+    const std::string name = path == "-" ? run.options.inputName : path;
     vx::OpenedInput input;
     std::string error;
-    FileStatus status = FILE_UNREADABLE;
-    if (!vx::OpenInput(name, input, error)) {
-        AppendHeader(report.out, name, 0);
-        report.out += "cannot open\n";
+    if (!vx::OpenInput(path, input, error)) {
         // A name that promises compressed data it does not hold says so.
-        if (vx::CompressionOfName(name) != vx::Compression::NONE && vx::IsReadableRegularFile(name)) {
-            AppendPrintable(report.err, name.data(), name.size());
-            report.err += ": error: " + error + '\n';
-        }
-    } else if (vx::InputLooksLikePgn(name, *input.stream)) {
-        status = CheckPgn(game, name, std::move(input), report);
-    } else {
-        std::vector<char> bytes;
-        if (input.stream->ReadAll(bytes)) {
-            status = CheckGameText(game, name, bytes, report);
-        } else {
-            AppendHeader(report.out, name, 0);
-            report.out += "cannot read: " + input.stream->Error() + '\n';
-        }
+        const bool mismatch = vx::CompressionOfName(path) != vx::Compression::NONE && vx::IsReadableRegularFile(path);
+        run.Problem(name, "cannot open", mismatch ? error : "");
+        return;
     }
-    report.Flush(false);
-    return status;
+    if (vx::InputLooksLikePgn(path == "-" ? "-" : name, *input.stream)) {
+        CheckPgn(run, name, std::move(input));
+        return;
+    }
+    std::vector<char> bytes;
+    if (!input.stream->ReadAll(bytes)) {
+        const std::string why = input.stream->Error();
+        run.Problem(name, "cannot read: " + why, why);
+        return;
+    }
+    vx::CheckRequest request;
+    request.name = name;
+    request.text.assign(bytes.begin(), bytes.end());
+    run.Check(std::move(request));
+}
+
+// The cores this process may run on.
+int CoreCount() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
-    if (argc < 2) {
-        std::fputs("usage: vxcheck FILE...\n", stdout);
+    vx::CheckerOptions options;
+    std::string error;
+    if (!vx::ParseCheckerOptions(argc, argv, CoreCount(), options, error)) {
+        std::fprintf(stderr, "vxcheck: %s\n", error.c_str());
         return 2;
     }
-    vx::GameRecord game;
-    int exitStatus = 0;
-    Report report;
-    for (int i = 1; i < argc; ++i) {
-        const FileStatus status = CheckFile(game, argv[i], report);
-        if (status == FILE_UNREADABLE)
-            exitStatus = 2;
-        else if (status == FILE_REFUSED && exitStatus == 0)
-            exitStatus = 1;
+    if (options.files.empty()) {
+        std::fputs("usage: vxcheck FILE...\n       vxcheck --help for the options\n", stdout);
+        return 2;
     }
-    report.Flush(true);
-    std::fflush(stdout);
-    return exitStatus;
+    vx::ReportWriter writer(options.report, stdout, stderr);
+    std::vector<vx::GameRecord> records(static_cast<size_t>(options.jobs));
+    {
+        // A few games a thread in flight keep every thread busy while the report is written.
+        Pool pool(options.jobs, static_cast<size_t>(options.jobs) * 4,
+                  [&writer](vx::GameOutcome& outcome) { writer.Add(outcome); });
+        CheckerRun run{options, pool, records};
+        for (const std::string& file : options.files) CheckFile(run, file);
+        pool.Finish();
+    }
+    writer.Finish();
+    return writer.ExitStatus();
 }

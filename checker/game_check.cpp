@@ -1,0 +1,150 @@
+#include "checker/game_check.h"
+
+#include "checker/final_fen.h"
+#include "chess/pgn_record.h"
+#include "chess/play.h"
+#include "chess/reader.h"
+
+namespace vx {
+
+namespace {
+
+// The move text without its trailing blanks.
+std::string SlotText(const MoveText& text) {
+    size_t length = MoveText::Width();
+    while (length > 0 && text[static_cast<int>(length) - 1] == ' ') --length;
+    std::string out;
+    AppendPrintable(out, std::string(text.c_str(), length));
+    return out;
+}
+
+// The start of the report's line for the current half-move: number, side and text.
+std::string StepLabel(const PositionState& p, const std::string& text) {
+    std::string out = std::to_string(p.moveNumber);
+    out += p.halfMoveSide == 0 ? 'w' : 'b';
+    out += ' ';
+    out += text;
+    out += ": ";
+    return out;
+}
+
+// FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
+void AppendErrorLine(std::string& err, const std::string& name, const Refusal& r) {
+    AppendPrintable(err, name);
+    err += ':' + std::to_string(r.line) + ':' + std::to_string(r.column) + ": error: ";
+    err += std::to_string(r.moveNumber);
+    err += r.side == 0 ? "w " : "b ";
+    AppendPrintable(err, r.text);
+    err += ": ";
+    err += r.message;
+    err += '\n';
+}
+
+void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, bool reportedAbove) {
+    g.status = FILE_REFUSED;
+    ++g.refused;
+    AppendErrorLine(g.errors, request.name, refusal);
+    if (request.wantRefusedLines && !reportedAbove) {
+        g.refusedLines += std::to_string(refusal.moveNumber) + (refusal.side == 0 ? "w " : "b ");
+        AppendPrintable(g.refusedLines, refusal.text);
+        g.refusedLines += ": refused " + refusal.message + '\n';
+    }
+    if (!g.firstRefusal) g.firstRefusal = std::move(refusal);
+}
+
+// Steps through a loaded record to its end as the Down arrow does.
+void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult* pgn, GameOutcome& g) {
+    PositionState p;
+    FenTracker fen;
+    bool unresolvedShown = false;
+    for (;;) {
+        const StepReport step = StepForward(p, game);
+        if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
+        const std::string text = SlotText(CurrentMoveText(p, game));
+        const std::string label = StepLabel(p, text);
+        if (step.outcome == StepOutcome::RESULT_WORD) {
+            if (request.wantLines) g.lines += label + "end\n";
+            break;
+        }
+        if (step.outcome != StepOutcome::REFUSED) {
+            ++g.played;
+            fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
+            if (request.wantLines) g.lines += label + "played\n";
+            continue;
+        }
+        const char* message = MessageTable[step.result.verdict.refusal];
+        const std::string line = label + "refused " + message + '\n';
+        if (request.wantLines) g.lines += line;
+        if (request.wantRefusedLines) g.refusedLines += line;
+        const MoveSource source =
+            game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
+        Refusal r{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column};
+        // The PGN move that did not resolve says in its own words what is wrong with it.
+        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
+            r.text = pgn->errorText;
+            r.message = pgn->errorMessage;
+            unresolvedShown = true;
+        }
+        NoteRefusal(g, request, std::move(r), true);
+    }
+    // A move that did not resolve ends the game's moves even where its text happens to play.
+    if (pgn && pgn->failed && !unresolvedShown) {
+        NoteRefusal(g, request,
+                    Refusal{pgn->errorMoveNumber, pgn->errorSide, pgn->errorText, pgn->errorMessage, pgn->errorLine,
+                            pgn->errorColumn},
+                    false);
+    }
+    if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
+    g.fen = fen.Fen(p.board);
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, const std::string& text) {
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        out += (c >= 0x20 && c < 0x7F) ? ch : '?';
+    }
+}
+
+GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
+    GameOutcome g;
+    g.name = request.name;
+    g.number = request.number;
+    g.offset = request.offset;
+    if (!request.pgn) {
+        LoadGameFromBytes(record, std::span<const char>(request.text.data(), request.text.size()));
+        ReplayGame(record, request, nullptr, g);
+        return g;
+    }
+    PgnGame game;
+    ParsePgnGame(request.text, request.line, request.column, game);
+    PgnLoadResult result;
+    result.found = true;
+    FillGameRecord(game, record, result);
+    if (request.wantTags) g.tags = result.tags;
+    if (result.setUp) {
+        g.kind = GameOutcome::Kind::SET_UP;
+        g.problem = PgnProblem(result);
+        if (request.wantLines) g.lines = g.problem + '\n';
+        return g;
+    }
+    ReplayGame(record, request, &result, g);
+    return g;
+}
+
+GameOutcome FileProblem(const std::string& name, const std::string& problem, const std::string& why) {
+    GameOutcome g;
+    g.name = name;
+    g.kind = GameOutcome::Kind::FILE_PROBLEM;
+    g.problem = problem;
+    g.status = FILE_UNREADABLE;
+    g.lines = problem + '\n';
+    if (!why.empty()) {
+        AppendPrintable(g.errors, name);
+        g.errors += ": error: " + why + '\n';
+    }
+    return g;
+}
+
+}  // namespace vx
