@@ -20,24 +20,45 @@
 
 namespace {
 
-using Pool = vx::OrderedPool<vx::GameOutcome>;
+// Games go to the threads in batches, so handing over costs little beside checking.
+using Batch = std::vector<vx::GameOutcome>;
+using Pool = vx::OrderedPool<Batch>;
+constexpr size_t BATCH_GAMES = 32;
+constexpr size_t BATCH_BYTES = 256 * 1024;
 
-// The checker's run: its options, the pool and a scratch record for each of its threads.
+// The checker's run: its options, the pool, a scratch record for each of its threads and the
+// batch being gathered.
 struct CheckerRun {
     const vx::CheckerOptions& options;
     Pool& pool;
     std::vector<vx::GameRecord>& records;
+    std::vector<vx::CheckRequest> batch = {};
+    size_t batchBytes = 0;
 
     void Check(vx::CheckRequest request) {
         request.wantLines = options.report.form == vx::ReportForm::LINES && !options.report.errorsOnly;
         request.wantRefusedLines = options.report.form == vx::ReportForm::LINES && options.report.errorsOnly;
         request.wantTags = options.report.form == vx::ReportForm::JSONL;
-        pool.Submit([this, request = std::move(request)](int thread) {
-            return vx::CheckOneGame(request, records[static_cast<size_t>(thread)]);
-        });
+        batchBytes += request.text.size();
+        batch.push_back(std::move(request));
+        if (batch.size() >= BATCH_GAMES || batchBytes >= BATCH_BYTES) SendBatch();
     }
+    void SendBatch() {
+        if (batch.empty()) return;
+        pool.Submit([this, requests = std::move(batch)](int thread) {
+            Batch outcomes;
+            outcomes.reserve(requests.size());
+            for (const vx::CheckRequest& r : requests)
+                outcomes.push_back(vx::CheckOneGame(r, records[static_cast<size_t>(thread)]));
+            return outcomes;
+        });
+        batch.clear();
+        batchBytes = 0;
+    }
+    // A file's problem comes after the games read before it.
     void Problem(const std::string& name, const std::string& problem, const std::string& why) {
-        pool.Submit([outcome = vx::FileProblem(name, problem, why)](int) { return outcome; });
+        SendBatch();
+        pool.Submit([outcome = vx::FileProblem(name, problem, why)](int) { return Batch{outcome}; });
     }
 };
 
@@ -118,11 +139,13 @@ int main(int argc, char** argv) {
     vx::ReportWriter writer(options.report, stdout, stderr);
     std::vector<vx::GameRecord> records(static_cast<size_t>(options.jobs));
     {
-        // A few games a thread in flight keep every thread busy while the report is written.
-        Pool pool(options.jobs, static_cast<size_t>(options.jobs) * 4,
-                  [&writer](vx::GameOutcome& outcome) { writer.Add(outcome); });
+        // Two batches a thread in flight keep every thread busy while the report is written.
+        Pool pool(options.jobs, static_cast<size_t>(options.jobs) * 2, [&writer](Batch& outcomes) {
+            for (const vx::GameOutcome& outcome : outcomes) writer.Add(outcome);
+        });
         CheckerRun run{options, pool, records};
         for (const std::string& file : options.files) CheckFile(run, file);
+        run.SendBatch();
         pool.Finish();
     }
     writer.Finish();
