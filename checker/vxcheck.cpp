@@ -1,6 +1,8 @@
 // vxcheck FILE...: replays each game file, and each game of a PGN file, as the viewer steps
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -10,6 +12,7 @@
 #include "checker/checker_options.h"
 #include "chess/file_bytes.h"
 #include "chess/pgn_file.h"
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
 #include "chess/reader.h"
@@ -137,14 +140,18 @@ FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::spa
     return ReplayGame(game, name, nullptr, report);
 }
 
-// Each game of a PGN file as its own block, taken one at a time from the file's index.
-FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<const char> bytes, Report& report) {
-    vx::PgnFile file;
-    file.SetBytes(std::string(bytes.begin(), bytes.end()));
+// Each game of a PGN file as its own block, read one at a time as the file streams by, so
+// memory holds one game however long the file.
+FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::ByteSource& source, Report& report) {
+    vx::PgnReader reader(source);
     FileStatus status = FILE_CLEAN;
+    vx::PgnGame pgn;
+    vx::PgnGameCollector collector(pgn);
     vx::PgnLoadResult result;
     int n = 1;
-    for (; vx::LoadPgnGame(file, n, game, result); ++n) {
+    for (; reader.ReadGame(collector); ++n) {
+        result.found = true;
+        vx::FillGameRecord(pgn, game, result);
         AppendHeader(report.out, name, n);
         if (result.setUp) {
             report.out += vx::PgnProblem(result);
@@ -152,10 +159,17 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<con
         } else if (ReplayGame(game, name, &result, report) == FILE_REFUSED) {
             status = FILE_REFUSED;
         }
+        if (!result.readProblem.empty()) {
+            // The moves before it were checked; the rest of the game could not be read.
+            status = FILE_REFUSED;
+            AppendPrintable(report.err, name.data(), name.size());
+            report.err += ':' + std::to_string(result.readProblemLine) + ':' + std::to_string(result.readProblemColumn) +
+                          ": error: " + result.readProblem + '\n';
+        }
         report.Flush(false);
     }
-    if (file.Error().empty() && n > 1) return status;
-    const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
+    if (reader.Error().empty() && n > 1) return status;
+    const std::string why = reader.Error().empty() ? "not a PGN file: no games found" : reader.Error();
     AppendHeader(report.out, name, 0);
     report.out += why + '\n';
     AppendPrintable(report.err, name.data(), name.size());
@@ -163,18 +177,28 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<con
     return FILE_UNREADABLE;
 }
 
-// The file is read once: its kind and its games come from the same bytes. Only a regular
-// file holds games: a directory, FIFO or device counts as a file not opened.
+// The file is opened once: its kind is told from its first bytes, then a PGN file streams and
+// a game text file is read whole. Only a regular file holds games: a directory, FIFO or device
+// counts as a file not opened.
 FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    const std::optional<std::vector<char>> bytes = vx::ReadFileBytes(name);
+    off_t size = 0;
+    const int fd = vx::OpenRegularFile(name, size);
     FileStatus status = FILE_UNREADABLE;
-    if (!bytes) {
+    if (fd < 0) {
         AppendHeader(report.out, name, 0);
         report.out += "cannot open\n";
-    } else if (vx::LooksLikePgn(name, *bytes)) {
-        status = CheckPgn(game, name, *bytes, report);
+    } else if (vx::HasPgnName(name) || vx::FirstNonBlankByteAt(fd) == '[') {
+        vx::FdSource source(fd);
+        status = CheckPgn(game, name, source, report);
     } else {
-        status = CheckGameText(game, name, *bytes, report);
+        const std::optional<std::vector<char>> bytes = vx::ReadOpenFileBytes(fd, size);
+        ::close(fd);
+        if (bytes) {
+            status = CheckGameText(game, name, *bytes, report);
+        } else {
+            AppendHeader(report.out, name, 0);
+            report.out += "cannot open\n";
+        }
     }
     report.Flush(false);
     return status;

@@ -175,11 +175,38 @@ TEST(PgnIndex, FindsGameBoundaries) {
     }
 }
 
-TEST(PgnIndex, BinaryDataIsNoPgn) {
-    PgnFile file;
-    file.SetBytes(std::string("[A \"1\"]\n1. e4 *\n\n\x89PNG\r\n\x1a\n") + std::string(2, '\0'));
-    EXPECT_EQ(file.GameCount(), 1);
-    EXPECT_EQ(file.Error(), "not a PGN file: binary data at line 6");
+// Binary from the start is no PGN; NUL padding after the last game is nothing; binary data
+// inside a game ends that game with its place, and the games after it are read.
+TEST(PgnIndex, BinaryData) {
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string text;
+        int games;
+        const char* error;    // the file's
+        const char* problem;  // the first game's, "LINE:COLUMN message"
+    } cases[] = {
+        {"a picture", "\x89PNG\r\n\x1a\n" + nul + nul + "\rIHDR", 0, "not a PGN file: binary data at line 3", ""},
+        {"zeros", nul + nul + nul, 0, "not a PGN file: binary data at line 1", ""},
+        {"padding after the last game", "[A \"1\"]\n1. e4\n" + std::string(5000, '\0'), 1, "", ""},
+        {"padding between games", "[A \"1\"]\n1. e4 *\n" + nul + nul + "\n[A \"2\"]\n1. d4 *\n", 2, "", ""},
+        {"a control byte in a game", "[A \"1\"]\n1. e4 \x01 e5 *\n[A \"2\"]\n1. d4 *\n", 2, "", "2:7 binary data (byte 0x01)"},
+        {"a NUL in a game", "[A \"1\"]\n1. e4 " + nul + " e5 *\n\n[A \"2\"]\n1. d4 *\n", 2, "", "2:7 binary data (byte 0x00)"},
+    };
+    for (const Case& c : cases) {
+        PgnFile file;
+        file.SetBytes(c.text);
+        EXPECT_EQ(file.GameCount(), c.games) << c.name;
+        EXPECT_EQ(file.Error(), c.error) << c.name;
+        if (c.games == 0) continue;
+        GameRecord record;
+        PgnLoadResult result;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, result)) << c.name;
+        const std::string problem = result.readProblem.empty() ? ""
+            : std::to_string(result.readProblemLine) + ":" + std::to_string(result.readProblemColumn) + " " + result.readProblem;
+        EXPECT_EQ(problem, c.problem) << c.name;
+        EXPECT_EQ(test::MovesOf(record).substr(0, 5), "e2-e4") << c.name;
+    }
 }
 
 TEST(PgnIndex, LongLinesAndManyGamesFromAFile) {
