@@ -1,6 +1,11 @@
 #include "checker/game_check.h"
 
 #include "checker/final_fen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
 #include "chess/reader.h"
@@ -98,6 +103,32 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLo
     g.fen = fen.Fen(p.board);
 }
 
+// One game's text, served at the offsets it had in its file.
+class GameTextSource : public ByteSource {
+public:
+    GameTextSource(uint64_t begin, const std::string& text) : begin_(begin), text_(text) {}
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+        if (offset < begin_) return -1;
+        const uint64_t at = offset - begin_;
+        if (at >= text_.size()) return 0;
+        const size_t n = std::min(size, text_.size() - static_cast<size_t>(at));
+        std::memcpy(buffer, text_.data() + at, n);
+        return static_cast<long>(n);
+    }
+
+private:
+    uint64_t begin_;
+    const std::string& text_;
+};
+
+// Reads the game from its place, as the viewer reads a game it opens again.
+void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
+    GameTextSource source(request.place.offset, request.text);
+    PgnReader reader(source, request.place);
+    PgnGameCollector collector(game);
+    reader.ReadGame(collector);
+}
+
 }  // namespace
 
 void AppendPrintable(std::string& out, const std::string& text) {
@@ -118,7 +149,7 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
         return g;
     }
     PgnGame game;
-    ParsePgnGame(request.text, request.line, request.column, game);
+    ReadPgnGame(request, game);
     PgnLoadResult result;
     result.found = true;
     FillGameRecord(game, record, result);
@@ -127,9 +158,17 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
         g.kind = GameOutcome::Kind::SET_UP;
         g.problem = PgnProblem(result);
         if (request.wantLines) g.lines = g.problem + '\n';
-        return g;
+    } else {
+        ReplayGame(record, request, &result, g);
     }
-    ReplayGame(record, request, &result, g);
+    if (!result.readProblem.empty()) {
+        // The moves before it were checked; the rest of the game could not be read.
+        g.status = FILE_REFUSED;
+        if (g.kind == GameOutcome::Kind::CHECKED) g.problem = result.readProblem;
+        AppendPrintable(g.errors, request.name);
+        g.errors += ':' + std::to_string(result.readProblemLine) + ':' + std::to_string(result.readProblemColumn) +
+                    ": error: " + result.readProblem + '\n';
+    }
     return g;
 }
 

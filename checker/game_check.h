@@ -24,7 +24,8 @@ struct GameOutcome {
     int number = 0;        // the game's number in a PGN file; 0 for a game text file
     size_t offset = 0;     // where the game's text begins in the (decompressed) input
     enum class Kind { CHECKED, SET_UP, FILE_PROBLEM } kind = Kind::CHECKED;
-    std::string problem;   // for SET_UP and FILE_PROBLEM: what the report says instead
+    std::string problem;   // for SET_UP and FILE_PROBLEM: what the report says instead; for a
+                           // checked game what made the rest of its text unreadable, if anything
     FileStatus status = FILE_CLEAN;
     int played = 0, refused = 0;
     std::optional<Refusal> firstRefusal;
@@ -39,9 +40,9 @@ struct CheckRequest {
     std::string name;
     int number = 0;
     size_t offset = 0;
-    std::string text;      // the game's text: a whole game text file, or one PGN game
-    int line = 1, column = 1;  // where a PGN game's text begins in its file
     bool pgn = false;
+    std::string text;      // a whole game text file, or one PGN game's text
+    PgnPlace place;        // where a PGN game's text begins in its file
     bool wantLines = true;     // the per-half-move report
     bool wantRefusedLines = false;
     bool wantTags = false;

@@ -93,7 +93,7 @@ void ReportWriter::Add(const GameOutcome& game) {
         if (game.refused > 0) ++gamesRefused_;
         if (game.status == FILE_REFUSED && exitStatus_ == 0) exitStatus_ = 1;
     }
-    const bool shown = !options_.errorsOnly || game.refused > 0 || game.kind == GameOutcome::Kind::FILE_PROBLEM;
+    const bool shown = !options_.errorsOnly || game.status != FILE_CLEAN;
     if (shown) {
         switch (options_.form) {
             case ReportForm::LINES: AddLines(game); break;
@@ -128,7 +128,7 @@ void ReportWriter::AddSummary(const GameOutcome& game) {
         AppendPrintable(out_, r.text);
         out_ += ": " + r.message;
     } else {
-        out_ += '-';
+        out_ += game.problem.empty() ? std::string("-") : game.problem;
     }
     out_ += '\t' + game.fen + '\n';
 }
@@ -148,7 +148,7 @@ void ReportWriter::AddJson(const GameOutcome& game) {
         out_ += "null";
     }
     out_ += ",\"fen\":" + (game.kind == GameOutcome::Kind::CHECKED ? JsonString(game.fen) : std::string("null"));
-    out_ += ",\"problem\":" + (game.kind == GameOutcome::Kind::CHECKED ? std::string("null") : JsonString(game.problem));
+    out_ += ",\"problem\":" + (game.problem.empty() ? std::string("null") : JsonString(game.problem));
     out_ += ",\"tags\":{";
     // A tag named twice keeps its first value: JSON objects have no second key.
     bool first = true;

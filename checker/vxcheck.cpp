@@ -15,7 +15,7 @@
 #include "checker/ordered_pool.h"
 #include "checker/report_format.h"
 #include "chess/file_bytes.h"
-#include "chess/pgn_file.h"
+#include "chess/pgn_lexer.h"
 #include "platform/input_stream.h"
 
 namespace {
@@ -62,26 +62,70 @@ struct CheckerRun {
     }
 };
 
-// Each game of a PGN file, read one at a time from the stream; the text of the games given
-// out is let go, so memory holds about the games in flight however long the file is.
-void CheckPgn(CheckerRun& run, const std::string& name, vx::OpenedInput input) {
-    vx::PgnFile file;
-    file.Open(std::move(input.stream), input.size);
+// Passes the reader's reads on and keeps what it read since the start of the oldest game not
+// yet taken, so each game's text can go to a thread while the reader only finds where games
+// begin and end.
+class GameTextKeeper : public vx::ByteSource {
+public:
+    explicit GameTextKeeper(vx::ByteSource& inner) : inner_(inner) {}
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+        const long n = inner_.ReadAt(offset, buffer, size);
+        if (n > 0) {
+            if (offset != start_ + kept_.size()) {
+                kept_.clear();
+                start_ = offset;
+            }
+            kept_.append(buffer, static_cast<size_t>(n));
+        }
+        return n;
+    }
+    std::string Error() const override { return inner_.Error(); }
+    // The bytes from `begin` to `end`; those before `end` are let go.
+    std::string Take(uint64_t begin, uint64_t end) {
+        std::string text;
+        if (begin >= start_ && end >= begin && end <= start_ + kept_.size())
+            text = kept_.substr(static_cast<size_t>(begin - start_), static_cast<size_t>(end - begin));
+        // Dropped once half is behind, so each byte is moved about once.
+        if (end > start_ && end - start_ > kept_.size() / 2 && end <= start_ + kept_.size()) {
+            kept_.erase(0, static_cast<size_t>(end - start_));
+            start_ = end;
+        }
+        return text;
+    }
+
+private:
+    vx::ByteSource& inner_;
+    std::string kept_;
+    uint64_t start_ = 0;
+};
+
+// Finds where each game begins and ends, and reads no movetext.
+class GameFinder : public vx::PgnVisitor {
+public:
+    void BeginGame(const vx::PgnPlace& at) override { place = at; }
+    vx::PgnSkip BeginMovetext() override { return vx::PgnSkip::YES; }
+    vx::PgnPlace place;
+};
+
+// Each game of a PGN file, found as the file streams by and handed to the threads as found
+// (they read it), so memory holds the games in flight however long the file.
+void CheckPgn(CheckerRun& run, const std::string& name, vx::InputStream& stream) {
+    GameTextKeeper keeper(stream);
+    vx::PgnReader reader(keeper);
+    GameFinder finder;
     int n = 1;
-    for (; file.ForgetGamesBefore(n), file.HasGame(n); ++n) {
-        const vx::PgnGameSpan span = file.GameSpan(n);
+    for (; reader.ReadGame(finder); ++n) {
         vx::CheckRequest request;
         request.name = name;
         request.number = n;
-        request.offset = span.begin;
-        request.text = std::string(file.GameText(n));
-        request.line = span.line;
-        request.column = span.column;
+        request.offset = finder.place.offset;
+        request.place = finder.place;
+        request.text = keeper.Take(finder.place.offset, reader.Place().offset);
         request.pgn = true;
         run.Check(std::move(request));
     }
-    if (file.Error().empty() && n > 1) return;
-    const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
+    if (reader.Error().empty() && n > 1) return;
+    const std::string why = reader.Error().empty() ? "not a PGN file: no games found" : reader.Error();
     run.Problem(name, why, why);
 }
 
@@ -99,7 +143,7 @@ void CheckFile(CheckerRun& run, const std::string& path) {
         return;
     }
     if (vx::InputLooksLikePgn(path == "-" ? "-" : name, *input.stream)) {
-        CheckPgn(run, name, std::move(input));
+        CheckPgn(run, name, *input.stream);
         return;
     }
     std::vector<char> bytes;

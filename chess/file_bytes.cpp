@@ -8,8 +8,6 @@
 
 namespace vx {
 
-namespace {
-
 // Opens without waiting for a writer (a FIFO would block) and keeps only regular files; the
 // size is what fstat saw, a hint for the reading.
 int OpenRegularFile(const std::string& fileName, off_t& size) {
@@ -24,8 +22,6 @@ int OpenRegularFile(const std::string& fileName, off_t& size) {
     return fd;
 }
 
-}  // namespace
-
 // Reads to the end of the file, however long; a read error gives nothing. The first read asks
 // for one byte more than the file's size, so a file that did not grow takes a single read: a
 // regular file returns fewer bytes than asked only at its end.
@@ -33,6 +29,12 @@ std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName) {
     off_t size = 0;
     const int fd = OpenRegularFile(fileName, size);
     if (fd < 0) return std::nullopt;
+    std::optional<std::vector<char>> bytes = ReadOpenFileBytes(fd, size);
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::vector<char>> ReadOpenFileBytes(int fd, off_t size) {
     std::vector<char> bytes(static_cast<size_t>(size) + 1);
     size_t filled = 0;
     for (;;) {
@@ -40,14 +42,10 @@ std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName) {
         const size_t wanted = bytes.size() - filled;
         const ssize_t n = ::read(fd, bytes.data() + filled, wanted);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         filled += static_cast<size_t>(n);
         if (static_cast<size_t>(n) < wanted) break;
     }
-    ::close(fd);
     bytes.resize(filled);
     return bytes;
 }
@@ -82,16 +80,21 @@ int FirstNonBlankByte(const std::string& fileName) {
     off_t size = 0;
     const int fd = OpenRegularFile(fileName, size);
     if (fd < 0) return -1;
+    const int found = FirstNonBlankByteAt(fd);
+    ::close(fd);
+    return found;
+}
+
+int FirstNonBlankByteAt(int fd) {
     unsigned char buffer[4096];
     size_t offset = 0;
     int found = -1;
     while (found < 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         found = FirstNonBlankFrom(buffer, static_cast<size_t>(n), offset);
     }
-    ::close(fd);
     return found;
 }
 

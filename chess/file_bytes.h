@@ -1,5 +1,7 @@
 #pragma once
 // A game file read whole into memory: the one way from a file name to bytes for every program.
+#include <sys/types.h>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +12,14 @@ namespace vx {
 // The bytes of a regular file; nothing for a file that can't be opened or is not a regular
 // file (a FIFO, a device, a directory), so no reader ever blocks or reads without end.
 std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName);
+
+// The descriptor of a regular file opened for reading without blocking, and its size; -1
+// for a file that can't be opened or is no regular file.
+int OpenRegularFile(const std::string& fileName, off_t& size);
+// The rest of an open regular file's bytes (its size a hint); nothing on a read error.
+std::optional<std::vector<char>> ReadOpenFileBytes(int fd, off_t size);
+// FirstNonBlankByte of an open regular file, read from its start with pread.
+int FirstNonBlankByteAt(int fd);
 
 // Whether ReadFileBytes would get at the file, without reading it.
 bool IsReadableRegularFile(const std::string& fileName);

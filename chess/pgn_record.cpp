@@ -11,6 +11,16 @@ namespace vx {
 namespace {
 
 constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
+constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
+
+// A FEN that sets up the normal start (the move counters aside) is no set-up position.
+bool IsStartFen(const std::string& fen) {
+    static constexpr std::string_view START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    size_t b = 0;
+    while (b < fen.size() && fen[b] == ' ') ++b;
+    const std::string_view f = std::string_view(fen).substr(b);
+    return f.substr(0, START.size()) == START && (f.size() == START.size() || f[START.size()] == ' ');
+}
 
 // Whether the bytes are valid UTF-8, so a Latin-1 text can be told apart and converted.
 bool IsUtf8(std::string_view s) {
@@ -212,7 +222,7 @@ std::string PgnProblem(const PgnLoadResult& result) {
         return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") + result.errorText +
                ": " + result.errorMessage;
     }
-    return {};
+    return result.readProblem;
 }
 
 void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
@@ -221,8 +231,12 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result = PgnLoadResult();
     result.found = found;
     result.tags = game.tags;
-    const std::string setUp = TagValue(game, "SetUp");
-    result.setUp = setUp == "1" || !TagValue(game, "FEN").empty();
+    // SetUp "1" without a FEN, as old exports write it, starts from the normal position too.
+    const std::string fen = TagValue(game, "FEN");
+    result.setUp = !fen.empty() && !IsStartFen(fen);
+    result.readProblem = game.problem;
+    result.readProblemLine = game.problemLine;
+    result.readProblemColumn = game.problemColumn;
     const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
@@ -264,6 +278,13 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
+    if (game.nullMove) {
+        const int entry = count == 0 ? 0 : static_cast<int>(count - 1) / 2 + 1;
+        const int side = count == 0 ? 0 : static_cast<int>(count - 1) % 2;
+        AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        return;
+    }
+    if (!game.problem.empty()) return;  // the game's end was not read
     std::string termination = game.termination;
     if (termination.empty() || termination == "*") termination = TagValue(game, "Result");
     const char* word = ResultWord(termination);
@@ -276,9 +297,9 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
         ResetGameRecord(record);
         return false;
     }
-    const PgnGameSpan span = file.GameSpan(n);
     PgnGame game;
-    ParsePgnGame(file.GameText(n), span.line, span.column, game);
+    PgnGameCollector collector(game);
+    file.ReadGame(n, collector);
     result.found = true;
     FillGameRecord(game, record, result);
     return true;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "chess/game_text.h"
-#include "chess/pgn_file.h"
+#include "chess/pgn_game.h"
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include "platform/input_stream.h"
@@ -38,7 +39,7 @@ constexpr const char* HELP =
 class Progress {
 public:
     explicit Progress(size_t size) : shown_(isatty(STDERR_FILENO) != 0 && size > (4u << 20)) {}
-    void Show(int games, size_t done, size_t size) {
+    void Show(int games, uint64_t done, size_t size) {
         if (!shown_ || games % 500 != 0) return;
         const int percent = size > 0 ? static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(size)) : 0;
         std::fprintf(stderr, "\rvxpgn: %d games, %d%%", games, percent);
@@ -49,6 +50,17 @@ public:
 
 private:
     bool shown_;
+};
+
+// Notes where each game begins as the games are collected.
+class PlacedCollector : public vx::PgnGameCollector {
+public:
+    using PgnGameCollector::PgnGameCollector;
+    void BeginGame(const vx::PgnPlace& at) override {
+        place = at;
+        PgnGameCollector::BeginGame(at);
+    }
+    vx::PgnPlace place;
 };
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -65,27 +77,29 @@ int Import(const std::string& pgnPath, const std::string& dir) {
         std::cerr << "vxpgn: can't open " << pgnPath << ": " << error << "\n";
         return 1;
     }
-    vx::PgnFile file;
-    // The size on disk says how far through a plain file the reading is, not a compressed one.
-    file.Open(std::move(input.stream), input.compression == vx::Compression::NONE ? input.size : 0);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
         std::cerr << "vxpgn: can't make directory " << dir << ": " << ec.message() << "\n";
         return 1;
     }
-    Progress progress(file.FileSize());
+    // The size on disk says how far through a plain file the reading is, not a compressed one.
+    const size_t size = input.compression == vx::Compression::NONE ? input.size : 0;
+    Progress progress(size);
     int written = 0, skipped = 0;
     vx::GameRecord record;
     vx::PgnLoadResult result;
+    // Each game is read once, as the file streams by: memory holds one game.
+    vx::PgnReader reader(*input.stream);
+    vx::PgnGame game;
+    PlacedCollector collector(game);
     int n = 1;
-    for (; file.HasGame(n); ++n) {
-        file.ForgetGamesBefore(n);  // each game is read once: memory holds about one
-        vx::LoadPgnGame(file, n, record, result);
-        progress.Show(n, file.BytesRead(), file.FileSize());
-        const vx::PgnGameSpan& span = file.GameSpan(n);
+    for (; reader.ReadGame(collector); ++n) {
+        result.found = true;
+        vx::FillGameRecord(game, record, result);
+        progress.Show(n, reader.Place().offset, size);
         std::string problem = vx::PgnProblem(result);
-        int line = span.line, column = span.column;
+        int line = collector.place.line, column = collector.place.column;
         if (result.failed) {
             line = result.errorLine;
             column = result.errorColumn;
@@ -109,10 +123,10 @@ int Import(const std::string& pgnPath, const std::string& dir) {
         ++written;
     }
     progress.Finish();
-    if (!file.Error().empty()) std::cerr << pgnPath << ": " << file.Error() << "\n";
-    if (n == 1 && file.Error().empty()) std::cerr << pgnPath << ": not a PGN file: no games found\n";
+    if (!reader.Error().empty()) std::cerr << pgnPath << ": " << reader.Error() << "\n";
+    if (n == 1 && reader.Error().empty()) std::cerr << pgnPath << ": not a PGN file: no games found\n";
     std::cerr << "vxpgn: " << written << " games written to " << dir << ", " << skipped << " skipped\n";
-    return written > 0 && file.Error().empty() ? 0 : 1;
+    return written > 0 && reader.Error().empty() ? 0 : 1;
 }
 
 int Export(const std::vector<std::string>& paths) {

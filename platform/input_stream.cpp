@@ -21,7 +21,7 @@ namespace {
 constexpr size_t IN_STEP = 1 << 17;
 
 // A file descriptor read as it is; standard input is not closed.
-class DescriptorSource : public ByteSource {
+class DescriptorSource : public SequentialSource {
 public:
     DescriptorSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
     ~DescriptorSource() override {
@@ -46,9 +46,9 @@ private:
 
 // What the four decompressors share: compressed bytes come in through a fixed buffer, and
 // the end of the input inside a compressed stream is an error, not a shorter file.
-class Decompressor : public ByteSource {
+class Decompressor : public SequentialSource {
 public:
-    explicit Decompressor(std::unique_ptr<ByteSource> raw) : raw_(std::move(raw)), in_(IN_STEP) {}
+    explicit Decompressor(std::unique_ptr<SequentialSource> raw) : raw_(std::move(raw)), in_(IN_STEP) {}
     std::string Error() const override { return error_; }
 
 protected:
@@ -77,7 +77,7 @@ protected:
     }
     long Truncated() { return Fail("the compressed data ends too soon"); }
 
-    std::unique_ptr<ByteSource> raw_;
+    std::unique_ptr<SequentialSource> raw_;
     std::vector<char> in_;
     char* inNext_ = nullptr;
     size_t inAvailable_ = 0;
@@ -177,7 +177,7 @@ private:
 // xz, streams one after another.
 class XzSource : public Decompressor {
 public:
-    explicit XzSource(std::unique_ptr<ByteSource> raw) : Decompressor(std::move(raw)) {
+    explicit XzSource(std::unique_ptr<SequentialSource> raw) : Decompressor(std::move(raw)) {
         if (lzma_stream_decoder(&xz_, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK) Fail("liblzma can't start");
     }
     ~XzSource() override { lzma_end(&xz_); }
@@ -212,7 +212,7 @@ private:
 // zstandard, frames one after another.
 class ZstdSource : public Decompressor {
 public:
-    explicit ZstdSource(std::unique_ptr<ByteSource> raw) : Decompressor(std::move(raw)), dctx_(ZSTD_createDCtx()) {
+    explicit ZstdSource(std::unique_ptr<SequentialSource> raw) : Decompressor(std::move(raw)), dctx_(ZSTD_createDCtx()) {
         if (dctx_ == nullptr) Fail("libzstd can't start");
     }
     ~ZstdSource() override { ZSTD_freeDCtx(dctx_); }
@@ -285,7 +285,7 @@ int OpenRegularFile(const std::string& name, size_t& size) {
     return fd;
 }
 
-std::unique_ptr<ByteSource> Decompressing(Compression c, std::unique_ptr<ByteSource> raw) {
+std::unique_ptr<SequentialSource> Decompressing(Compression c, std::unique_ptr<SequentialSource> raw) {
     switch (c) {
         case Compression::GZIP: return std::make_unique<GzipSource>(std::move(raw));
         case Compression::BZIP2: return std::make_unique<Bzip2Source>(std::move(raw));
@@ -298,7 +298,8 @@ std::unique_ptr<ByteSource> Decompressing(Compression c, std::unique_ptr<ByteSou
 
 }  // namespace
 
-InputStream::InputStream(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+InputStream::InputStream(std::unique_ptr<SequentialSource> inner, Restart restart)
+    : inner_(std::move(inner)), restart_(std::move(restart)) {}
 
 long InputStream::Read(char* buffer, size_t size) {
     if (aheadUsed_ < ahead_.size()) {
@@ -309,13 +310,62 @@ long InputStream::Read(char* buffer, size_t size) {
             ahead_.clear();
             aheadUsed_ = 0;
         }
+        position_ += n;
+        Remember(buffer, n);
         return static_cast<long>(n);
     }
     if (failed_) return -1;
-    return inner_->Read(buffer, size);
+    const long n = inner_->Read(buffer, size);
+    if (n < 0) {
+        failed_ = true;
+        error_ = inner_->Error();
+    }
+    if (n > 0) {
+        position_ += static_cast<uint64_t>(n);
+        Remember(buffer, static_cast<size_t>(n));
+    }
+    return n;
 }
 
-std::string InputStream::Error() const { return inner_->Error(); }
+// Trimmed only when twice the limit, so each byte is moved about once.
+void InputStream::Remember(const char* bytes, size_t size) {
+    if (historyLimit_ == 0) return;
+    history_.append(bytes, size);
+    if (history_.size() > 2 * historyLimit_) history_.erase(0, history_.size() - historyLimit_);
+}
+
+long InputStream::ReadFromHistory(uint64_t offset, char* buffer, size_t size) {
+    const size_t back = static_cast<size_t>(position_ - offset);
+    const size_t n = std::min(size, back);
+    std::memcpy(buffer, history_.data() + (history_.size() - back), n);
+    return static_cast<long>(n);
+}
+
+long InputStream::ReadAt(uint64_t offset, char* buffer, size_t size) {
+    if (offset < position_ && position_ - offset <= history_.size()) return ReadFromHistory(offset, buffer, size);
+    if (offset < position_) {
+        history_.clear();
+        std::unique_ptr<InputStream> fresh = restart_ ? restart_() : nullptr;
+        if (!fresh) {
+            error_ = "standard input can't be read again";
+            return -1;
+        }
+        inner_ = std::move(fresh->inner_);
+        ahead_ = std::move(fresh->ahead_);
+        aheadUsed_ = fresh->aheadUsed_;
+        position_ = 0;
+        failed_ = false;
+    }
+    // Forward by reading on: a stream has no other way.
+    char skip[1 << 14];
+    while (position_ < offset) {
+        const long n = Read(skip, static_cast<size_t>(std::min<uint64_t>(sizeof skip, offset - position_)));
+        if (n <= 0) return n;
+    }
+    return Read(buffer, size);
+}
+
+std::string InputStream::Error() const { return error_; }
 
 std::span<const char> InputStream::Peek(size_t size) {
     if (aheadUsed_ > 0) {
@@ -370,7 +420,7 @@ std::string NameWithoutCompression(const std::string& name) {
 
 bool OpenInput(const std::string& name, OpenedInput& input, std::string& error) {
     input = OpenedInput();
-    std::unique_ptr<ByteSource> raw;
+    std::unique_ptr<SequentialSource> raw;
     if (name == "-") {
         raw = std::make_unique<DescriptorSource>(STDIN_FILENO, false);
     } else {
@@ -392,10 +442,21 @@ bool OpenInput(const std::string& name, OpenedInput& input, std::string& error) 
         error = std::string("not ") + CompressionName(named) + " data";
         return false;
     }
+    // A named file can be read again from its start; standard input can't.
+    InputStream::Restart restart;
+    if (name != "-") {
+        restart = [name]() -> std::unique_ptr<InputStream> {
+            OpenedInput again;
+            std::string ignored;
+            if (!OpenInput(name, again, ignored)) return nullptr;
+            return std::move(again.stream);
+        };
+    }
     if (input.compression == Compression::NONE) {
-        input.stream = std::move(rawStream);
+        input.stream = std::make_unique<InputStream>(std::move(rawStream), std::move(restart));
     } else {
-        input.stream = std::make_unique<InputStream>(Decompressing(input.compression, std::move(rawStream)));
+        input.stream = std::make_unique<InputStream>(Decompressing(input.compression, std::move(rawStream)),
+                                                     std::move(restart));
     }
     return true;
 }

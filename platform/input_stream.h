@@ -3,33 +3,59 @@
 // compressed with gzip, bzip2, xz or zstandard, decompressed while it is read and never
 // written out. The chess core reads it as a ByteSource.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "chess/byte_source.h"
+#include "chess/pgn_lexer.h"
 
 namespace vx {
 
 enum class Compression { NONE, GZIP, BZIP2, XZ, ZSTD };
 
-// A byte source that can look ahead without taking: its first bytes tell what it holds.
-class InputStream : public ByteSource {
+// Bytes read in order: a descriptor or a decompressor.
+class SequentialSource {
 public:
-    explicit InputStream(std::unique_ptr<ByteSource> inner);
+    virtual ~SequentialSource() = default;
+    // Up to `size` bytes into `buffer`: how many were read, 0 at the end, -1 on an error.
+    virtual long Read(char* buffer, size_t size) = 0;
+    // What went wrong, once Read returned -1.
+    virtual std::string Error() const = 0;
+};
+
+// A stream that can look ahead without taking (its first bytes tell what it holds), and that
+// the PGN reader reads at offsets: forward by reading on, back by starting again from the
+// beginning (a file opened again), which standard input can't.
+class InputStream : public SequentialSource, public ByteSource {
+public:
+    using Restart = std::function<std::unique_ptr<InputStream>()>;
+    explicit InputStream(std::unique_ptr<SequentialSource> inner, Restart restart = nullptr);
     long Read(char* buffer, size_t size) override;
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override;
     std::string Error() const override;
     // The next `size` bytes, fewer when the input ends first; they are still to be read.
     std::span<const char> Peek(size_t size);
     // The rest of the input; false on a read error.
     bool ReadAll(std::vector<char>& bytes);
+    // Keeps the last `bytes` given out, so a reader going back that far needs no new start.
+    void KeepHistory(size_t bytes) { historyLimit_ = bytes; }
 
 private:
-    std::unique_ptr<ByteSource> inner_;
+    long ReadFromHistory(uint64_t offset, char* buffer, size_t size);
+    void Remember(const char* bytes, size_t size);
+
+    std::unique_ptr<SequentialSource> inner_;
+    Restart restart_;
     std::vector<char> ahead_;
     size_t aheadUsed_ = 0;
+    uint64_t position_ = 0;  // bytes given out by Read
     bool failed_ = false;
+    std::string error_;
+    size_t historyLimit_ = 0;
+    std::string history_;       // bytes given out, the last of them at position_
 };
 
 struct OpenedInput {

@@ -169,15 +169,20 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
 }
 
 // What is not PGN is said so, with status 2, and the files after it are still checked; a
-// file that begins with a tag is PGN whatever its name.
+// file that begins with a tag is PGN whatever its name. Binary data inside a game makes that
+// game unreadable from there, said with its place, and the file goes on.
 TEST(Vxcheck, AFileThatIsNotValidPgnIsReportedNotCrashedOn) {
     TempDir dir;
-    dir.Write("binary.pgn", std::string("[Event \"x\"]\n\n1. e4 \x01\x02\x03\x00 e5\n", 26));
+    dir.Write("binary.pgn", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
+    dir.Write("nul.pgn", std::string("[Event \"x\"]\n\n1. e4 \x01\x02\x03") + '\0' + " e5\n\n[Event \"y\"]\n\n1. d4 *\n");
     dir.Write("empty.PGN", "\n\n");
     dir.Write("tagged.txt", "\xEF\xBB\xBF  \n[White \"A\"]\n1. f3 e5 2. g4 Qh4# 0-1\n");
     ASSERT_EQ(::mkfifo(dir.File("pipe.pgn").c_str(), 0600), 0);
-    const auto r = RunProgram("vxcheck", {"binary.pgn", "empty.PGN", "pipe.pgn", "tagged.txt"}, {}, dir.Path());
+    const auto r = RunProgram("vxcheck", {"binary.pgn", "nul.pgn", "empty.PGN", "pipe.pgn", "tagged.txt"}, {}, dir.Path());
     EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("== nul.pgn#1\n1w e2-e4: played\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== nul.pgn#2\n1w d2-d4: played\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("nul.pgn:3:7: error: binary data (byte 0x01)\n"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("== binary.pgn\nnot a PGN file: binary data at line 3\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("== empty.PGN\nnot a PGN file: no games found\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("== pipe.pgn\ncannot open\n"), std::string::npos) << r.out;

@@ -32,7 +32,10 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
             error = name + ": a compressed file must hold PGN";
             return false;
         }
-        vx.pgnFile.Open(std::move(input.stream), input.size);
+        // Opening a game reads its text again: the last megabyte is at hand, anything before
+        // it is decompressed again from the start.
+        input.stream->KeepHistory(1 << 20);
+        vx.pgnFile.Open(std::move(input.stream), 0);
     } else if (!LooksLikePgnFile(name)) {
         if (gameNumber == 0) return true;
         error = name + ": game numbers are for PGN files";
