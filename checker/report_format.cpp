@@ -111,6 +111,8 @@ void ReportWriter::AddLines(const GameOutcome& game) {
     out_ += '\n';
     const bool refusalsAlone = options_.errorsOnly && game.kind == GameOutcome::Kind::CHECKED;
     out_ += refusalsAlone ? game.refusedLines : game.lines;
+    // A game whose text broke off says so here too, or it would stand there with no line.
+    if (refusalsAlone && !game.problem.empty()) out_ += game.problem + '\n';
 }
 
 // FILE#N, half-moves played, refused, the first refusal (or what stopped the game, or -) and

@@ -418,6 +418,26 @@ std::string NameWithoutCompression(const std::string& name) {
     return name;
 }
 
+namespace {
+
+// The compression the first bytes say; "BZh" could begin a game text line, so a bzip2 stream
+// must go on with its block size digit.
+Compression TellCompression(InputStream& raw) {
+    const std::span<const char> head = raw.Peek(6);
+    const Compression c = CompressionOfMagic(head);
+    if (c == Compression::BZIP2 && (head.size() < 4 || head[3] < '1' || head[3] > '9')) return Compression::NONE;
+    return c;
+}
+
+}  // namespace
+
+void OpenInputStream(std::unique_ptr<SequentialSource> raw, OpenedInput& input) {
+    input = OpenedInput();
+    auto rawStream = std::make_unique<InputStream>(std::move(raw));
+    input.compression = TellCompression(*rawStream);
+    input.stream = std::make_unique<InputStream>(Decompressing(input.compression, std::move(rawStream)));
+}
+
 bool OpenInput(const std::string& name, OpenedInput& input, std::string& error) {
     input = OpenedInput();
     std::unique_ptr<SequentialSource> raw;
@@ -432,11 +452,7 @@ bool OpenInput(const std::string& name, OpenedInput& input, std::string& error) 
         raw = std::make_unique<DescriptorSource>(fd, true);
     }
     auto rawStream = std::make_unique<InputStream>(std::move(raw));
-    // "BZh" could begin a game text line: a bzip2 stream goes on with the block size digit.
-    std::span<const char> head = rawStream->Peek(6);
-    input.compression = CompressionOfMagic(head);
-    if (input.compression == Compression::BZIP2 && (head.size() < 4 || head[3] < '1' || head[3] > '9'))
-        input.compression = Compression::NONE;
+    input.compression = TellCompression(*rawStream);
     const Compression named = name == "-" ? Compression::NONE : CompressionOfName(name);
     if (named != Compression::NONE && named != input.compression) {
         error = std::string("not ") + CompressionName(named) + " data";

@@ -71,6 +71,10 @@ struct OpenedInput {
 // can't be opened.
 bool OpenInput(const std::string& name, OpenedInput& input, std::string& error);
 
+// The same for a stream already open: its compression told by its first bytes, no name to
+// check it against, and no way to read it again from the start.
+void OpenInputStream(std::unique_ptr<SequentialSource> raw, OpenedInput& input);
+
 // The compression the first bytes of a stream say, NONE when they are none of the four.
 Compression CompressionOfMagic(std::span<const char> bytes);
 // The compression a name's ending says (".gz", ".bz2", ".xz", ".zst", any case).

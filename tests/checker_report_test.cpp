@@ -128,6 +128,17 @@ TEST_F(VxcheckReport, ErrorsOnlyKeepsTheRefusalsAndTheGamesTheyBelongTo) {
     const auto json = Run({"--format=jsonl", "--errors-only", "f.pgn"});
     EXPECT_EQ(json.out.find("\"game\":1,"), std::string::npos);
     EXPECT_NE(json.out.find("\"game\":2,"), std::string::npos);
+    // A game that breaks off in binary data counts as an error with what broke it, and the
+    // game after it is read.
+    dir_.Write("bin.pgn", "[Event \"a\"]\n\n1. e4 e5 2. Nf3 \x01\x02 Nc6 *\n\n[Event \"b\"]\n\n1. d4 *\n");
+    const auto broken = Run({"--errors-only", "bin.pgn"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "== bin.pgn#1\nbinary data (byte 0x01)\n");
+    EXPECT_EQ(broken.err, "bin.pgn:3:17: error: binary data (byte 0x01)\n");
+    EXPECT_EQ(Run({"--summary", "bin.pgn"}).out,
+              "bin.pgn#1\t3\t0\tbinary data (byte 0x01)\trnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2\n"
+              "bin.pgn#2\t1\t0\t-\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1\n"
+              "# total\t2 games\t4 played\t0 refused\t0 games with a refusal\t0 files not read\n");
     // A clean collection says nothing but its totals.
     dir_.Write("clean.pgn", "[Event \"x\"]\n\n1. e4 e5 *\n");
     EXPECT_EQ(Run({"--errors-only", "clean.pgn"}).out, "");
