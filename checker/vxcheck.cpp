@@ -15,6 +15,7 @@
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
+#include "chess/printable.h"
 #include "chess/reader.h"
 
 namespace {
@@ -73,7 +74,7 @@ void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource s
     err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
     err += std::to_string(moveNumber);
     err += side == 0 ? "w " : "b ";
-    AppendPrintable(err, text.data(), text.size());
+    err += vx::QuotedToken(text);
     err += ": ";
     err += message;
     err += '\n';
