@@ -8,6 +8,7 @@
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
+#include "chess/printable.h"
 #include "chess/reader.h"
 
 namespace vx {
@@ -39,7 +40,7 @@ void AppendErrorLine(std::string& err, const std::string& name, const Refusal& r
     err += ':' + std::to_string(r.line) + ':' + std::to_string(r.column) + ": error: ";
     err += std::to_string(r.moveNumber);
     err += r.side == 0 ? "w " : "b ";
-    AppendPrintable(err, r.text);
+    err += QuotedToken(r.text);
     err += ": ";
     err += r.message;
     err += '\n';
@@ -51,7 +52,7 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
     AppendErrorLine(g.errors, request.name, refusal);
     if (request.wantRefusedLines && !reportedAbove) {
         g.refusedLines += std::to_string(refusal.moveNumber) + (refusal.side == 0 ? "w " : "b ");
-        AppendPrintable(g.refusedLines, refusal.text);
+        g.refusedLines += QuotedToken(refusal.text);
         g.refusedLines += ": refused " + refusal.message + '\n';
     }
     if (!g.firstRefusal) g.firstRefusal = std::move(refusal);
@@ -131,12 +132,7 @@ void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
 
 }  // namespace
 
-void AppendPrintable(std::string& out, const std::string& text) {
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        out += (c >= 0x20 && c < 0x7F) ? ch : '?';
-    }
-}
+void AppendPrintable(std::string& out, const std::string& text) { out += PrintableText(text); }
 
 GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     GameOutcome g;

@@ -1,5 +1,7 @@
 #include "checker/report_format.h"
 
+#include "chess/printable.h"
+
 namespace vx {
 
 namespace {
@@ -126,8 +128,7 @@ void ReportWriter::AddSummary(const GameOutcome& game) {
     }
     if (game.firstRefusal) {
         const Refusal& r = *game.firstRefusal;
-        out_ += RefusalLabel(r) + ' ';
-        AppendPrintable(out_, r.text);
+        out_ += RefusalLabel(r) + ' ' + QuotedToken(r.text);
         out_ += ": " + r.message;
     } else {
         out_ += game.problem.empty() ? std::string("-") : game.problem;

@@ -15,8 +15,10 @@ bool IsMark(char c) { return c == '+' || c == '#' || c == '!' || c == '?'; }
 
 }  // namespace
 
-void PgnGameCollector::BeginGame(const PgnPlace&) {
+void PgnGameCollector::BeginGame(const PgnPlace& at) {
     game_ = PgnGame();
+    game_.line = at.line;
+    game_.column = at.column;
     ended_ = false;
     commentBytes_ = 0;
 }

@@ -21,6 +21,7 @@ struct PgnMoveToken {
 };
 
 struct PgnGame {
+    int line = 0, column = 0;  // where the game begins
     std::vector<PgnTag> tags;
     std::vector<std::string> comments;  // comments before the first move
     std::vector<PgnMoveToken> moves;    // the main line's first moves (MAX_KEPT_MOVES at most)

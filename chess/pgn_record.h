@@ -29,7 +29,7 @@ struct PgnLoadResult {
     std::string readProblem;
     int readProblemLine = 0, readProblemColumn = 0;
     std::vector<PgnTag> tags;
-    std::vector<ChessMove> moves;           // the resolved half-moves in the record, in order
+    std::vector<Move> moves;                // the resolved half-moves in the record, in order
     std::vector<PgnMoveSource> sources;     // per record half-move (index 2*(n-1)+side), the failed one too
     ChessPosition finalPosition;            // after the last resolved half-move
 };

@@ -12,24 +12,29 @@ void ResetPositionState(PositionState& p) {
 // Looks a square name up on the Board as White sees it: files a to h in either case give
 // columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
-    const int c = AsciiUpper(file) - 'A';
-    const int r = '8' - rank;
-    const bool fileFound = c >= 0 && c < 8, rankFound = r >= 0 && r < 8;
-    if (fileFound) col = static_cast<int16_t>(c);
-    if (rankFound) row = static_cast<int16_t>(r);
+    File f{};
+    Rank r{};
+    const bool fileFound = FileFromLetter(static_cast<char>(AsciiUpper(file) - 'A' + 'a'), f);
+    const bool rankFound = RankFromDigit(rank, r);
+    const Square square = Square::At(f, r);
+    if (fileFound) col = square.col;
+    if (rankFound) row = square.row;
     return fileFound && rankFound;
 }
 
-namespace {
-
 char FenLetter(PieceCode code) {
-    static const char white[] = " PRNBQK";
-    if (code >= 1 && code <= 6) return white[code];
-    if (code >= 11 && code <= 16) return static_cast<char>(white[code - 10] - 'A' + 'a');
+    if (code >= 1 && code <= 6) return PIECE_LETTERS[code];
+    if (code >= 11 && code <= 16) return static_cast<char>(PIECE_LETTERS[code - 10] - 'A' + 'a');
     return '?';
 }
 
-}  // namespace
+PieceCode PieceFromFenLetter(char letter) {
+    const bool black = letter >= 'a' && letter <= 'z';
+    const char upper = AsciiUpper(letter);
+    for (PieceCode kind = PAWN; kind <= KING; ++kind)
+        if (upper == PIECE_LETTERS[kind]) return black ? static_cast<PieceCode>(kind + BLACK_OFFSET) : kind;
+    return EMPTY;
+}
 
 // Runs of empty squares are counted, pieces named by their letter, ranks parted by '/'.
 std::string PiecePlacement(const Board& board) {

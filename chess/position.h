@@ -36,6 +36,7 @@ struct UndoRecord {
     std::array<PieceCode, 4> before{};
     Move move;                   // as played: origin, destination, kind, promoted piece
     PieceCode captured = EMPTY;  // the piece it took, the pawn taken en passant included
+    PieceCode promoted = EMPTY;  // a promotion's new piece
     Square rookFrom, rookTo;     // a castling rook's move
     Square enPassantPawn;        // where the pawn taken en passant stood
 };
@@ -79,6 +80,11 @@ void ResetPositionState(PositionState& position);
 // Board column and row of a square name, either case; false when the letter or the digit
 // names no file or rank. A character that matches nothing leaves its index as it was.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);
+
+// A piece's FEN letter, upper case for White: "PRNBQK"; '?' for a code that names no piece.
+char FenLetter(PieceCode code);
+// The piece a FEN letter names, EMPTY for any other character.
+PieceCode PieceFromFenLetter(char letter);
 
 // The piece-placement field of a FEN for the Board, rank 8 first; '?' for a code that names
 // no piece.

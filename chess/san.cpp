@@ -7,41 +7,23 @@ namespace vx {
 namespace {
 
 struct SanParts {
-    PieceCode kind = PAWN;
+    PieceType type = PieceType::PAWN;
     int fromCol = -1, fromRow = -1;  // hints, -1 when not given
     int toCol = -1, toRow = -1;
-    PieceCode promotion = EMPTY;
+    PieceType promotion = PieceType::NONE;
     int castling = 0;  // 1 short, 2 long
     bool capture = false;   // written with x or ':'
     bool anyPiece = false;  // square form (g1f3, e1g1): the piece on the origin, whatever it is
 };
 
-constexpr const char* FILES = "abcdefgh";
-
-PieceCode PieceLetterKind(char c) {
-    switch (c) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: return EMPTY;
-    }
+bool IsFile(char c) {
+    File f{};
+    return FileFromLetter(c, f);
 }
-
-char KindLetter(PieceCode kind) {
-    switch (kind) {
-        case KNIGHT: return 'N';
-        case BISHOP: return 'B';
-        case ROOK: return 'R';
-        case QUEEN: return 'Q';
-        case KING: return 'K';
-        default: return '?';
-    }
+bool IsRank(char c) {
+    Rank r{};
+    return RankFromDigit(c, r);
 }
-
-bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
-bool IsRank(char c) { return c >= '1' && c <= '8'; }
 int RowOfRank(char c) { return '8' - c; }
 
 void DropMarks(std::string& s) {
@@ -79,6 +61,12 @@ int CastlingOf(const std::string& s) {
     return letters == 2 ? 1 : letters == 3 ? 2 : 0;
 }
 
+// A piece letter of SAN: N B R Q K (a pawn has none).
+PieceType NamedPiece(char c) {
+    const PieceType t = PieceTypeFromLetter(c);
+    return t == PieceType::PAWN ? PieceType::NONE : t;
+}
+
 // [piece][file][rank][- x :]square[[=]promotion], read from its end so the last square is
 // always the destination.
 bool ParseSan(std::string_view text, SanParts& parts) {
@@ -87,9 +75,9 @@ bool ParseSan(std::string_view text, SanParts& parts) {
     parts.castling = CastlingOf(s);
     if (parts.castling != 0) return true;
     size_t end = s.size();
-    const PieceCode promo = PieceLetterKind(AsciiUpper(s[end - 1]));
     if (!IsRank(s[end - 1])) {
-        if (promo == EMPTY || promo == KING) return false;
+        const PieceType promo = NamedPiece(AsciiUpper(s[end - 1]));
+        if (promo == PieceType::NONE || promo == PieceType::KING) return false;
         parts.promotion = promo;
         --end;
         if (end > 0 && s[end - 1] == '=') --end;
@@ -104,56 +92,60 @@ bool ParseSan(std::string_view text, SanParts& parts) {
     }
     if (end > 0 && IsRank(s[end - 1])) parts.fromRow = RowOfRank(s[--end]);
     if (end > 0 && IsFile(s[end - 1])) parts.fromCol = s[--end] - 'a';
-    if (end > 0 && PieceLetterKind(s[end - 1]) != EMPTY) parts.kind = PieceLetterKind(s[--end]);
+    if (end > 0 && NamedPiece(s[end - 1]) != PieceType::NONE) parts.type = NamedPiece(s[--end]);
     if (end != 0) return false;
-    if (parts.kind != PAWN && parts.promotion != EMPTY) return false;
+    if (parts.type != PieceType::PAWN && parts.promotion != PieceType::NONE) return false;
     // Both coordinates of the origin and no piece letter: the square form of any move.
-    parts.anyPiece = parts.kind == PAWN && parts.fromCol >= 0 && parts.fromRow >= 0;
+    parts.anyPiece = parts.type == PieceType::PAWN && parts.fromCol >= 0 && parts.fromRow >= 0;
     return true;
 }
 
-bool Matches(const ChessMove& m, const SanParts& parts, int side) {
-    if (parts.castling == 1) return m.kind == ChessMoveKind::CASTLE_SHORT;
-    if (parts.castling == 2) return m.kind == ChessMoveKind::CASTLE_LONG;
-    if (parts.anyPiece ? PieceSide(m.piece) != side : m.piece != PieceOf(parts.kind, side)) return false;
-    if (m.toRow != parts.toRow || m.toCol != parts.toCol) return false;
-    if (parts.fromCol >= 0 && m.fromCol != parts.fromCol) return false;
-    if (parts.fromRow >= 0 && m.fromRow != parts.fromRow) return false;
+bool IsShortCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col > m.from.col; }
+bool IsLongCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col < m.from.col; }
+
+bool Matches(const ChessPosition& position, const Move& m, const SanParts& parts) {
+    if (parts.castling == 1) return IsShortCastling(m);
+    if (parts.castling == 2) return IsLongCastling(m);
+    const Piece piece = position.At(m.from);
+    if (parts.anyPiece ? ColorOf(piece) != position.side : piece != MakePiece(position.side, parts.type)) return false;
+    if (m.to.row != parts.toRow || m.to.col != parts.toCol) return false;
+    if (parts.fromCol >= 0 && m.from.col != parts.fromCol) return false;
+    if (parts.fromRow >= 0 && m.from.row != parts.fromRow) return false;
     if (m.promotion != parts.promotion) return false;
-    if (PieceKind(m.piece) == PAWN && !parts.anyPiece) {
+    if (TypeOf(piece) == PieceType::PAWN && !parts.anyPiece) {
         // A pawn's capture is named by x or by its own file (exd5, ed5); a bare square is
         // the move straight ahead, and x on a straight move names nothing.
-        const bool captures = m.fromCol != m.toCol;
+        const bool captures = m.from.col != m.to.col;
         if (captures && parts.fromCol < 0 && !parts.capture) return false;
         if (!captures && parts.capture) return false;
     }
     return true;
 }
 
-std::string SquareName(int row, int col) { return std::string{FILES[col], static_cast<char>('8' - row)}; }
-
 }  // namespace
 
-SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, ChessMove& move) {
+std::string SquareName(Square s) { return {FileLetter(s.FileOf()), RankDigit(s.RankOf())}; }
+
+SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Move& move) {
     SanParts parts;
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
-    // Only moves of the named kind to the named square can match, so only they are generated.
-    const MoveFilter only = parts.castling != 0 ? MoveFilter{KING}
-                            : parts.anyPiece    ? MoveFilter{EMPTY, parts.toRow, parts.toCol}
-                                                : MoveFilter{parts.kind, parts.toRow, parts.toCol};
-    ChessMoveList list;
+    // Only moves of the named type to the named square can match, so only they are generated.
+    const Square to{static_cast<int16_t>(parts.toCol), static_cast<int16_t>(parts.toRow)};
+    const MoveFilter only = parts.castling != 0 ? MoveFilter{PieceType::KING}
+                            : parts.anyPiece    ? MoveFilter::To(PieceType::NONE, to)
+                                                : MoveFilter::To(parts.type, to);
+    MoveList list;
     GenerateLegalMoves(position, list, only);
     int found = 0;
     for (int i = 0; i < list.count; ++i) {
-        if (!Matches(list.moves[i], parts, position.side)) continue;
+        if (!Matches(position, list.moves[i], parts)) continue;
         if (found++ == 0) move = list.moves[i];
     }
     // A king's two-square move written as a king move (Kg1) is castling in some files.
-    if (found == 0 && parts.kind == KING && parts.castling == 0) {
+    if (found == 0 && parts.type == PieceType::KING && parts.castling == 0) {
         for (int i = 0; i < list.count; ++i) {
-            const ChessMove& m = list.moves[i];
-            const bool castle = m.kind == ChessMoveKind::CASTLE_SHORT || m.kind == ChessMoveKind::CASTLE_LONG;
-            if (castle && m.toRow == parts.toRow && m.toCol == parts.toCol && parts.fromCol < 0) {
+            const Move& m = list.moves[i];
+            if (m.kind == KIND_CASTLING && m.to == to && parts.fromCol < 0) {
                 move = m;
                 found = 1;
             }
@@ -164,44 +156,44 @@ SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Ches
     return SanOutcome::RESOLVED;
 }
 
-std::string MoveToSanWithoutCheck(const ChessPosition& position, const ChessMove& move) {
-    if (move.kind == ChessMoveKind::CASTLE_SHORT) return "O-O";
-    if (move.kind == ChessMoveKind::CASTLE_LONG) return "O-O-O";
-    const PieceCode kind = PieceKind(move.piece);
-    const bool capture = move.captured != EMPTY;
+std::string MoveToSanWithoutCheck(const ChessPosition& position, const Move& move) {
+    if (IsShortCastling(move)) return "O-O";
+    if (IsLongCastling(move)) return "O-O-O";
+    const Piece piece = position.At(move.from);
+    const PieceType type = TypeOf(piece);
+    const bool capture = CapturedPiece(position, move) != Piece::NONE;
     std::string san;
-    if (kind == PAWN) {
-        if (capture) san += FILES[move.fromCol];
+    if (type == PieceType::PAWN) {
+        if (capture) san += FileLetter(move.from.FileOf());
     } else {
-        san += KindLetter(kind);
-        // Other pieces of the kind that can legally reach the square decide the hint.
-        ChessMoveList list;
-        GenerateLegalMoves(position, list, MoveFilter{kind, move.toRow, move.toCol});
+        san += PieceLetter(type);
+        // Other pieces of the type that can legally reach the square decide the hint.
+        MoveList list;
+        GenerateLegalMoves(position, list, MoveFilter::To(type, move.to));
         bool other = false, sameFile = false, sameRank = false;
         for (int i = 0; i < list.count; ++i) {
-            const ChessMove& m = list.moves[i];
-            if (m.piece != move.piece || m.toRow != move.toRow || m.toCol != move.toCol) continue;
-            if (m.fromRow == move.fromRow && m.fromCol == move.fromCol) continue;
+            const Move& m = list.moves[i];
+            if (position.At(m.from) != piece || m.to != move.to || m.from == move.from) continue;
             other = true;
-            sameFile = sameFile || m.fromCol == move.fromCol;
-            sameRank = sameRank || m.fromRow == move.fromRow;
+            sameFile = sameFile || m.from.col == move.from.col;
+            sameRank = sameRank || m.from.row == move.from.row;
         }
         if (other) {
-            if (!sameFile) san += FILES[move.fromCol];
-            else if (!sameRank) san += static_cast<char>('8' - move.fromRow);
-            else san += SquareName(move.fromRow, move.fromCol);
+            if (!sameFile) san += FileLetter(move.from.FileOf());
+            else if (!sameRank) san += RankDigit(move.from.RankOf());
+            else san += SquareName(move.from);
         }
     }
     if (capture) san += 'x';
-    san += SquareName(move.toRow, move.toCol);
-    if (move.promotion != EMPTY) {
+    san += SquareName(move.to);
+    if (move.promotion != PieceType::NONE) {
         san += '=';
-        san += KindLetter(move.promotion);
+        san += PieceLetter(move.promotion);
     }
     return san;
 }
 
-std::string MoveToSan(const ChessPosition& position, const ChessMove& move) {
+std::string MoveToSan(const ChessPosition& position, const Move& move) {
     std::string san = MoveToSanWithoutCheck(position, move);
     ChessPosition after = position;
     MakeMove(after, move);
@@ -209,10 +201,10 @@ std::string MoveToSan(const ChessPosition& position, const ChessMove& move) {
     return san;
 }
 
-std::string FromToText(const ChessMove& move) {
-    std::string text = SquareName(move.fromRow, move.fromCol);
-    text += move.captured != EMPTY ? 'x' : '-';
-    text += SquareName(move.toRow, move.toCol);
+std::string FromToText(const ChessPosition& position, const Move& move) {
+    std::string text = SquareName(move.from);
+    text += CapturedPiece(position, move) != Piece::NONE ? 'x' : '-';
+    text += SquareName(move.to);
     return text;
 }
 
