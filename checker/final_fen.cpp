@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "chess/fen.h"
+
 namespace vx {
 
 void FenTracker::Played(const BoardChange& change, const Board& after, int side, int moveNumber) {
@@ -19,34 +21,26 @@ void FenTracker::Played(const BoardChange& change, const Board& after, int side,
     fullMove_ = side == 1 ? moveNumber + 1 : moveNumber;
 }
 
+// Written by the core's FEN writer, so every program writes FEN one way.
 std::string FenTracker::Fen(const Board& board) const {
-    std::string fen = PiecePlacement(board);
-    fen += side_ == 0 ? " w " : " b ";
+    ChessPosition position;
+    position.board = board;
+    position.side = side_ == 0 ? Color::WHITE : Color::BLACK;
     // A right stays while neither the king nor that rook has moved or been taken.
-    struct Right {
-        char letter;
-        int row, rookCol;
-        PieceCode king, rook;
-    } rights[] = {{'K', 7, 7, KING, ROOK},
-                  {'Q', 7, 0, KING, ROOK},
-                  {'k', 0, 7, KING + BLACK_OFFSET, ROOK + BLACK_OFFSET},
-                  {'q', 0, 0, KING + BLACK_OFFSET, ROOK + BLACK_OFFSET}};
-    const size_t before = fen.size();
-    for (const Right& r : rights) {
-        if (touched_[r.row][4] || touched_[r.row][r.rookCol]) continue;
-        if (board[r.row][4] != r.king || board[r.row][r.rookCol] != r.rook) continue;
-        fen += r.letter;
+    for (int colour = 0; colour < 2; ++colour) {
+        const int row = colour == 0 ? 7 : 0;
+        const PieceCode king = static_cast<PieceCode>(KING + (colour == 0 ? 0 : BLACK_OFFSET));
+        const PieceCode rook = static_cast<PieceCode>(ROOK + (colour == 0 ? 0 : BLACK_OFFSET));
+        for (int wing = 0; wing < 2; ++wing) {
+            const int rookCol = wing == 0 ? 7 : 0;
+            position.castling[colour][wing] = !touched_[row][4] && !touched_[row][rookCol] && board[row][4] == king &&
+                                              board[row][rookCol] == rook;
+        }
     }
-    if (fen.size() == before) fen += '-';
-    fen += ' ';
-    if (enPassantCol_ >= 0) {
-        fen += static_cast<char>('a' + enPassantCol_);
-        fen += static_cast<char>('8' - enPassantRow_);
-    } else {
-        fen += '-';
-    }
-    fen += ' ' + std::to_string(halfMoveClock_) + ' ' + std::to_string(fullMove_);
-    return fen;
+    position.enPassantCol = static_cast<int8_t>(enPassantCol_);
+    position.halfMoveClock = halfMoveClock_;
+    position.fullMoveNumber = fullMove_;
+    return WriteFen(position);
 }
 
 }  // namespace vx

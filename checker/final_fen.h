@@ -19,7 +19,7 @@ private:
     int side_ = 0;             // to move
     int fullMove_ = 1;
     int halfMoveClock_ = 0;
-    int enPassantCol_ = -1, enPassantRow_ = -1;
+    int enPassantCol_ = -1, enPassantRow_ = -1;  // the square a pawn just passed over
 };
 
 }  // namespace vx

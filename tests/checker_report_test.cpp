@@ -60,7 +60,7 @@ TEST_F(VxcheckReport, TheFenTellsTurnCastlingEnPassantAndTheCounters) {
         const char* moves;
         const char* fen;
     } cases[] = {
-        {"1. e4 *", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        {"1. e4 Nf6 2. e5 d5 *", "rnbqkb1r/ppp1pppp/5n2/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3"},
         {"1. Nf3 Nf6 2. Rg1 Rg8 3. Rh1 *", "rnbqkbr1/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R b Qq - 5 3"},
         {"1. e4 d5 2. exd5 Qxd5 3. Nc3 Qxa2 4. Rxa2 *", "rnb1kbnr/ppp1pppp/8/8/8/2N5/RPPP1PPP/2BQKBNR b Kkq - 0 4"},
         {"*", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
@@ -130,14 +130,14 @@ TEST_F(VxcheckReport, ErrorsOnlyKeepsTheRefusalsAndTheGamesTheyBelongTo) {
     EXPECT_NE(json.out.find("\"game\":2,"), std::string::npos);
     // A game that breaks off in binary data counts as an error with what broke it, and the
     // game after it is read.
-    dir_.Write("bin.pgn", "[Event \"a\"]\n\n1. e4 e5 2. Nf3 \x01\x02 Nc6 *\n\n[Event \"b\"]\n\n1. d4 *\n");
+    dir_.Write("bin.pgn", "[Event \"a\"]\n\n1. e4 e5 2. Nf3 \x01\x02 Nc6 *\n\n[Event \"b\"]\n\n1. Nf3 *\n");
     const auto broken = Run({"--errors-only", "bin.pgn"});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, "== bin.pgn#1\nbinary data (byte 0x01)\n");
     EXPECT_EQ(broken.err, "bin.pgn:3:17: error: binary data (byte 0x01)\n");
     EXPECT_EQ(Run({"--summary", "bin.pgn"}).out,
               "bin.pgn#1\t3\t0\tbinary data (byte 0x01)\trnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2\n"
-              "bin.pgn#2\t1\t0\t-\trnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1\n"
+              "bin.pgn#2\t1\t0\t-\trnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1\n"
               "# total\t2 games\t4 played\t0 refused\t0 games with a refusal\t0 files not read\n");
     // A clean collection says nothing but its totals.
     dir_.Write("clean.pgn", "[Event \"x\"]\n\n1. e4 e5 *\n");
