@@ -1,5 +1,6 @@
 // Any bytes as a program's input: plain text or what claims to be gzip, bzip2, xz or zstd
 // data. Reading must end with the bytes or an error, never crash or run on.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

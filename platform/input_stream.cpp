@@ -178,7 +178,8 @@ private:
 class XzSource : public Decompressor {
 public:
     explicit XzSource(std::unique_ptr<SequentialSource> raw) : Decompressor(std::move(raw)) {
-        if (lzma_stream_decoder(&xz_, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK) Fail("liblzma can't start");
+        // xz -9 needs 65 MiB to decompress; a stream asking for far more is refused, not obeyed.
+        if (lzma_stream_decoder(&xz_, 512u << 20, LZMA_CONCATENATED) != LZMA_OK) Fail("liblzma can't start");
     }
     ~XzSource() override { lzma_end(&xz_); }
     long Read(char* buffer, size_t size) override {
@@ -199,6 +200,7 @@ public:
             inAvailable_ = xz_.avail_in;
             if (status == LZMA_STREAM_END) ended_ = true;
             else if (status == LZMA_BUF_ERROR && action == LZMA_FINISH) return Truncated();
+            else if (status == LZMA_MEMLIMIT_ERROR) return Fail("the xz data needs more than 512 MiB to decompress");
             else if (status != LZMA_OK) return Fail("the xz data is damaged");
         }
         return static_cast<long>(size - xz_.avail_out);
