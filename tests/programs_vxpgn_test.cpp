@@ -30,7 +30,7 @@ int LeftoverFiles(const std::string& dir) {
 }
 
 // Peak resident memory of the largest child waited for so far, in MB.
-long ChildrenPeakMb() {
+[[maybe_unused]] long ChildrenPeakMb() {
     struct rusage usage {};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss / 1024;
