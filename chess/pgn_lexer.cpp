@@ -72,7 +72,7 @@ bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 
 // Results as real files write them: any dash, and the half as ½ (UTF-8 or Latin-1).
 struct ResultSpelling {
-    const char* text;
+    std::string_view text;
     const char* result;
 };
 constexpr ResultSpelling RESULTS[] = {
@@ -98,7 +98,7 @@ const char* ResultOf(std::string_view t) {
 // A result glued to the move before it (Qxf7#1-0): the length of the result, or 0.
 size_t GluedResultLength(std::string_view t, const char*& result) {
     for (const ResultSpelling& r : RESULTS) {
-        const std::string_view spelling(r.text);
+        const std::string_view spelling = r.text;
         if (spelling.size() < 2 && spelling != "*") continue;  // a lone ½ glued is no result
         if (t.size() <= spelling.size() || t.substr(t.size() - spelling.size()) != spelling) continue;
         const char before = t[t.size() - spelling.size() - 1];
@@ -227,16 +227,18 @@ bool PgnReader::ReadComment(PgnVisitor& /*v*/, bool keep) {
         const auto* data = reinterpret_cast<const unsigned char*>(buffer_.get());
         size_t i = pos_;
         int columns = 0;
+        bool text = false;
         while (i < end_ && data[i] != '}' && data[i] != '\n' && data[i] != '[' && (CLASSES[data[i]] & CONTROL) == 0 &&
-               (CLASSES[data[i]] & SPACE) == 0) {
+               ((CLASSES[data[i]] & SPACE) == 0 || data[i] == ' ')) {
             columns += (data[i] & 0xC0) != 0x80;
+            text = text || data[i] != ' ';
             ++i;
         }
         if (i > pos_) {
             if (keep && text_.size() < MAX_COMMENT) text_.append(buffer_.get() + pos_, std::min(MAX_COMMENT - text_.size(), i - pos_));
             place_.offset += i - pos_;
             place_.column += columns;
-            lineHasText_ = true;
+            lineHasText_ = lineHasText_ || text;
             pos_ = i;
             continue;
         }
@@ -335,6 +337,15 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     for (;;) {
         const int c = Peek();
         if (c == END) break;
+        if (c == ' ') {
+            // A run of spaces in one step.
+            size_t i = pos_ + 1;
+            while (i < end_ && buffer_[i] == ' ') ++i;
+            place_.offset += i - pos_;
+            place_.column += static_cast<int>(i - pos_);
+            pos_ = i;
+            continue;
+        }
         if (IsSpace(c)) {
             Next();
             continue;
