@@ -95,18 +95,21 @@ FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const
             out += "end\n";
             break;
         }
-        if (step.outcome != vx::StepOutcome::REFUSED) {
+        const bool unresolved = pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide;
+        if (step.outcome != vx::StepOutcome::REFUSED && !unresolved) {
             out += "played\n";
             continue;
         }
         status = FILE_REFUSED;
-        const char* message = vx::MessageTable[step.result.verdict.refusal];
+        if (step.outcome == vx::StepOutcome::PLAYED) vx::TakeBackHalfMove(p, game);  // the replay knew less
+        // A PGN move the full rules refused is refused in their words, whatever the replay says.
+        const char* message = unresolved ? pgn->errorMessage.c_str() : vx::MessageTable[step.result.verdict.refusal];
         out += "refused ";
         out += message;
         out += '\n';
         const vx::MoveSource source = game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
         // The PGN move that did not resolve says in its own words what is wrong with it.
-        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
+        if (unresolved) {
             AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide, pgn->errorText, pgn->errorMessage);
             unresolvedShown = true;
         } else {
