@@ -72,13 +72,17 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLo
             if (request.wantLines) g.lines += label + "end\n";
             break;
         }
-        if (step.outcome != StepOutcome::REFUSED) {
+        const bool unresolved =
+            pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide;
+        if (step.outcome != StepOutcome::REFUSED && !unresolved) {
             ++g.played;
             fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
             if (request.wantLines) g.lines += label + "played\n";
             continue;
         }
-        const char* message = MessageTable[step.result.verdict.refusal];
+        if (step.outcome == StepOutcome::PLAYED) TakeBackHalfMove(p, game);  // the replay knew less
+        // A PGN move the full rules refused is refused in their words, whatever the replay says.
+        const std::string message = unresolved ? pgn->errorMessage : MessageTable[step.result.verdict.refusal];
         const std::string line = label + "refused " + message + '\n';
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
@@ -86,9 +90,8 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLo
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
         Refusal r{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column};
         // The PGN move that did not resolve says in its own words what is wrong with it.
-        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
+        if (unresolved) {
             r.text = pgn->errorText;
-            r.message = pgn->errorMessage;
             unresolvedShown = true;
         }
         NoteRefusal(g, request, std::move(r), true);

@@ -46,22 +46,33 @@ long MemorySource::ReadAt(uint64_t offset, char* buffer, size_t size) {
 
 namespace {
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0x1a; }
+// Byte classes, looked up once a byte: the lexer's inner loops test nothing else.
+constexpr uint8_t SPACE = 1, CONTROL = 2, DELIMITER = 4;
 
-// Control bytes no text holds (DOS's end-of-file mark counts as a blank, ESC as text).
-bool IsControl(int c) { return (c < 0x20 && !IsSpace(c) && c != 0x1b) || c == 0x7f; }
-
-bool IsDelimiter(int c) {
-    return IsSpace(c) || IsControl(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' ||
-           c == ']' || c == '$' || c == '"';
+constexpr std::array<uint8_t, 256> ByteClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0x1a;
+        // Control bytes no text holds (DOS's end-of-file mark counts as a blank, ESC as text).
+        const bool control = (c < 0x20 && !space && c != 0x1b) || c == 0x7f;
+        const bool delimiter = space || control || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' ||
+                               c == '[' || c == ']' || c == '$' || c == '"';
+        classes[static_cast<size_t>(c)] =
+            static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0));
+    }
+    return classes;
 }
+constexpr std::array<uint8_t, 256> CLASSES = ByteClasses();
+
+inline bool IsSpace(int c) { return c >= 0 && (CLASSES[static_cast<size_t>(c)] & SPACE) != 0; }
+inline bool IsControl(int c) { return c >= 0 && (CLASSES[static_cast<size_t>(c)] & CONTROL) != 0; }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Results as real files write them: any dash, and the half as ½ (UTF-8 or Latin-1).
 struct ResultSpelling {
-    const char* text;
+    std::string_view text;
     const char* result;
 };
 constexpr ResultSpelling RESULTS[] = {
@@ -75,6 +86,9 @@ constexpr ResultSpelling RESULTS[] = {
 };
 
 const char* ResultOf(std::string_view t) {
+    // Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte.
+    const char last = t.back();
+    if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return nullptr;
     for (const ResultSpelling& r : RESULTS) {
         if (t == r.text) return r.result;
     }
@@ -84,7 +98,7 @@ const char* ResultOf(std::string_view t) {
 // A result glued to the move before it (Qxf7#1-0): the length of the result, or 0.
 size_t GluedResultLength(std::string_view t, const char*& result) {
     for (const ResultSpelling& r : RESULTS) {
-        const std::string_view spelling(r.text);
+        const std::string_view spelling = r.text;
         if (spelling.size() < 2 && spelling != "*") continue;  // a lone ½ glued is no result
         if (t.size() <= spelling.size() || t.substr(t.size() - spelling.size()) != spelling) continue;
         const char before = t[t.size() - spelling.size() - 1];
@@ -211,6 +225,25 @@ bool PgnReader::ReadComment(PgnVisitor& /*v*/, bool keep) {
     Next();  // '{'
     text_.clear();
     for (int c = Peek(); c != END; c = Peek()) {
+        // Plain text up to the next byte that needs a look, in one step.
+        const auto* data = reinterpret_cast<const unsigned char*>(buffer_.get());
+        size_t i = pos_;
+        int columns = 0;
+        bool text = false;
+        while (i < end_ && data[i] != '}' && data[i] != '\n' && data[i] != '[' && (CLASSES[data[i]] & CONTROL) == 0 &&
+               ((CLASSES[data[i]] & SPACE) == 0 || data[i] == ' ')) {
+            columns += (data[i] & 0xC0) != 0x80;
+            text = text || data[i] != ' ';
+            ++i;
+        }
+        if (i > pos_) {
+            if (keep && text_.size() < MAX_COMMENT) text_.append(buffer_.get() + pos_, std::min(MAX_COMMENT - text_.size(), i - pos_));
+            place_.offset += i - pos_;
+            place_.column += columns;
+            lineHasText_ = lineHasText_ || text;
+            pos_ = i;
+            continue;
+        }
         if (c == '}') {
             Next();
             return true;
@@ -223,12 +256,33 @@ bool PgnReader::ReadComment(PgnVisitor& /*v*/, bool keep) {
     return true;
 }
 
+// Runs of token bytes are taken straight from the buffer; only a possible byte-order mark
+// (0xEF) is looked at more closely.
 void PgnReader::ReadToken(std::string& token) {
     token.clear();
-    for (int c = Peek(); c != END && !IsDelimiter(c); c = Peek()) {
-        if (c == 0xEF && AtByteOrderMark()) break;
-        if (token.size() < MAX_TOKEN) token += static_cast<char>(c);
-        Next();
+    for (;;) {
+        if (pos_ >= end_ && !Refill(0)) return;
+        const auto* data = reinterpret_cast<const unsigned char*>(buffer_.get());
+        size_t i = pos_;
+        int columns = 0;
+        while (i < end_ && (CLASSES[data[i]] & DELIMITER) == 0 && data[i] != 0xEF) {
+            columns += (data[i] & 0xC0) != 0x80;
+            ++i;
+        }
+        if (i > pos_) {
+            const size_t room = token.size() < MAX_TOKEN ? MAX_TOKEN - token.size() : 0;
+            token.append(buffer_.get() + pos_, std::min(room, i - pos_));
+            place_.offset += i - pos_;
+            place_.column += columns;
+            lineHasText_ = true;
+            pos_ = i;
+        }
+        if (pos_ < end_ && data[pos_] != 0xEF) return;  // a delimiter
+        if (pos_ < end_) {
+            if (AtByteOrderMark()) return;
+            if (token.size() < MAX_TOKEN) token += static_cast<char>(Peek());
+            Next();
+        }
     }
 }
 
@@ -285,6 +339,15 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     for (;;) {
         const int c = Peek();
         if (c == END) break;
+        if (c == ' ') {
+            // A run of spaces in one step.
+            size_t i = pos_ + 1;
+            while (i < end_ && buffer_[i] == ' ') ++i;
+            place_.offset += i - pos_;
+            place_.column += static_cast<int>(i - pos_);
+            pos_ = i;
+            continue;
+        }
         if (IsSpace(c)) {
             Next();
             continue;

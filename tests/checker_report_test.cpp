@@ -118,7 +118,7 @@ TEST_F(VxcheckReport, ErrorsOnlyKeepsTheRefusalsAndTheGamesTheyBelongTo) {
     const auto lines = Run({"--errors-only", "f.pgn", "1.GAM", "missing.pgn"});
     EXPECT_EQ(lines.status, 2);
     EXPECT_EQ(lines.out,
-              "== f.pgn#2\n3b Qh9: refused Invalid Move - Please Check your game file\n"
+              "== f.pgn#2\n3b Qh9: refused unreadable move\n"
               "== 1.GAM\n2b e5-e3: refused Invalid Move - Please Check your game file\n"
               "== missing.pgn\ncannot open\n");
     const auto summary = Run({"--summary", "--errors-only", "f.pgn"});

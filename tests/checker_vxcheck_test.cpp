@@ -150,7 +150,7 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
     EXPECT_EQ(r.out,
               "== club.pgn#1\n"
               "1w e2-e4: played\n1b e7-e5: played\n2w g1-f3: played\n2b g8-f6: played\n"
-              "3w Ke3: refused Invalid Move - Please Check your game file\n"
+              "3w Ke3: refused illegal move\n"
               "3b : end\n"
               "final rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n"
               "== club.pgn#2\n"
@@ -166,6 +166,18 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
     EXPECT_EQ(r.err,
               "club.pgn:4:4: error: 3w Ke3: illegal move\n"
               "r.GAM:5:5: error: 2w e1-e3: Invalid Move - Please Check your game file\n");
+}
+
+// A from-to move the full rules refuse is refused on standard output too, in their words,
+// though the replay's own check (which knows no castling rights) would play it.
+TEST(Vxcheck, AMoveTheFullRulesRefuseIsRefusedEverywhere) {
+    TempDir dir;
+    dir.Write("castle.pgn", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Rg1 Nf6 5. Rh1 d6 6. e1-g1 *\n");
+    const auto r = RunProgram("vxcheck", {"castle.pgn"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("5b d7-d6: played\n6w e1-g1: refused illegal move\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("final r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "castle.pgn:1:56: error: 6w e1-g1: illegal move\n");
 }
 
 // What is not PGN is said so, with status 2, and the files after it are still checked; a
