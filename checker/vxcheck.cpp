@@ -129,6 +129,50 @@ FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const
     return status;
 }
 
+// A PGN game's moves were each resolved by the full rules once, as it was read: the report
+// is written from them, the way the replay would step through the record, with no second
+// check of each move.
+FileStatus ReportResolvedGame(const vx::GameRecord& game, const std::string& name, const vx::PgnLoadResult& pgn,
+                              Report& report) {
+    std::string& out = report.out;
+    FileStatus status = FILE_CLEAN;
+    const size_t failedAt = pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - 1) + pgn.errorSide) : SIZE_MAX;
+    bool failedShown = false;
+    for (size_t i = 0;; ++i) {
+        const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
+        if (number > vx::MAX_MOVES || game.moveNumbers[static_cast<size_t>(number - 1)] == 0) break;
+        const vx::MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
+                                             : game.blackMoves[static_cast<size_t>(number - 1)];
+        out += std::to_string(number);
+        out += side == 0 ? 'w' : 'b';
+        out += ' ';
+        out += SlotText(slot);
+        out += ": ";
+        if (vx::IsResultWordAnyCase(slot)) {
+            out += "end\n";
+            break;
+        }
+        if (i != failedAt) {
+            out += "played\n";
+            continue;
+        }
+        status = FILE_REFUSED;
+        failedShown = true;
+        out += "refused " + pgn.errorMessage + '\n';
+        AppendErrorLine(report.err, name, game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)],
+                        number, side, pgn.errorText, pgn.errorMessage);
+    }
+    if (pgn.failed && !failedShown) {
+        status = FILE_REFUSED;
+        AppendErrorLine(report.err, name, {pgn.errorLine, pgn.errorColumn}, pgn.errorMoveNumber, pgn.errorSide,
+                        pgn.errorText, pgn.errorMessage);
+    }
+    out += "final ";
+    out += vx::PiecePlacement(pgn.finalPosition.board);
+    out += '\n';
+    return status;
+}
+
 void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += "== ";
     AppendPrintable(out, name.data(), name.size());
@@ -160,7 +204,7 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::ByteSourc
         if (result.setUp) {
             report.out += vx::PgnProblem(result);
             report.out += '\n';
-        } else if (ReplayGame(game, name, &result, report) == FILE_REFUSED) {
+        } else if (ReportResolvedGame(game, name, result, report) == FILE_REFUSED) {
             status = FILE_REFUSED;
         }
         if (!result.readProblem.empty()) {
