@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chess/fen.h"
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
@@ -58,11 +59,10 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
     if (!g.firstRefusal) g.firstRefusal = std::move(refusal);
 }
 
-// Steps through a loaded record to its end as the Down arrow does.
-void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult* pgn, GameOutcome& g) {
+// Steps through a game text file's record to its end as the Down arrow does.
+void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
     PositionState p;
     FenTracker fen;
-    bool unresolvedShown = false;
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
@@ -72,36 +72,19 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, const PgnLo
             if (request.wantLines) g.lines += label + "end\n";
             break;
         }
-        const bool unresolved =
-            pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide;
-        if (step.outcome != StepOutcome::REFUSED && !unresolved) {
+        if (step.outcome != StepOutcome::REFUSED) {
             ++g.played;
             fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
             if (request.wantLines) g.lines += label + "played\n";
             continue;
         }
-        if (step.outcome == StepOutcome::PLAYED) TakeBackHalfMove(p, game);  // the replay knew less
-        // A PGN move the full rules refused is refused in their words, whatever the replay says.
-        const std::string message = unresolved ? pgn->errorMessage : MessageTable[step.result.verdict.refusal];
+        const std::string message = MessageTable[step.result.verdict.refusal];
         const std::string line = label + "refused " + message + '\n';
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        Refusal r{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column};
-        // The PGN move that did not resolve says in its own words what is wrong with it.
-        if (unresolved) {
-            r.text = pgn->errorText;
-            unresolvedShown = true;
-        }
-        NoteRefusal(g, request, std::move(r), true);
-    }
-    // A move that did not resolve ends the game's moves even where its text happens to play.
-    if (pgn && pgn->failed && !unresolvedShown) {
-        NoteRefusal(g, request,
-                    Refusal{pgn->errorMoveNumber, pgn->errorSide, pgn->errorText, pgn->errorMessage, pgn->errorLine,
-                            pgn->errorColumn},
-                    false);
+        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column}, true);
     }
     if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
     g.fen = fen.Fen(p.board);
@@ -133,6 +116,45 @@ void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
     reader.ReadGame(collector);
 }
 
+// A PGN game's moves were each resolved by the full rules once, as it was read: the report
+// is written from them, the way the replay would step through the record, with no second
+// check of each move; the final position is the full rules' own.
+void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult& pgn,
+                        GameOutcome& g) {
+    const size_t failedAt = pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - 1) + pgn.errorSide) : SIZE_MAX;
+    bool failedShown = false;
+    for (size_t i = 0;; ++i) {
+        const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
+        if (number > MAX_MOVES || game.moveNumbers[static_cast<size_t>(number - 1)] == 0) break;
+        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
+                                         : game.blackMoves[static_cast<size_t>(number - 1)];
+        const std::string label = std::to_string(number) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": ";
+        if (IsResultWordAnyCase(slot)) {
+            if (request.wantLines) g.lines += label + "end\n";
+            break;
+        }
+        if (i != failedAt) {
+            ++g.played;
+            if (request.wantLines) g.lines += label + "played\n";
+            continue;
+        }
+        failedShown = true;
+        const std::string line = label + "refused " + pgn.errorMessage + '\n';
+        if (request.wantLines) g.lines += line;
+        if (request.wantRefusedLines) g.refusedLines += line;
+        const MoveSource source = game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)];
+        NoteRefusal(g, request, Refusal{number, side, pgn.errorText, pgn.errorMessage, source.line, source.column}, true);
+    }
+    if (pgn.failed && !failedShown) {
+        NoteRefusal(g, request,
+                    Refusal{pgn.errorMoveNumber, pgn.errorSide, pgn.errorText, pgn.errorMessage, pgn.errorLine,
+                            pgn.errorColumn},
+                    false);
+    }
+    if (request.wantLines) g.lines += "final " + PiecePlacement(pgn.finalPosition.board) + '\n';
+    g.fen = WriteFen(pgn.finalPosition);
+}
+
 }  // namespace
 
 void AppendPrintable(std::string& out, const std::string& text) { out += PrintableText(text); }
@@ -144,7 +166,7 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     g.offset = request.offset;
     if (!request.pgn) {
         LoadGameFromBytes(record, std::span<const char>(request.text.data(), request.text.size()));
-        ReplayGame(record, request, nullptr, g);
+        ReplayGame(record, request, g);
         return g;
     }
     PgnGame game;
@@ -158,7 +180,7 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
         g.problem = PgnProblem(result);
         if (request.wantLines) g.lines = g.problem + '\n';
     } else {
-        ReplayGame(record, request, &result, g);
+        ReportResolvedGame(record, request, result, g);
     }
     if (!result.readProblem.empty()) {
         // The moves before it were checked; the rest of the game could not be read.

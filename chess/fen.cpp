@@ -128,7 +128,7 @@ std::string PositionFields(const ChessPosition& position) {
     text += CastlingText(position);
     text += ' ';
     const int passedRow = position.side == Color::WHITE ? 2 : 5;
-    text += position.enPassantCol >= 0 ? SquareText(position.enPassantCol, passedRow) : "-";
+    text += CanTakeEnPassant(position) ? SquareText(position.enPassantCol, passedRow) : "-";
     return text;
 }
 

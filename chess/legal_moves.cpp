@@ -286,6 +286,16 @@ void MakeMove(ChessPosition& pos, const Move& m) {
     pos.side = ~pos.side;
 }
 
+bool CanTakeEnPassant(const ChessPosition& position) {
+    if (position.enPassantCol < 0) return false;
+    MoveList moves;
+    const Square passed{position.enPassantCol, static_cast<int16_t>(position.side == Color::WHITE ? 2 : 5)};
+    GenerateLegalMoves(position, moves, MoveFilter::To(PieceType::PAWN, passed));
+    for (int i = 0; i < moves.count; ++i)
+        if (moves.moves[i].kind == KIND_EN_PASSANT) return true;
+    return false;
+}
+
 bool IsCheckmate(const ChessPosition& pos) {
     if (!IsInCheck(pos.board, pos.side)) return false;
     MoveList list;

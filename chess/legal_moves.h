@@ -56,6 +56,9 @@ void GenerateLegalMoves(const ChessPosition& position, MoveList& list, const Mov
 // Plays a move known to be legal, updating castling rights, the en passant file and the counters.
 void MakeMove(ChessPosition& position, const Move& move);
 
+// Whether the side to move could take en passant now, not only whether a pawn just passed.
+bool CanTakeEnPassant(const ChessPosition& position);
+
 // Whether the side to move is in check with no legal move.
 bool IsCheckmate(const ChessPosition& position);
 

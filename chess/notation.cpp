@@ -142,6 +142,23 @@ void ConvertShortNotation(GameRecord& game, ConversionState& cs) {
     }
 }
 
+// The one half-move is put in a game of its own, so the question reads it as the whole
+// conversion would.
+bool ConversionOrigin(const Board& board, int16_t side, std::string_view text, Square& origin) {
+    GameRecord game;
+    game.moveNumbers[0] = 1;
+    MoveText& slot = side == 0 ? game.whiteMoves[0] : game.blackMoves[0];
+    for (int i = 0; i < MoveText::Width() && i < static_cast<int>(text.size()); ++i) slot[i] = text[static_cast<size_t>(i)];
+    ConversionState cs;
+    cs.game = &game;
+    cs.board = board;
+    if (DecodeMoveText(cs, 0, side) != DECODED_MOVE || cs.castling != CastlingKind::NONE) return false;
+    const int col = FileColumn(cs.decoded[0]), row = RankRow(cs.decoded[1]);
+    if (col < 0 || row < 0) return false;
+    origin = {static_cast<int16_t>(col), static_cast<int16_t>(row)};
+    return true;
+}
+
 // Builds the decoded text for slot k of `side`.
 int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     cs.k = k;

@@ -12,17 +12,6 @@ bool HasLegalMove(const ChessPosition& position) {
     return moves.count > 0;
 }
 
-// Whether the side to move could take en passant now, not only whether a pawn passed.
-bool CanTakeEnPassant(const ChessPosition& position) {
-    if (position.enPassantCol < 0) return false;
-    MoveList moves;
-    const Square passed{position.enPassantCol, static_cast<int16_t>(position.side == Color::WHITE ? 2 : 5)};
-    GenerateLegalMoves(position, moves, MoveFilter::To(PieceType::PAWN, passed));
-    for (int i = 0; i < moves.count; ++i)
-        if (moves.moves[i].kind == KIND_EN_PASSANT) return true;
-    return false;
-}
-
 bool IsThirdOccurrence(const ChessPosition& position, std::span<const ChessPosition> earlier) {
     int seen = 1;
     for (const ChessPosition& before : earlier) seen += SameForRepetition(before, position);

@@ -72,6 +72,11 @@ struct PositionState {
     bool HasHalfMoveEntry() const {
         return moveNumber >= 1 && moveNumber <= MAX_HALF_MOVE_TABLE && halfMoveSide >= 0 && halfMoveSide <= 1;
     }
+
+    // What is wrong with the record, empty when nothing is (in the way of Stockfish's
+    // pos_is_ok): piece codes, counters in range, capture and tag entries, and the undo records
+    // consistent with the Board and the counters. The tests and fuzzers ask after every step.
+    std::string Invariant() const;
 };
 
 // Puts the position back to the start of the game.

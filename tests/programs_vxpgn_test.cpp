@@ -30,7 +30,7 @@ int LeftoverFiles(const std::string& dir) {
 }
 
 // Peak resident memory of the largest child waited for so far, in MB.
-[[maybe_unused]] long ChildrenPeakMb() {
+long ChildrenPeakMb() {
     struct rusage usage {};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss / 1024;
@@ -142,10 +142,11 @@ TEST(Vxpgn, MemoryStaysFlatOnHugeLinesAndComments) {
         const auto r = RunProgram("vxpgn", {"import", file, std::string(file) + ".out"}, {}, dir.Path());
         EXPECT_LE(r.status, 1) << r.err;
     }
+    const long peak = ChildrenPeakMb();
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's own memory is no measure of the program's";
+    GTEST_SKIP() << "the sanitizer's own memory (" << peak << " MB) is no measure of the program's";
 #else
-    EXPECT_LT(ChildrenPeakMb(), 64);
+    EXPECT_LT(peak, 64);
 #endif
 }
 
