@@ -252,6 +252,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         if (outcome != SanOutcome::RESOLVED) {
             // The text stays, so the replay refuses it where it stands.
             SetHalfMove(record, index, token.san, "", ' ');
+            record.refusedHalfMove = static_cast<int16_t>(index);
             result.truncated = false;
             result.failed = true;
             result.errorMoveNumber = index / 2 + 1;
