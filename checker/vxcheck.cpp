@@ -207,6 +207,12 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::ByteSourc
         } else if (ReportResolvedGame(game, name, result, report) == FILE_REFUSED) {
             status = FILE_REFUSED;
         }
+        if (!result.resultTagDisagrees.empty()) {
+            AppendPrintable(report.err, name.data(), name.size());
+            report.err += ':' + std::to_string(result.resultTagLine) + ':' + std::to_string(result.resultTagColumn) +
+                          ": warning: the Result tag says " + vx::QuotedToken(result.resultTagDisagrees) +
+                          ", the moves end " + pgn.termination + '\n';
+        }
         if (!result.readProblem.empty()) {
             // The moves before it were checked; the rest of the game could not be read.
             status = FILE_REFUSED;

@@ -189,6 +189,7 @@ void PgnReader::SkipLine() {
 }
 
 void PgnReader::ReadTag(PgnVisitor& v) {
+    const PgnPlace at = place_;
     Next();  // '['
     int c = Peek();
     while (c == ' ' || c == '\t') Next(), c = Peek();
@@ -215,7 +216,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     }
     while (c != END && c != ']' && c != '\n' && !IsControl(c)) Next(), c = Peek();
     if (c == ']') Next();
-    if (!token_.empty()) v.Tag(token_, text_);
+    if (!token_.empty()) v.Tag(token_, text_, at);
 }
 
 // A brace comment into text_ (when kept); false when a tag section begins inside it.
