@@ -182,6 +182,12 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     } else {
         ReportResolvedGame(record, request, result, g);
     }
+    if (!result.resultTagDisagrees.empty()) {
+        AppendPrintable(g.errors, request.name);
+        g.errors += ':' + std::to_string(result.resultTagLine) + ':' + std::to_string(result.resultTagColumn) +
+                    ": warning: the Result tag says " + QuotedToken(result.resultTagDisagrees) + ", the moves end " +
+                    game.termination + '\n';
+    }
     if (!result.readProblem.empty()) {
         // The moves before it were checked; the rest of the game could not be read.
         g.status = FILE_REFUSED;

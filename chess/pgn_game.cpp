@@ -23,7 +23,11 @@ void PgnGameCollector::BeginGame(const PgnPlace& at) {
     commentBytes_ = 0;
 }
 
-void PgnGameCollector::Tag(std::string_view name, std::string_view value) {
+void PgnGameCollector::Tag(std::string_view name, std::string_view value, const PgnPlace& at) {
+    if (name == "Result") {
+        game_.resultTagLine = at.line;
+        game_.resultTagColumn = at.column;
+    }
     if (game_.tags.size() < MAX_KEPT_TAGS) game_.tags.push_back({std::string(name), std::string(value)});
 }
 

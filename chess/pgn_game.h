@@ -26,6 +26,7 @@ struct PgnGame {
     std::vector<std::string> comments;  // comments before the first move
     std::vector<PgnMoveToken> moves;    // the main line's first moves (MAX_KEPT_MOVES at most)
     std::string termination;            // 1-0, 0-1, 1/2-1/2, * or empty when missing
+    int resultTagLine = 0, resultTagColumn = 0;  // where the Result tag stands
     bool nullMove = false;              // the main line had a null move (--, Z0): moves end before it
     int nullMoveLine = 0, nullMoveColumn = 0;
     // What made the rest of the game unreadable (unclosed variation, binary data), and where.
@@ -43,7 +44,7 @@ class PgnGameCollector : public PgnVisitor {
 public:
     explicit PgnGameCollector(PgnGame& game) : game_(game) {}
     void BeginGame(const PgnPlace& at) override;
-    void Tag(std::string_view name, std::string_view value) override;
+    void Tag(std::string_view name, std::string_view value, const PgnPlace& at) override;
     void San(std::string_view text, const PgnPlace& at) override;
     void Nag(int nag) override;
     void Comment(std::string_view text) override;

@@ -191,6 +191,7 @@ void PgnReader::SkipLine() {
 }
 
 void PgnReader::ReadTag(PgnVisitor& v) {
+    const PgnPlace at = place_;
     Next();  // '['
     int c = Peek();
     while (c == ' ' || c == '\t') Next(), c = Peek();
@@ -217,7 +218,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     }
     while (c != END && c != ']' && c != '\n' && !IsControl(c)) Next(), c = Peek();
     if (c == ']') Next();
-    if (!token_.empty()) v.Tag(token_, text_);
+    if (!token_.empty()) v.Tag(token_, text_, at);
 }
 
 // A brace comment into text_ (when kept); false when a tag section begins inside it.

@@ -61,7 +61,7 @@ class PgnVisitor {
 public:
     virtual ~PgnVisitor() = default;
     virtual void BeginGame(const PgnPlace& /*at*/) {}
-    virtual void Tag(std::string_view /*name*/, std::string_view /*value*/) {}
+    virtual void Tag(std::string_view /*name*/, std::string_view /*value*/, const PgnPlace& /*at*/) {}
     // YES: the movetext is only scanned for the game's end, nothing in it reported.
     virtual PgnSkip BeginMovetext() { return PgnSkip::NO; }
     // A move as written, without the move number in front of it (check marks and ! ? kept).

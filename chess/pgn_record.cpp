@@ -230,6 +230,12 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result.readProblem = game.problem;
     result.readProblemLine = game.problemLine;
     result.readProblemColumn = game.problemColumn;
+    const std::string tagResult = TagValue(game, "Result");
+    if (!game.termination.empty() && !tagResult.empty() && tagResult != game.termination) {
+        result.resultTagDisagrees = tagResult;
+        result.resultTagLine = game.resultTagLine;
+        result.resultTagColumn = game.resultTagColumn;
+    }
     const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
@@ -252,6 +258,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         if (outcome != SanOutcome::RESOLVED) {
             // The text stays, so the replay refuses it where it stands.
             SetHalfMove(record, index, token.san, "", ' ');
+            record.refusedHalfMove = static_cast<int16_t>(index);
             result.truncated = false;
             result.failed = true;
             result.errorMoveNumber = index / 2 + 1;
@@ -278,8 +285,9 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         return;
     }
     if (!game.problem.empty()) return;  // the game's end was not read
+    // The movetext's result is the one shown; the tag stands in only when the moves have none.
     std::string termination = game.termination;
-    if (termination.empty() || termination == "*") termination = TagValue(game, "Result");
+    if (termination.empty()) termination = TagValue(game, "Result");
     const char* word = ResultWord(termination);
     if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
 }

@@ -27,6 +27,9 @@ struct PgnLoadResult {
     // What made the rest of the game unreadable (unclosed variation, binary data), and where;
     // the moves before it are loaded.
     std::string readProblem;
+    // The Result tag when it says otherwise than the movetext's result, and where it stands.
+    std::string resultTagDisagrees;
+    int resultTagLine = 0, resultTagColumn = 0;
     int readProblemLine = 0, readProblemColumn = 0;
     std::vector<PgnTag> tags;
     std::vector<Move> moves;                // the resolved half-moves in the record, in order

@@ -180,6 +180,21 @@ TEST(Vxcheck, AMoveTheFullRulesRefuseIsRefusedEverywhere) {
     EXPECT_EQ(r.err, "castle.pgn:1:56: error: 6w e1-g1: illegal move\n");
 }
 
+// The result shown is the movetext's; a Result tag that says otherwise is a warning at the tag.
+TEST(Vxcheck, AResultTagThatDisagreesIsAWarning) {
+    TempDir dir;
+    dir.Write("r.pgn", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. e4 e5 0-1\n\n[Result \"1-0\"]\n\n1. d4 d5 *\n\n"
+                       "[Result \"1/2-1/2\"]\n\n1. c4 c5\n");
+    const auto r = RunProgram("vxcheck", {"r.pgn"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("1b e7-e5: played\n2w 0-1: end\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1b d7-d5: played\nfinal"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1b c7-c5: played\n2w DRAW: end\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err,
+              "r.pgn:2:1: warning: the Result tag says 1-0, the moves end 0-1\n"
+              "r.pgn:6:1: warning: the Result tag says 1-0, the moves end *\n");
+}
+
 // What is not PGN is said so, with status 2, and the files after it are still checked; a
 // file that begins with a tag is PGN whatever its name. Binary data inside a game makes that
 // game unreadable from there, said with its place, and the file goes on.

@@ -3,6 +3,7 @@
 
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
+#include "chess/play.h"
 #include "tests/pgn_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -128,6 +129,23 @@ TEST(PgnReader, UnclosedVariationOrCommentSaysWhere) {
         EXPECT_EQ(test::MovesOf(record), "d2-d4");
         EXPECT_TRUE(result.readProblem.empty());
     }
+}
+
+// A from-to move the full rules refuse is refused by the replay too (the viewer, the GIF),
+// though the replay's own check knows no castling rights; the board stays as it was.
+TEST(PgnReader, TheReplayRefusesWhatTheFullRulesRefused) {
+    PgnFile file;
+    file.SetBytes("1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Rg1 Nf6 5. Rh1 d6 6. e1-g1 *\n");
+    GameRecord record;
+    PgnLoadResult result;
+    ASSERT_TRUE(LoadPgnGame(file, 1, record, result));
+    ASSERT_TRUE(result.failed);
+    PositionState p;
+    StepReport step;
+    for (int i = 0; i < 11; ++i) step = StepForward(p, record);
+    EXPECT_EQ(step.outcome, StepOutcome::REFUSED);
+    EXPECT_EQ(step.result.verdict.refusal, MSG_INVALID_MOVE);
+    EXPECT_EQ(PiecePlacement(p.board), "r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R");
 }
 
 TEST(PgnReader, SetUpGamesAreFlaggedAndNotShown) {
