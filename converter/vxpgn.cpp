@@ -247,24 +247,44 @@ int Import(const std::string& pgnPath, const std::string& dir, bool force) {
     return written > 0 && reader.Error().empty() ? 0 : 1;
 }
 
-// A game text file's bytes, refused when they are binary from the start.
+bool IsBinaryByte(unsigned char c) {
+    return c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1a && c != 0x1b);
+}
+
+// A game text file's first bytes, at most MAX_GAME_TEXT_BYTES, refused when they are binary
+// from the start: the first 4 KB are looked at before anything more is read.
 std::optional<std::vector<char>> ReadGameTextFile(const std::string& path) {
     off_t size = 0;
     const int fd = OpenGameTextFile(path, size);
     if (fd < 0) return std::nullopt;
-    std::optional<std::vector<char>> bytes = vx::ReadOpenFileBytes(fd, std::min(size, MAX_GAME_TEXT_BYTES));
+    std::vector<char> bytes;
+    const size_t limit = static_cast<size_t>(MAX_GAME_TEXT_BYTES);
+    bool failed = false, binary = false;
+    while (bytes.size() < limit) {
+        const size_t step = bytes.empty() ? 4096 : std::min<size_t>(limit - bytes.size(), 1 << 16);
+        const size_t old = bytes.size();
+        bytes.resize(old + step);
+        const ssize_t n = ::read(fd, bytes.data() + old, step);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(old);
+            continue;
+        }
+        bytes.resize(old + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        if (old == 0) {
+            for (size_t i = 0; i < bytes.size() && !binary; ++i) binary = IsBinaryByte(static_cast<unsigned char>(bytes[i]));
+            if (binary) break;
+        }
+    }
     ::close(fd);
-    if (!bytes) {
+    if (failed) {
         std::cerr << "vxpgn: can't read " << Name(path) << "\n";
         return std::nullopt;
     }
-    if (bytes->size() > static_cast<size_t>(MAX_GAME_TEXT_BYTES)) bytes->resize(static_cast<size_t>(MAX_GAME_TEXT_BYTES));
-    for (size_t i = 0; i < bytes->size() && i < 4096; ++i) {
-        const auto c = static_cast<unsigned char>((*bytes)[i]);
-        if (c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1a && c != 0x1b)) {
-            std::cerr << Name(path) << ": not a game text file: binary data\n";
-            return std::nullopt;
-        }
+    if (binary) {
+        std::cerr << Name(path) << ": not a game text file: binary data\n";
+        return std::nullopt;
     }
     return bytes;
 }

@@ -43,6 +43,11 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
     dir.Write("picture.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     dir.Write("empty.GAM", "");
     dir.Write("binary.GAM", std::string("\0\0\0\0", 4));
+    // 2 GB that take no disk: refused on their first bytes, not read to the end.
+    for (const char* sparse : {"sparse.pgn", "sparse.GAM"}) {
+        dir.Write(sparse, "");
+        ASSERT_EQ(::truncate(dir.File(sparse).c_str(), 2L << 30), 0);
+    }
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -55,6 +60,8 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
         {{"export", "folder.pgn"}, "vxpgn: can't read folder.pgn: a directory\n"},
         {{"export", "empty.GAM"}, "empty.GAM: no game in the file\n"},
         {{"export", "binary.GAM"}, "binary.GAM: not a game text file: binary data\n"},
+        {{"import", "sparse.pgn", "out"}, "sparse.pgn: not a PGN file: binary data at line 1\n"},
+        {{"export", "sparse.GAM"}, "sparse.GAM: not a game text file: binary data\n"},
     };
     for (const auto& c : cases) {
         const auto r = RunProgram("vxpgn", c.args, {}, dir.Path());
@@ -63,6 +70,9 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
         EXPECT_TRUE(r.out.empty()) << c.args[1];
         EXPECT_FALSE(Exists(dir.File("out"))) << c.args[1];  // no game: no directory
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(ChildrenPeakMb(), 64);
+#endif
 }
 
 TEST(Vxpgn, NamesAndTokensReachTheTerminalPrintableAndShort) {
