@@ -1,12 +1,15 @@
 // PGN: reading and resolving games one at a time, and opening the first game of a huge file.
 //   vx_bench --benchmark_filter=Pgn --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
@@ -103,5 +106,49 @@ void BM_PgnCountGamesOf100000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PgnCountGamesOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The viewer opening the last game of a 100,000-game file on disk, beside the yardstick:
+// reading the same file once in 64 KB pieces, as cat does.
+std::filesystem::path LastGameFile() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vx_bench_last_" + std::to_string(::getpid()) + ".pgn");
+    const std::string many = ManyGames(1000);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 100; ++i) out << many;
+    return path;
+}
+
+void BM_PgnOpenLastGameOf100000(benchmark::State& state) {
+    const auto path = LastGameFile();
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    for (auto _ : state) {
+        vx::PgnFile file;
+        std::string error;
+        if (!file.Open(path.string(), error) || !vx::LoadPgnGame(file, 100000, record, result)) {
+            state.SkipWithError("no game 100000");
+            break;
+        }
+        benchmark::DoNotOptimize(record.whiteMoves[0]);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PgnOpenLastGameOf100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
+void BM_ReadFileOnceLikeCat100000(benchmark::State& state) {
+    const auto path = LastGameFile();
+    std::vector<char> buffer(1 << 16);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadFileOnceLikeCat100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
 }  // namespace

@@ -1,242 +1,215 @@
 // vxcheck FILE...: replays each game file, and each game of a PGN file, as the viewer steps
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
+// The games are read here, one at a time, and checked on the pool's threads; the report
+// comes out in the order of the files and games, the same for any number of threads.
+#include <sched.h>
+
 #include <cstdio>
 #include <new>
-#include <optional>
-#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checker/checker_options.h"
+#include "checker/game_check.h"
+#include "checker/ordered_pool.h"
+#include "checker/report_format.h"
 #include "chess/file_bytes.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/reader.h"
-#include "chess/shown_text.h"
+#include "chess/pgn_lexer.h"
+#include "platform/input_stream.h"
 
 namespace {
 
-// Characters outside printable ASCII would garble the report; they show as '?'.
-void AppendPrintable(std::string& out, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+// Games go to the threads in batches, so handing over costs little beside checking.
+using Batch = std::vector<vx::GameOutcome>;
+using Pool = vx::OrderedPool<Batch>;
+constexpr size_t BATCH_GAMES = 32;
+constexpr size_t BATCH_BYTES = 256 * 1024;
+
+// The checker's run: its options, the pool, a scratch record for each of its threads and the
+// batch being gathered.
+struct CheckerRun {
+    const vx::CheckerOptions& options;
+    Pool& pool;
+    std::vector<vx::GameRecord>& records;
+    std::vector<vx::CheckRequest> batch = {};
+    size_t batchBytes = 0;
+
+    void Check(vx::CheckRequest request) {
+        request.wantLines = options.report.form == vx::ReportForm::LINES && !options.report.errorsOnly;
+        request.wantRefusedLines = options.report.form == vx::ReportForm::LINES && options.report.errorsOnly;
+        request.wantTags = options.report.form == vx::ReportForm::JSONL;
+        batchBytes += request.text.size();
+        batch.push_back(std::move(request));
+        if (batch.size() >= BATCH_GAMES || batchBytes >= BATCH_BYTES) SendBatch();
     }
-}
-
-// The move text without its trailing blanks.
-std::string SlotText(const vx::MoveText& text) {
-    size_t length = vx::MoveText::Width();
-    while (length > 0 && text[static_cast<int>(length) - 1] == ' ') --length;
-    std::string out;
-    AppendPrintable(out, text.c_str(), length);
-    return out;
-}
-
-enum FileStatus { FILE_CLEAN = 0, FILE_REFUSED = 1, FILE_UNREADABLE = 2 };
-
-// The report on standard output and the error lines on standard error, each one buffer
-// written whenever it passes FLUSH_AT, so memory stays flat however many files are checked.
-constexpr size_t FLUSH_AT = 64 * 1024;
-
-struct Report {
-    std::string out, err;
-
-    void Flush(bool always) {
-        if (always || out.size() >= FLUSH_AT) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-        if (always || err.size() >= FLUSH_AT) {
-            std::fwrite(err.data(), 1, err.size(), stderr);
-            err.clear();
-        }
+    void SendBatch() {
+        if (batch.empty()) return;
+        pool.Submit([this, requests = std::move(batch)](int thread) {
+            Batch outcomes;
+            outcomes.reserve(requests.size());
+            for (const vx::CheckRequest& r : requests)
+                outcomes.push_back(vx::CheckOneGame(r, records[static_cast<size_t>(thread)]));
+            return outcomes;
+        });
+        batch.clear();
+        batchBytes = 0;
+    }
+    // A file's problem comes after the games read before it.
+    void Problem(const std::string& name, const std::string& problem, const std::string& why) {
+        SendBatch();
+        pool.Submit([outcome = vx::FileProblem(name, problem, why)](int) { return Batch{outcome}; });
     }
 };
 
-// The start of the report's line for the current half-move: number, side and text.
-void AppendStep(std::string& out, const vx::PositionState& p, const vx::GameRecord& game) {
-    out += std::to_string(p.moveNumber);
-    out += p.halfMoveSide == 0 ? 'w' : 'b';
-    out += ' ';
-    out += SlotText(vx::CurrentMoveText(p, game));
-    out += ": ";
-}
-
-// FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
-void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource source, int moveNumber, int side,
-                     const std::string& text, const std::string& message) {
-    AppendPrintable(err, name.data(), name.size());
-    err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
-    err += std::to_string(moveNumber);
-    err += side == 0 ? "w " : "b ";
-    err += vx::QuotedToken(text);  // a PGN token may be a whole line of a hostile file
-    err += ": ";
-    err += message;
-    err += '\n';
-}
-
-// Steps through a loaded record to its end as the Down arrow does, appending the report.
-FileStatus ReplayGame(const vx::GameRecord& game, const std::string& name, const vx::PgnLoadResult* pgn,
-                      Report& report) {
-    std::string& out = report.out;
-    vx::PositionState p;
-    FileStatus status = FILE_CLEAN;
-    bool unresolvedShown = false;
-    for (;;) {
-        const vx::StepReport step = vx::StepForward(p, game);
-        if (step.outcome == vx::StepOutcome::NOTHING || step.outcome == vx::StepOutcome::END_OF_LIST) break;
-        AppendStep(out, p, game);
-        if (step.outcome == vx::StepOutcome::RESULT_WORD) {
-            out += "end\n";
-            break;
+// Passes the reader's reads on and keeps what it read since the start of the oldest game not
+// yet taken, so each game's text can go to a thread while the reader only finds where games
+// begin and end.
+class GameTextKeeper : public vx::ByteSource {
+public:
+    explicit GameTextKeeper(vx::ByteSource& inner) : inner_(inner) {}
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+        const long n = inner_.ReadAt(offset, buffer, size);
+        if (n > 0) {
+            if (offset != start_ + kept_.size()) {
+                kept_.clear();
+                start_ = offset;
+            }
+            kept_.append(buffer, static_cast<size_t>(n));
         }
-        if (step.outcome != vx::StepOutcome::REFUSED) {
-            out += "played\n";
-            continue;
+        return n;
+    }
+    std::string Error() const override { return inner_.Error(); }
+    // The bytes from `begin` to `end`; those before `end` are let go.
+    std::string Take(uint64_t begin, uint64_t end) {
+        std::string text;
+        if (begin >= start_ && end >= begin && end <= start_ + kept_.size())
+            text = kept_.substr(static_cast<size_t>(begin - start_), static_cast<size_t>(end - begin));
+        // Dropped once half is behind, so each byte is moved about once.
+        if (end > start_ && end - start_ > kept_.size() / 2 && end <= start_ + kept_.size()) {
+            kept_.erase(0, static_cast<size_t>(end - start_));
+            start_ = end;
         }
-        status = FILE_REFUSED;
-        const char* message = vx::MessageTable[step.result.verdict.refusal];
-        out += "refused ";
-        out += message;
-        out += '\n';
-        const vx::MoveSource source = game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        // The PGN move that did not resolve says in its own words what is wrong with it.
-        if (pgn && pgn->failed && pgn->errorMoveNumber == p.moveNumber && pgn->errorSide == p.halfMoveSide) {
-            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide, pgn->errorText, pgn->errorMessage);
-            unresolvedShown = true;
-        } else {
-            AppendErrorLine(report.err, name, source, p.moveNumber, p.halfMoveSide,
-                            SlotText(vx::CurrentMoveText(p, game)), message);
-        }
+        return text;
     }
-    // A move that did not resolve ends the game's moves even where its text happens to play.
-    if (pgn && pgn->failed && !unresolvedShown) {
-        status = FILE_REFUSED;
-        AppendErrorLine(report.err, name, {pgn->errorLine, pgn->errorColumn}, pgn->errorMoveNumber, pgn->errorSide,
-                        pgn->errorText, pgn->errorMessage);
-    }
-    out += "final ";
-    out += vx::PiecePlacement(p.board);
-    out += '\n';
-    return status;
-}
 
-// A file that holds no games to check: the reason in its block and on standard error.
-void AppendFileError(Report& report, const std::string& name, const std::string& why) {
-    report.out += why + '\n';
-    AppendPrintable(report.err, name.data(), name.size());
-    report.err += ": error: " + why + '\n';
-}
+private:
+    vx::ByteSource& inner_;
+    std::string kept_;
+    uint64_t start_ = 0;
+};
 
-// Whether the file is PGN: by its name, else by its first non-blank byte, looked for past
-// the first block only when that block is all blank.
-bool LooksLikePgn(const std::string& name, const vx::InputFile& file) {
-    if (vx::LooksLikePgn(name, file.Start())) return true;
-    if (file.Start().size() < vx::InputFile::BLOCK_BYTES || vx::FirstNonBlankByte(file.Start()) >= 0) return false;
-    return vx::FirstNonBlankByte(name) == '[';
-}
+// Finds where each game begins and ends, and reads no movetext.
+class GameFinder : public vx::PgnVisitor {
+public:
+    void BeginGame(const vx::PgnPlace& at) override { place = at; }
+    vx::PgnSkip BeginMovetext() override { return vx::PgnSkip::YES; }
+    vx::PgnPlace place;
+};
 
-void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
-    out += "== ";
-    AppendPrintable(out, name.data(), name.size());
-    if (gameNumber > 0) out += '#' + std::to_string(gameNumber);
-    out += '\n';
-}
-
-// Reads one game text file into the record and steps through it to its end; a file whose
-// first bytes are binary data is refused before anything of it is taken as moves.
-FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, vx::InputFile& file, Report& report) {
-    AppendHeader(report.out, name, 0);
-    std::string why;
-    if (vx::LoadGame(game, file, why) == -2) {
-        AppendFileError(report, name, "not a game file: " + why);
-        return FILE_UNREADABLE;
-    }
-    return ReplayGame(game, name, nullptr, report);
-}
-
-// Each game of a PGN file as its own block, taken one at a time from the file's index.
-FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, std::span<const char> bytes, Report& report) {
-    vx::PgnFile file;
-    file.SetBytes(std::string(bytes.begin(), bytes.end()));
-    FileStatus status = FILE_CLEAN;
-    vx::PgnLoadResult result;
+// Each game of a PGN file, found as the file streams by and handed to the threads as found
+// (they read it), so memory holds the games in flight however long the file.
+void CheckPgn(CheckerRun& run, const std::string& name, vx::InputStream& stream) {
+    GameTextKeeper keeper(stream);
+    vx::PgnReader reader(keeper);
+    GameFinder finder;
     int n = 1;
-    for (; vx::LoadPgnGame(file, n, game, result); ++n) {
-        AppendHeader(report.out, name, n);
-        if (result.setUp) {
-            report.out += vx::PgnProblem(result);
-            report.out += '\n';
-        } else if (ReplayGame(game, name, &result, report) == FILE_REFUSED) {
-            status = FILE_REFUSED;
-        }
-        report.Flush(false);
+    for (; reader.ReadGame(finder); ++n) {
+        vx::CheckRequest request;
+        request.name = name;
+        request.number = n;
+        request.offset = finder.place.offset;
+        request.place = finder.place;
+        request.text = keeper.Take(finder.place.offset, reader.Place().offset);
+        request.pgn = true;
+        run.Check(std::move(request));
     }
-    if (file.Error().empty() && n > 1) return status;
-    const std::string why = file.Error().empty() ? "not a PGN file: no games found" : file.Error();
-    AppendHeader(report.out, name, 0);
-    AppendFileError(report, name, why);
-    return FILE_UNREADABLE;
+    if (reader.Error().empty() && n > 1) return;
+    const std::string why = reader.Error().empty() ? "not a PGN file: no games found" : reader.Error();
+    run.Problem(name, why, why);
 }
 
-// The file is opened once: its kind comes from its name or its first block, and its games
-// from the same descriptor. Only a regular file holds games: a directory, FIFO or device
-// counts as a file not opened.
-FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    vx::InputFile file;
-    std::string why;
-    FileStatus status = FILE_UNREADABLE;
-    if (!file.Open(name, why)) {
-        AppendHeader(report.out, name, 0);
-        report.out += "cannot open\n";
-        AppendPrintable(report.err, name.data(), name.size());
-        report.err += ": error: cannot open: " + why + '\n';
-    } else if (LooksLikePgn(name, file)) {
-        const std::optional<std::vector<char>> bytes = file.ReadAll();
-        status = bytes ? CheckPgn(game, name, *bytes, report) : FILE_UNREADABLE;
-    } else {
-        status = CheckGameText(game, name, file, report);
+// The file is read once: its kind and its games come from the same bytes. Only a regular
+// file or standard input holds games: a directory, FIFO or device named counts as a file not
+// opened. A compressed file is decompressed as it is read.
+void CheckFile(CheckerRun& run, const std::string& path) {
+    const std::string name = path == "-" ? run.options.inputName : path;
+    vx::OpenedInput input;
+    std::string error;
+    if (!vx::OpenInput(path, input, error)) {
+        // A name that promises compressed data it does not hold says so.
+        const bool mismatch = vx::CompressionOfName(path) != vx::Compression::NONE && vx::IsReadableRegularFile(path);
+        run.Problem(name, "cannot open", mismatch ? error : "cannot open: " + error);
+        return;
     }
-    report.Flush(false);
-    return status;
+    if (vx::InputLooksLikePgn(path == "-" ? "-" : name, *input.stream)) {
+        CheckPgn(run, name, *input.stream);
+        return;
+    }
+    vx::CheckRequest request;
+    request.name = name;
+    if (path != "-" && input.compression == vx::Compression::NONE) {
+        // A plain file is read by its checker in fixed blocks, so a huge one costs no memory.
+        request.gameTextFile = path;
+        run.Check(std::move(request));
+        return;
+    }
+    std::vector<char> bytes;
+    if (!input.stream->ReadAll(bytes)) {
+        const std::string why = input.stream->Error();
+        run.Problem(name, "cannot read: " + why, why);
+        return;
+    }
+    request.text.assign(bytes.begin(), bytes.end());
+    run.Check(std::move(request));
 }
 
-// Checks every file named; the exit status says the worst that was found.
-int CheckFiles(int argc, char** argv) {
-    vx::GameRecord game;
-    int exitStatus = 0;
-    Report report;
-    for (int i = 1; i < argc; ++i) {
-        const FileStatus status = CheckFile(game, argv[i], report);
-        if (status == FILE_UNREADABLE)
-            exitStatus = 2;
-        else if (status == FILE_REFUSED && exitStatus == 0)
-            exitStatus = 1;
-    }
-    report.Flush(true);
-    return exitStatus;
+// The cores this process may run on.
+int CoreCount() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int CheckAll(int argc, char** argv) {
     if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
-    if (argc < 2) {
-        std::fputs("usage: vxcheck FILE...\n", stdout);
+    vx::CheckerOptions options;
+    std::string error;
+    if (!vx::ParseCheckerOptions(argc, argv, CoreCount(), options, error)) {
+        std::fprintf(stderr, "vxcheck: %s\n", error.c_str());
         return 2;
     }
-    int exitStatus = 0;
+    if (options.files.empty()) {
+        std::fputs("usage: vxcheck FILE...\n       vxcheck --help for the options\n", stdout);
+        return 2;
+    }
+    vx::ReportWriter writer(options.report, stdout, stderr);
+    std::vector<vx::GameRecord> records(static_cast<size_t>(options.jobs));
+    {
+        // Two batches a thread in flight keep every thread busy while the report is written.
+        Pool pool(options.jobs, static_cast<size_t>(options.jobs) * 2, [&writer](Batch& outcomes) {
+            for (const vx::GameOutcome& outcome : outcomes) writer.Add(outcome);
+        });
+        CheckerRun run{options, pool, records};
+        for (const std::string& file : options.files) CheckFile(run, file);
+        run.SendBatch();
+        pool.Finish();
+    }
+    writer.Finish();
+    return writer.ExitStatus();
+}
+
+int main(int argc, char** argv) {
     try {
-        exitStatus = CheckFiles(argc, argv);
+        return CheckAll(argc, argv);
     } catch (const std::bad_alloc&) {
         // What was reported so far is already out; the rest of the report would be a lie.
         std::fflush(stdout);
         std::fputs("vxcheck: out of memory\n", stderr);
         return 1;
     }
-    std::fflush(stdout);
-    return exitStatus;
 }

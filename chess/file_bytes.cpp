@@ -12,8 +12,9 @@ namespace vx {
 
 namespace {
 
-// Opens without waiting for a writer (a FIFO would block) and keeps only regular files.
-int OpenRegularFile(const std::string& fileName, std::string& why) {
+// Opens without waiting for a writer (a FIFO would block) and keeps only regular files; the
+// size is what fstat saw, a hint for the reading.
+int OpenRegularFileReporting(const std::string& fileName, off_t& size, std::string& why) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why = std::strerror(errno);
@@ -25,6 +26,7 @@ int OpenRegularFile(const std::string& fileName, std::string& why) {
         ::close(fd);
         return -1;
     }
+    size = info.st_size;
     return fd;
 }
 
@@ -43,6 +45,15 @@ ssize_t ReadFully(int fd, char* into, size_t wanted) {
 
 }  // namespace
 
+int OpenRegularFile(const std::string& fileName, off_t& size, std::string& why) {
+    return OpenRegularFileReporting(fileName, size, why);
+}
+
+int OpenRegularFile(const std::string& fileName, off_t& size) {
+    std::string why;
+    return OpenRegularFileReporting(fileName, size, why);
+}
+
 // NULs that only pad the end of a text, as some DOS tools wrote files, still leave a text.
 bool LooksBinary(std::span<const char> start) {
     const char* begin = start.data();
@@ -57,7 +68,8 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Open(const std::string& fileName, std::string& why) {
-    fd_ = OpenRegularFile(fileName, why);
+    off_t size = 0;
+    fd_ = OpenRegularFile(fileName, size, why);
     if (fd_ < 0) return false;
     // Left uninitialised, as make_unique_for_overwrite would, which the web build's older
     // standard library lacks.
@@ -98,9 +110,26 @@ std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName) {
     return file.ReadAll();
 }
 
+std::optional<std::vector<char>> ReadOpenFileBytes(int fd, off_t size) {
+    std::vector<char> bytes(static_cast<size_t>(size) + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        const size_t wanted = bytes.size() - filled;
+        const ssize_t n = ::read(fd, bytes.data() + filled, wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        filled += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < wanted) break;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 // Opens and closes again: the same test InputFile makes first.
 bool IsReadableRegularFile(const std::string& fileName, std::string& why) {
-    const int fd = OpenRegularFile(fileName, why);
+    off_t size = 0;
+    const int fd = OpenRegularFile(fileName, size, why);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -130,18 +159,24 @@ int FirstNonBlankFrom(const unsigned char* data, size_t n, size_t& offset) {
 
 int FirstNonBlankByte(const std::string& fileName) {
     std::string why;
-    const int fd = OpenRegularFile(fileName, why);
+    off_t size = 0;
+    const int fd = OpenRegularFile(fileName, size, why);
     if (fd < 0) return -1;
+    const int found = FirstNonBlankByteAt(fd);
+    ::close(fd);
+    return found;
+}
+
+int FirstNonBlankByteAt(int fd) {
     unsigned char buffer[4096];
     size_t offset = 0;
     int found = -1;
     while (found < 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         found = FirstNonBlankFrom(buffer, static_cast<size_t>(n), offset);
     }
-    ::close(fd);
     return found;
 }
 

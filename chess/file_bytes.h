@@ -1,5 +1,7 @@
 #pragma once
 // Game files as bytes: the one way from a file name to what is in it for every program.
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +61,15 @@ private:
 // The bytes of a regular file, however long; nothing for a file that can't be opened or is
 // not a regular file, so no reader ever blocks or reads without end.
 std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName);
+
+// The descriptor of a regular file opened for reading without blocking, and its size; -1
+// for a file that can't be opened or is no regular file, with the reason in `why`.
+int OpenRegularFile(const std::string& fileName, off_t& size, std::string& why);
+int OpenRegularFile(const std::string& fileName, off_t& size);
+// The rest of an open regular file's bytes (its size a hint); nothing on a read error.
+std::optional<std::vector<char>> ReadOpenFileBytes(int fd, off_t size);
+// FirstNonBlankByte of an open regular file, read from its start with pread.
+int FirstNonBlankByteAt(int fd);
 
 // Whether InputFile would get at the file, without reading it; `why` says why not.
 bool IsReadableRegularFile(const std::string& fileName);

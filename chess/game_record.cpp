@@ -18,6 +18,7 @@ void ResetGameRecord(GameRecord& game) {
     game.commentIndex.fill(CommentIndexEntry{});
     game.moveMarks.fill(0);
     game.moveSources.fill({});
+    game.refusedHalfMove = -1;
     // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
     game.commentLines.clear();
     game.commentLines.reserve(MAX_COMMENT_LINES);

@@ -58,6 +58,10 @@ struct GameRecord {
     std::vector<CommentLine> commentLines;  // at most MAX_COMMENT_LINES
     // Per move number and side, so a checker can point at the text it refused.
     std::array<std::array<MoveSource, 2>, MAX_MOVES> moveSources{};
+    // A PGN half-move (2 * (number - 1) + side) the full rules refused, -1 for none: the
+    // replay refuses it too, though its own check, which knows less (castling rights, a
+    // piece already gone), might pass its from-to text.
+    int16_t refusedHalfMove = -1;
 };
 
 // The twelve result words, compared with all five characters of a move slot.

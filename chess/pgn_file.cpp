@@ -1,6 +1,10 @@
-// The index pass knows just enough PGN to find game boundaries: tags, comments, variations
-// and termination markers. Moves are not read here; a game is parsed only when it is opened.
+// The index is the reader with a visitor that notes where each game begins and skips its
+// movetext; opening a game reads it again from there with the game's own visitor.
 #include "chess/pgn_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,205 +16,79 @@ namespace vx {
 
 namespace {
 
-constexpr size_t READ_STEP = 1 << 18;
+class IndexVisitor : public PgnVisitor {
+public:
+    explicit IndexVisitor(std::vector<PgnGameSpan>& games) : games_(games) {}
+    void BeginGame(const PgnPlace& at) override { games_.push_back(PgnGameSpan{at.offset, at.offset, at.line, at.column}); }
+    PgnSkip BeginMovetext() override { return PgnSkip::YES; }
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Control bytes no text file holds: the file is binary, not PGN.
-bool IsBinary(unsigned char c) { return c < 0x20 && !IsSpace(c) && c != 0x1a && c != 0x1b; }
-
-bool IsDelimiter(unsigned char c) {
-    return IsSpace(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '[' || c == ']';
-}
-
-bool IsTermination(const char* token, int length) {
-    const std::string_view t(token, static_cast<size_t>(length));
-    return t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*";
-}
+private:
+    std::vector<PgnGameSpan>& games_;
+};
 
 }  // namespace
 
+PgnFile::PgnFile() = default;
+PgnFile::~PgnFile() = default;
+PgnFile::PgnFile(PgnFile&&) noexcept = default;
+PgnFile& PgnFile::operator=(PgnFile&&) noexcept = default;
+
 bool PgnFile::Open(const std::string& path, std::string& error) {
-    auto stream = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*stream) {
+    // Without waiting for a writer: a FIFO would block.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = "can't open " + path + ": " + std::strerror(errno);
         return false;
     }
-    stream->seekg(0, std::ios::end);
-    const auto size = stream->tellg();
-    stream->seekg(0, std::ios::beg);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "can't open " + path + ": not a regular file";
+        return false;
+    }
     *this = PgnFile();
-    fileSize_ = size > 0 ? static_cast<size_t>(size) : 0;
-    stream_ = std::move(stream);
-    eof_ = false;
+    fileSize_ = static_cast<uint64_t>(info.st_size);
+    source_ = std::make_unique<FdSource>(fd);
+    index_ = std::make_unique<PgnReader>(*source_);
+    done_ = false;
     return true;
+}
+
+void PgnFile::Open(std::unique_ptr<ByteSource> source, uint64_t size) {
+    *this = PgnFile();
+    fileSize_ = size;
+    source_ = std::move(source);
+    index_ = std::make_unique<PgnReader>(*source_);
+    done_ = false;
 }
 
 void PgnFile::SetBytes(std::string bytes) {
     *this = PgnFile();
-    bytes_ = std::move(bytes);
-    fileSize_ = bytes_.size();
+    fileSize_ = bytes.size();
+    source_ = std::make_unique<MemorySource>(std::move(bytes));
+    index_ = std::make_unique<PgnReader>(*source_);
+    done_ = false;
 }
 
-bool PgnFile::ReadMore() {
-    if (eof_ || !stream_) return false;
-    const size_t old = bytes_.size();
-    bytes_.resize(old + READ_STEP);
-    stream_->read(bytes_.data() + old, static_cast<std::streamsize>(READ_STEP));
-    const auto got = static_cast<size_t>(stream_->gcount());
-    bytes_.resize(old + got);
-    if (got < READ_STEP) {
-        if (stream_->bad()) error_ = "read error after byte " + std::to_string(bytes_.size());
-        eof_ = true;
-        stream_.reset();
-    }
-    return got > 0;
-}
+uint64_t PgnFile::BytesRead() const { return index_ ? index_->Place().offset : fileSize_; }
 
-void PgnFile::StartGame(size_t at) {
-    if (open_) games_.back().end = at;
-    PgnGameSpan span;
-    span.begin = at;
-    span.end = at;
-    span.line = line_;
-    span.column = static_cast<int>(at - lineStart_) + 1;
-    games_.push_back(span);
-    open_ = true;
-    substantial_ = false;
-    hasMovetext_ = false;
-    ended_ = false;
-}
-
-void PgnFile::BeginContent(size_t at) {
-    if (!open_ || ended_) StartGame(at);
-}
-
-void PgnFile::EndToken() {
-    scan_ = Scan::NORMAL;
-    if (depth_ > 0) return;
-    if (IsTermination(token_, tokenLength_)) {
-        ended_ = true;
-        substantial_ = true;
-        return;
-    }
-    hasMovetext_ = true;
-    substantial_ = true;
-}
-
-// One byte of the boundary scan; tokens are judged only by their first few characters.
-void PgnFile::ScanByte(size_t at, unsigned char c) {
-    switch (scan_) {
-        case Scan::TOKEN:
-            if (!IsDelimiter(c)) {
-                if (tokenLength_ < static_cast<int>(sizeof token_)) token_[tokenLength_] = static_cast<char>(c);
-                ++tokenLength_;
-                return;
-            }
-            EndToken();
-            break;  // the delimiter is looked at below
-        case Scan::BRACE:
-            if (c == '}') scan_ = Scan::NORMAL;
-            return;
-        case Scan::LINE_COMMENT:
-            if (c == '\n') scan_ = Scan::NORMAL;
-            else return;
-            break;
-        case Scan::TAG:
-            if (c == '"') scan_ = Scan::TAG_STRING;
-            else if (c == ']' || c == '\n') scan_ = Scan::NORMAL;
-            if (c != '\n') return;
-            break;
-        case Scan::TAG_STRING:
-            if (c == '\\') scan_ = Scan::TAG_ESCAPE;
-            else if (c == '"') scan_ = Scan::TAG;
-            else if (c == '\n') scan_ = Scan::NORMAL;
-            if (c != '\n') return;
-            break;
-        case Scan::TAG_ESCAPE:
-            scan_ = Scan::TAG_STRING;
-            if (c != '\n') return;
-            scan_ = Scan::NORMAL;
-            break;
-        case Scan::NORMAL: break;
-    }
-    if (c == '\n') {
-        ++line_;
-        lineStart_ = at + 1;
-        return;
-    }
-    if (IsSpace(c)) return;
-    if (c == '%' && at == lineStart_) {
-        scan_ = Scan::LINE_COMMENT;
-        return;
-    }
-    switch (c) {
-        case '{': BeginContent(at); scan_ = Scan::BRACE; return;
-        case ';': BeginContent(at); scan_ = Scan::LINE_COMMENT; return;
-        case '(': BeginContent(at); ++depth_; return;
-        case ')': if (depth_ > 0) --depth_; return;
-        case ']': case '}': return;
-        case '[':
-            if (depth_ == 0) {
-                if (!open_ || hasMovetext_ || ended_) StartGame(at);
-                substantial_ = true;
-                scan_ = Scan::TAG;
-            }
-            return;
-        default: break;
-    }
-    if (depth_ == 0 && (!open_ || ended_)) {
-        // A token after a termination marker begins a game without tags.
-        StartGame(at);
-    }
-    scan_ = Scan::TOKEN;
-    tokenBegin_ = at;
-    token_[0] = static_cast<char>(c);
-    tokenLength_ = 1;
-}
-
-// Scans what has been read; at the end of the file closes the last game.
 void PgnFile::IndexStep() {
     if (done_) return;
-    if (scanned_ == bytes_.size() && !ReadMore()) {
-        if (scan_ == Scan::TOKEN) EndToken();
-        if (open_ && !substantial_) {
-            // Comments after the last game belong to it; they are no game of their own.
-            games_.pop_back();
-            open_ = false;
-            if (!games_.empty()) games_.back().end = bytes_.size();
-        }
-        if (open_) games_.back().end = bytes_.size();
+    IndexVisitor visitor(games_);
+    const size_t before = games_.size();
+    if (!index_->ReadGame(visitor)) {
+        games_.resize(before);  // a file binary from its start began no game
+        error_ = index_->Error();
         done_ = true;
+        index_.reset();
         return;
     }
-    if (scanned_ == 0 && bytes_.size() >= 3 && bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        scanned_ = 3;  // the UTF-8 byte-order mark is no text
-        lineStart_ = 3;
-    }
-    const size_t end = bytes_.size();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
-    for (size_t i = scanned_; i < end; ++i) {
-        const unsigned char c = data[i];
-        if (IsBinary(c)) {
-            error_ = "not a PGN file: binary data at line " + std::to_string(line_);
-            if (open_) {
-                // The game holding binary data is no game.
-                games_.pop_back();
-                open_ = false;
-            }
-            done_ = true;
-            scanned_ = i;
-            return;
-        }
-        ScanByte(i, c);
-    }
-    scanned_ = end;
+    if (games_.size() > before) games_.back().end = index_->Place().offset;
 }
 
 bool PgnFile::HasGame(int n) {
     if (n < 1) return false;
-    // Game n is complete once game n+1 has begun or the file has ended.
-    while (!done_ && static_cast<int>(games_.size()) <= n) IndexStep();
+    while (!done_ && static_cast<int>(games_.size()) < n) IndexStep();
     return static_cast<int>(games_.size()) >= n;
 }
 
@@ -224,23 +102,32 @@ const PgnGameSpan& PgnFile::GameSpan(int n) {
     return games_[static_cast<size_t>(n - 1)];
 }
 
-std::string_view PgnFile::GameText(int n) {
-    const PgnGameSpan& span = GameSpan(n);
-    const size_t end = span.end > span.begin ? span.end : (done_ ? bytes_.size() : span.begin);
-    return std::string_view(bytes_).substr(span.begin, end - span.begin);
+bool PgnFile::ReadGame(int n, PgnVisitor& visitor) {
+    if (!HasGame(n)) return false;
+    const PgnGameSpan& span = games_[static_cast<size_t>(n - 1)];
+    PgnReader reader(*source_, PgnPlace{span.begin, span.line, span.column});
+    return reader.ReadGame(visitor);
 }
 
-namespace {
+std::string PgnFile::GameText(int n) {
+    const PgnGameSpan span = GameSpan(n);
+    std::string text(static_cast<size_t>(span.end - span.begin), '\0');
+    size_t filled = 0;
+    while (filled < text.size()) {
+        const long got = source_->ReadAt(span.begin + filled, text.data() + filled, text.size() - filled);
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    text.resize(filled);
+    return text;
+}
 
-// A name ending in .pgn, in any case.
 bool HasPgnName(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
     for (char& c : ext) c = AsciiUpper(c);
     return ext == ".PGN";
 }
-
-}  // namespace
 
 bool LooksLikePgnFile(const std::string& path) { return HasPgnName(path) || FirstNonBlankByte(path) == '['; }
 

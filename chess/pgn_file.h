@@ -1,33 +1,40 @@
 #pragma once
-// A PGN file as bytes and an index of where its games lie. The index grows only as far as
-// a caller asks, so the first game of a huge file opens without reading the rest.
+// A PGN file and an index of where its games begin. The index grows only as far as a caller
+// asks, so the first game of a huge file opens without reading the rest, and it keeps only
+// each game's place: a game is read again from its offset when it is opened.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "chess/pgn_lexer.h"
 
 namespace vx {
 
-// Where one game's text lies in the file; line and column are 1-based.
+// Where one game's text lies in the file: its first and one-past-last byte, and the line and
+// column (1-based) of its first byte.
 struct PgnGameSpan {
-    size_t begin = 0, end = 0;
+    uint64_t begin = 0, end = 0;
     int line = 1, column = 1;
 };
 
 class PgnFile {
 public:
-    PgnFile() = default;
+    PgnFile();
+    ~PgnFile();
     PgnFile(const PgnFile&) = delete;
     PgnFile& operator=(const PgnFile&) = delete;
-    PgnFile(PgnFile&&) = default;
-    PgnFile& operator=(PgnFile&&) = default;
+    PgnFile(PgnFile&&) noexcept;
+    PgnFile& operator=(PgnFile&&) noexcept;
 
-    // Opens a file for reading in steps; false (with `error` set) when it can't be opened.
+    // Opens a regular file for reading in steps; false (with `error` set) when it can't be
+    // opened or is no regular file.
     bool Open(const std::string& path, std::string& error);
+    // Reads from a source (standard input, a decompressor); `size` is a hint, 0 when unknown.
+    // Opening a game reads the source again at the game's offset.
+    void Open(std::unique_ptr<ByteSource> source, uint64_t size = 0);
     // Takes the whole text at once (tests, fuzzers, memory).
     void SetBytes(std::string bytes);
 
@@ -35,51 +42,34 @@ public:
     bool HasGame(int n);
     // Indexes the whole file and counts its games.
     int GameCount();
-    // Game n's text and where it starts; n must exist (HasGame).
-    std::string_view GameText(int n);
+    // Game n's text, read again from the file; n must exist (HasGame).
+    std::string GameText(int n);
     const PgnGameSpan& GameSpan(int n);
+    // Reads game n again from its place, telling the visitor; false when there is no game n.
+    bool ReadGame(int n, PgnVisitor& visitor);
 
-    // Set when the file holds binary data or can't be read further: the games before it stay.
+    // Set when the file holds binary data before its first game or can't be read further:
+    // the games before it stay.
     const std::string& Error() const { return error_; }
     // Whether the whole file has been indexed.
     bool Complete() const { return done_; }
-    // Bytes read so far and the file's size (0 when unknown), for progress reports.
-    size_t BytesRead() const { return bytes_.size(); }
-    size_t FileSize() const { return fileSize_; }
+    // Bytes indexed so far and the file's size (0 when unknown), for progress reports.
+    uint64_t BytesRead() const;
+    uint64_t FileSize() const { return fileSize_; }
 
 private:
-    enum class Scan : uint8_t { NORMAL, TOKEN, BRACE, LINE_COMMENT, TAG, TAG_STRING, TAG_ESCAPE };
-
-    bool ReadMore();
     void IndexStep();
-    void ScanByte(size_t at, unsigned char c);
-    void EndToken();
-    void BeginContent(size_t at);
-    void StartGame(size_t at);
 
-    std::unique_ptr<std::ifstream> stream_;
-    std::string bytes_;
-    size_t fileSize_ = 0;
-    bool eof_ = true;
-    bool done_ = false;
+    std::unique_ptr<ByteSource> source_;
+    std::unique_ptr<PgnReader> index_;
+    uint64_t fileSize_ = 0;
+    bool done_ = true;
     std::string error_;
     std::vector<PgnGameSpan> games_;
-
-    // Index scanning state, kept between reads.
-    size_t scanned_ = 0;
-    Scan scan_ = Scan::NORMAL;
-    int line_ = 1;
-    size_t lineStart_ = 0;
-    int depth_ = 0;
-    bool open_ = false;          // a game has begun
-    bool substantial_ = false;   // the open game has a tag, a token or its termination
-    bool hasMovetext_ = false;   // the open game has a move or a tag-free token
-    bool ended_ = false;         // the open game has its termination marker
-    size_t tokenBegin_ = 0;
-    char token_[8] = {};
-    int tokenLength_ = 0;
 };
 
+// Whether a name ends in .pgn, in any case.
+bool HasPgnName(const std::string& path);
 // Whether a file is to be read as PGN: its name ends in .pgn (any case), or its first
 // non-blank character is '['. Game text files begin with a header, a comment or a move.
 bool LooksLikePgnFile(const std::string& path);

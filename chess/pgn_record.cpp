@@ -11,6 +11,16 @@ namespace vx {
 namespace {
 
 constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
+constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
+
+// A FEN that sets up the normal start (the move counters aside) is no set-up position.
+bool IsStartFen(const std::string& fen) {
+    static constexpr std::string_view START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    size_t b = 0;
+    while (b < fen.size() && fen[b] == ' ') ++b;
+    const std::string_view f = std::string_view(fen).substr(b);
+    return f.substr(0, START.size()) == START && (f.size() == START.size() || f[START.size()] == ' ');
+}
 
 // Whether the bytes are valid UTF-8, so a Latin-1 text can be told apart and converted.
 bool IsUtf8(std::string_view s) {
@@ -205,7 +215,7 @@ std::string PgnProblem(const PgnLoadResult& result) {
         return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") + result.errorText +
                ": " + result.errorMessage;
     }
-    return {};
+    return result.readProblem;
 }
 
 void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
@@ -214,8 +224,18 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result = PgnLoadResult();
     result.found = found;
     result.tags = game.tags;
-    const std::string setUp = TagValue(game, "SetUp");
-    result.setUp = setUp == "1" || !TagValue(game, "FEN").empty();
+    // SetUp "1" without a FEN, as old exports write it, starts from the normal position too.
+    const std::string fen = TagValue(game, "FEN");
+    result.setUp = !fen.empty() && !IsStartFen(fen);
+    result.readProblem = game.problem;
+    result.readProblemLine = game.problemLine;
+    result.readProblemColumn = game.problemColumn;
+    const std::string tagResult = TagValue(game, "Result");
+    if (!game.termination.empty() && !tagResult.empty() && tagResult != game.termination) {
+        result.resultTagDisagrees = tagResult;
+        result.resultTagLine = game.resultTagLine;
+        result.resultTagColumn = game.resultTagColumn;
+    }
     const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
@@ -238,6 +258,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         if (outcome != SanOutcome::RESOLVED) {
             // The text stays, so the replay refuses it where it stands.
             SetHalfMove(record, index, token.san, "", ' ');
+            record.refusedHalfMove = static_cast<int16_t>(index);
             result.truncated = false;
             result.failed = true;
             result.errorMoveNumber = index / 2 + 1;
@@ -257,8 +278,16 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
+    if (game.nullMove) {
+        const int entry = count == 0 ? 0 : static_cast<int>(count - 1) / 2 + 1;
+        const int side = count == 0 ? 0 : static_cast<int>(count - 1) % 2;
+        AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        return;
+    }
+    if (!game.problem.empty()) return;  // the game's end was not read
+    // The movetext's result is the one shown; the tag stands in only when the moves have none.
     std::string termination = game.termination;
-    if (termination.empty() || termination == "*") termination = TagValue(game, "Result");
+    if (termination.empty()) termination = TagValue(game, "Result");
     const char* word = ResultWord(termination);
     if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
 }
@@ -269,9 +298,9 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
         ResetGameRecord(record);
         return false;
     }
-    const PgnGameSpan span = file.GameSpan(n);
     PgnGame game;
-    ParsePgnGame(file.GameText(n), span.line, span.column, game);
+    PgnGameCollector collector(game);
+    file.ReadGame(n, collector);
     result.found = true;
     FillGameRecord(game, record, result);
     return true;

@@ -18,12 +18,19 @@ struct PgnMoveSource {
 
 struct PgnLoadResult {
     bool found = false;      // the file has game n
-    bool setUp = false;      // the game starts from a set-up position (SetUp or FEN tag): no moves loaded
+    bool setUp = false;      // the game starts from a set-up position (a FEN other than the start): no moves loaded
     bool truncated = false;  // longer than MAX_MOVES moves: cut, with a last comment line saying so
     bool failed = false;     // a move did not resolve: the record's moves end with its text
     // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
     int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
     std::string errorText, errorMessage;
+    // What made the rest of the game unreadable (unclosed variation, binary data), and where;
+    // the moves before it are loaded.
+    std::string readProblem;
+    // The Result tag when it says otherwise than the movetext's result, and where it stands.
+    std::string resultTagDisagrees;
+    int resultTagLine = 0, resultTagColumn = 0;
+    int readProblemLine = 0, readProblemColumn = 0;
     std::vector<PgnTag> tags;
     std::vector<Move> moves;                // the resolved half-moves in the record, in order
     std::vector<PgnMoveSource> sources;     // per record half-move (index 2*(n-1)+side), the failed one too

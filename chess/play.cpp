@@ -152,6 +152,10 @@ HalfMoveResult PlayHalfMove(PositionState& p, const GameRecord& game) {
     DecodeHalfMove(p, game);
     p.specialKind = KIND_ORDINARY;
     result.verdict = CheckMove(p);
+    if (game.refusedHalfMove >= 0 && p.HasHalfMoveEntry() &&
+        2 * (p.moveNumber - 1) + p.halfMoveSide == game.refusedHalfMove) {
+        result.verdict.refusal = MSG_INVALID_MOVE;
+    }
     p.movingPiece = result.verdict.movingPiece;
     if (p.HasHalfMoveEntry()) {
         Entry(p.refusedHalfMoves, p) = result.verdict.Played() ? 0 : 1;

@@ -12,6 +12,8 @@ struct SanParts {
     int toCol = -1, toRow = -1;
     PieceType promotion = PieceType::NONE;
     int castling = 0;  // 1 short, 2 long
+    bool capture = false;   // written with x or ':'
+    bool anyPiece = false;  // square form (g1f3, e1g1): the piece on the origin, whatever it is
 };
 
 bool IsFile(char c) {
@@ -24,65 +26,77 @@ bool IsRank(char c) {
 }
 int RowOfRank(char c) { return '8' - c; }
 
-// Drops the marks and decorations that don't name the move: + # ! ? e.p. x : -.
+void DropMarks(std::string& s) {
+    while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?')) s.pop_back();
+}
+
+// Drops the marks and decorations that don't name the move: + # ! ? and en passant written
+// after the square as e.p., e.p, ep. or ep.
 std::string StripDecorations(std::string_view text) {
     std::string s(text);
-    const auto ep = s.find("e.p.");
-    if (ep != std::string::npos && ep > 0) s.erase(ep);
-    while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?')) s.pop_back();
+    DropMarks(s);
+    for (const char* ep : {"e.p.", "e.p", "ep.", "ep"}) {
+        const std::string_view mark(ep);
+        if (s.size() > mark.size() && s.compare(s.size() - mark.size(), mark.size(), mark) == 0 &&
+            IsRank(s[s.size() - mark.size() - 1])) {
+            s.resize(s.size() - mark.size());
+            break;
+        }
+    }
+    DropMarks(s);
     return s;
 }
 
-// Castling in any of its written forms: O-O, 0-0, o-o, O-O-O, 0-0-0.
+// Castling in its written forms: O-O, 0-0, o-o, OO, O-O-O and the like, one letter kind.
 int CastlingOf(const std::string& s) {
-    std::string t;
-    for (char c : s) {
-        if (c == 'O' || c == '0' || c == 'o') t += 'O';
-        else if (c != '-') return 0;
+    if (s.empty() || (s[0] != 'O' && s[0] != '0' && s[0] != 'o')) return 0;
+    int letters = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == s[0]) {
+            ++letters;
+        } else if (s[i] != '-' || i + 1 == s.size() || s[i + 1] == '-') {
+            return 0;
+        }
     }
-    if (t == "OO") return 1;
-    if (t == "OOO") return 2;
-    return 0;
+    return letters == 2 ? 1 : letters == 3 ? 2 : 0;
 }
 
+// A piece letter of SAN: N B R Q K (a pawn has none).
+PieceType NamedPiece(char c) {
+    const PieceType t = PieceTypeFromLetter(c);
+    return t == PieceType::PAWN ? PieceType::NONE : t;
+}
+
+// [piece][file][rank][- x :]square[[=]promotion], read from its end so the last square is
+// always the destination.
 bool ParseSan(std::string_view text, SanParts& parts) {
-    std::string s = StripDecorations(text);
+    const std::string s = StripDecorations(text);
     if (s.empty()) return false;
     parts.castling = CastlingOf(s);
     if (parts.castling != 0) return true;
-    std::string core;
-    for (char c : s) {
-        if (c != 'x' && c != ':' && c != '-') core += c;
-    }
-    if (core.size() < 2) return false;
-    // The promotion, as =Q, =q or a bare letter after the destination.
-    const char last = core.back();
-    if (!IsRank(last)) {
-        const PieceType promo = PieceTypeFromLetter(AsciiUpper(last));
-        if (promo == PieceType::NONE || promo == PieceType::KING || promo == PieceType::PAWN) return false;
+    size_t end = s.size();
+    if (!IsRank(s[end - 1])) {
+        const PieceType promo = NamedPiece(AsciiUpper(s[end - 1]));
+        if (promo == PieceType::NONE || promo == PieceType::KING) return false;
         parts.promotion = promo;
-        core.pop_back();
-        if (!core.empty() && core.back() == '=') core.pop_back();
+        --end;
+        if (end > 0 && s[end - 1] == '=') --end;
     }
-    if (core.size() < 2 || !IsFile(core[core.size() - 2]) || !IsRank(core.back())) return false;
-    parts.toCol = core[core.size() - 2] - 'a';
-    parts.toRow = RowOfRank(core.back());
-    std::string_view head(core.data(), core.size() - 2);
-    const PieceType named = head.empty() ? PieceType::NONE : PieceTypeFromLetter(head[0]);
-    if (named != PieceType::NONE && named != PieceType::PAWN) {
-        parts.type = named;
-        head.remove_prefix(1);
+    if (end < 2 || !IsFile(s[end - 2]) || !IsRank(s[end - 1])) return false;
+    parts.toCol = s[end - 2] - 'a';
+    parts.toRow = RowOfRank(s[end - 1]);
+    end -= 2;
+    if (end > 0 && (s[end - 1] == 'x' || s[end - 1] == ':' || s[end - 1] == '-')) {
+        parts.capture = s[end - 1] != '-';
+        --end;
     }
-    if (!head.empty() && IsFile(head[0])) {
-        parts.fromCol = head[0] - 'a';
-        head.remove_prefix(1);
-    }
-    if (!head.empty() && IsRank(head[0])) {
-        parts.fromRow = RowOfRank(head[0]);
-        head.remove_prefix(1);
-    }
-    if (!head.empty()) return false;
+    if (end > 0 && IsRank(s[end - 1])) parts.fromRow = RowOfRank(s[--end]);
+    if (end > 0 && IsFile(s[end - 1])) parts.fromCol = s[--end] - 'a';
+    if (end > 0 && NamedPiece(s[end - 1]) != PieceType::NONE) parts.type = NamedPiece(s[--end]);
+    if (end != 0) return false;
     if (parts.type != PieceType::PAWN && parts.promotion != PieceType::NONE) return false;
+    // Both coordinates of the origin and no piece letter: the square form of any move.
+    parts.anyPiece = parts.type == PieceType::PAWN && parts.fromCol >= 0 && parts.fromRow >= 0;
     return true;
 }
 
@@ -92,11 +106,19 @@ bool IsLongCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col 
 bool Matches(const ChessPosition& position, const Move& m, const SanParts& parts) {
     if (parts.castling == 1) return IsShortCastling(m);
     if (parts.castling == 2) return IsLongCastling(m);
-    if (position.At(m.from) != MakePiece(position.side, parts.type)) return false;
+    const Piece piece = position.At(m.from);
+    if (parts.anyPiece ? ColorOf(piece) != position.side : piece != MakePiece(position.side, parts.type)) return false;
     if (m.to.row != parts.toRow || m.to.col != parts.toCol) return false;
     if (parts.fromCol >= 0 && m.from.col != parts.fromCol) return false;
     if (parts.fromRow >= 0 && m.from.row != parts.fromRow) return false;
     if (m.promotion != parts.promotion) return false;
+    if (TypeOf(piece) == PieceType::PAWN && !parts.anyPiece) {
+        // A pawn's capture is named by x or by its own file (exd5, ed5); a bare square is
+        // the move straight ahead, and x on a straight move names nothing.
+        const bool captures = m.from.col != m.to.col;
+        if (captures && parts.fromCol < 0 && !parts.capture) return false;
+        if (!captures && parts.capture) return false;
+    }
     return true;
 }
 
@@ -109,7 +131,9 @@ SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Move
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
     // Only moves of the named type to the named square can match, so only they are generated.
     const Square to{static_cast<int16_t>(parts.toCol), static_cast<int16_t>(parts.toRow)};
-    const MoveFilter only = parts.castling != 0 ? MoveFilter{PieceType::KING} : MoveFilter::To(parts.type, to);
+    const MoveFilter only = parts.castling != 0 ? MoveFilter{PieceType::KING}
+                            : parts.anyPiece    ? MoveFilter::To(PieceType::NONE, to)
+                                                : MoveFilter::To(parts.type, to);
     MoveList list;
     GenerateLegalMoves(position, list, only);
     int found = 0;

@@ -1,47 +1,79 @@
 // vxpgn: PGN files to game text files (import) and game text files to PGN (export).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
+#include <limits>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chess/file_bytes.h"
 #include "chess/game_text.h"
 #include "chess/pgn_file.h"
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
+#include "chess/printable.h"
 #include "chess/reader.h"
+#include "platform/input_stream.h"
 #include "platform/program_info.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...        write the game text files as PGN on standard\n"
-    "                                   output\n";
+    "usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...
+"
+    "       vxpgn export FILE...                  write the game text files as PGN
+"
+    "                                             on standard output
+";
 
 constexpr const char* HELP =
-    "Usage: vxpgn import FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...        write the game text files as PGN on standard\n"
-    "                                   output\n"
-    "       vxpgn --help | --version\n"
-    "\n"
-    "import writes short notation with the header lines @White, @Black,\n"
-    "@Event, Site, Date, note marks and comment lines; games from a set-up position\n"
-    "and games with a move that does not resolve are skipped, each named on\n"
-    "standard error as FILE:LINE:COLUMN.\n"
-    "export writes the Seven Tag Roster, SAN with check and mate marks, and the\n"
-    "comments.\n"
-    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or\n"
-    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
+    "Usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...
+"
+    "       vxpgn export FILE...                  write the game text files as PGN
+"
+    "                                             on standard output
+"
+    "       vxpgn --help | --version
+"
+    "
+"
+    "import writes short notation with the header lines @White, @Black,
+"
+    "@Event, Site, Date, note marks and comment lines; games from a set-up position
+"
+    "and games with a move that does not resolve are skipped, each named on
+"
+    "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds
+"
+    "a game file it would write, unless --force. FILE.pgn may be '-' (standard
+"
+    "input) or compressed (.gz, .bz2, .xz, .zst).
+"
+    "export writes the Seven Tag Roster, SAN with check and mate marks, and the
+"
+    "comments.
+"
+    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or
+"
+    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).
+";
+
+// The most a game text file gives export: far more than a record keeps.
+constexpr off_t MAX_GAME_TEXT_BYTES = 4 << 20;
 
 // Progress on a terminal only, and only for files worth waiting for.
 class Progress {
 public:
-    explicit Progress(size_t size) : shown_(isatty(STDERR_FILENO) != 0 && size > (4u << 20)) {}
-    void Show(int games, size_t done, size_t size) {
+    explicit Progress(uint64_t size) : shown_(isatty(STDERR_FILENO) != 0 && size > (4u << 20)) {}
+    void Show(int games, uint64_t done, uint64_t size) {
         if (!shown_ || games % 500 != 0) return;
         const int percent = size > 0 ? static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(size)) : 0;
         std::fprintf(stderr, "\rvxpgn: %d games, %d%%", games, percent);
@@ -54,97 +86,282 @@ private:
     bool shown_;
 };
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out.flush());
+std::string Name(const std::string& path) { return vx::PrintableText(path); }
+
+// Opens a regular file, or says why not: a FIFO, device or directory is refused at once.
+int OpenGameTextFile(const std::string& path, off_t& size) {
+    const int fd = vx::OpenRegularFile(path, size);
+    if (fd >= 0) return fd;
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    const int error = errno;
+    std::cerr << "vxpgn: can't read " << Name(path) << ": "
+              << (exists && !S_ISREG(info.st_mode) ? (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file")
+                                                   : std::strerror(exists ? EACCES : error))
+              << "\n";
+    return -1;
 }
 
-int Import(const std::string& pgnPath, const std::string& dir) {
-    vx::PgnFile file;
+// Writes the text to a new file beside `path`, syncs and closes it, checking each step, and
+// renames it into place: a symlink at the name is replaced, never followed, and a failure
+// leaves what was there and no partial file.
+bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing written";
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fchmod(fd, 0644) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// The numbers of the game files DIR/N.GAM already there (regular files, symlinks or not).
+std::vector<long> NumberedGameFiles(const std::string& dir) {
+    std::vector<long> numbers;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return numbers;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".GAM") != 0) continue;
+        const std::string digits = name.substr(0, name.size() - 4);
+        if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        numbers.push_back(std::stol(digits));
+    }
+    ::closedir(d);
+    return numbers;
+}
+
+// A PGN file or standard input ("-"), plain or compressed, or says why not as for a file.
+bool OpenPgnInput(const std::string& path, vx::OpenedInput& input) {
     std::string error;
-    if (!file.Open(pgnPath, error)) {
-        std::cerr << "vxpgn: " << error << "\n";
+    if (vx::OpenInput(path, input, error)) return true;
+    struct stat info {};
+    if (error == "not a regular file" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = "a directory";
+    std::cerr << "vxpgn: can't read " << Name(path) << ": " << error << "\n";
+    return false;
+}
+
+// The games of the file, counted by the index alone (no move is resolved); standard input
+// can't be read twice, so every game file there counts as one it could write.
+int CountGames(const std::string& path) {
+    if (path == "-") return std::numeric_limits<int>::max();
+    vx::OpenedInput input;
+    std::string error;
+    if (!vx::OpenInput(path, input, error)) return 0;
+    vx::PgnFile file;
+    file.Open(std::move(input.stream));
+    return file.GameCount();
+}
+
+std::string SkipReason(const vx::PgnLoadResult& result) {
+    if (result.failed) {
+        return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") +
+               vx::QuotedToken(result.errorText) + ": " + result.errorMessage;
+    }
+    return vx::PrintableText(vx::PgnProblem(result));
+}
+
+int Import(const std::string& pgnPath, const std::string& dir, bool force) {
+    vx::OpenedInput input;
+    if (!OpenPgnInput(pgnPath, input)) return 1;
+    // The size on disk says how far through a plain file the reading is, not a compressed one.
+    const uint64_t size = input.compression == vx::Compression::NONE ? input.size : 0;
+
+    struct stat dirInfo {};
+    const bool dirExists = ::stat(dir.c_str(), &dirInfo) == 0;
+    if (dirExists && !S_ISDIR(dirInfo.st_mode)) {
+        std::cerr << "vxpgn: " << Name(dir) << " is not a directory\n";
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        std::cerr << "vxpgn: can't make directory " << dir << ": " << ec.message() << "\n";
+    const std::vector<long> existing = dirExists ? NumberedGameFiles(dir) : std::vector<long>{};
+    const int count = existing.empty() ? 0 : CountGames(pgnPath);
+    std::vector<long> clashes, beyond;
+    for (long n : existing) (n <= count ? clashes : beyond).push_back(n);
+    if (!clashes.empty() && !force) {
+        std::cerr << "vxpgn: " << Name(dir) << " already holds " << clashes.size()
+                  << " of the game files this import would write (such as " << clashes.front()
+                  << ".GAM); nothing written (--force replaces them)\n";
         return 1;
     }
-    Progress progress(file.FileSize());
+
+    Progress progress(size);
     int written = 0, skipped = 0;
+    vx::PgnReader reader(*input.stream);
+    vx::PgnGame game;
+    vx::PgnGameCollector collector(game);
     vx::GameRecord record;
     vx::PgnLoadResult result;
     int n = 1;
-    for (; file.HasGame(n); ++n) {
-        vx::LoadPgnGame(file, n, record, result);
-        progress.Show(n, file.BytesRead(), file.FileSize());
-        const vx::PgnGameSpan& span = file.GameSpan(n);
-        std::string problem = vx::PgnProblem(result);
-        int line = span.line, column = span.column;
-        if (result.failed) {
-            line = result.errorLine;
-            column = result.errorColumn;
-        }
+    for (; reader.ReadGame(collector); ++n) {
+        result.found = true;
+        vx::FillGameRecord(game, record, result);
+        progress.Show(n, reader.Place().offset, size);
+        std::string problem = SkipReason(result);
+        int line = result.failed ? result.errorLine : result.readProblemLine;
+        int column = result.failed ? result.errorColumn : result.readProblemColumn;
         std::string text;
-        if (problem.empty() && !vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, problem)) {
-            // problem says why
+        if (problem.empty() &&
+            !vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, problem)) {
+            problem = vx::PrintableText(problem);
         }
         if (!problem.empty()) {
             progress.Finish();
-            std::cerr << pgnPath << ":" << line << ":" << column << ": game " << n << " skipped: " << problem << "\n";
+            if (line == 0) line = game.line, column = game.column;
+            std::cerr << Name(pgnPath) << ":" << line << ":" << column << ": game " << n << " skipped: " << problem
+                      << "\n";
             ++skipped;
             continue;
         }
-        const auto path = std::filesystem::path(dir) / (std::to_string(n) + ".GAM");
-        if (!WriteFile(path, text)) {
+        if (written == 0 && !dirExists && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::cerr << "vxpgn: can't make directory " << Name(dir) << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        const std::string path = dir + "/" + std::to_string(n) + ".GAM";
+        std::string error;
+        if (!WriteWhole(path, text, error)) {
             progress.Finish();
-            std::cerr << "vxpgn: can't write " << path.string() << "\n";
+            std::cerr << "vxpgn: can't write " << Name(path) << ": " << error << "\n";
             return 1;
         }
         ++written;
     }
     progress.Finish();
-    if (!file.Error().empty()) std::cerr << pgnPath << ": " << file.Error() << "\n";
-    if (n == 1 && file.Error().empty()) std::cerr << pgnPath << ": not a PGN file: no games found\n";
-    std::cerr << "vxpgn: " << written << " games written to " << dir << ", " << skipped << " skipped\n";
-    return written > 0 && file.Error().empty() ? 0 : 1;
+    if (!reader.Error().empty()) std::cerr << Name(pgnPath) << ": " << reader.Error() << "\n";
+    if (n == 1 && reader.Error().empty()) std::cerr << Name(pgnPath) << ": not a PGN file: no games found\n";
+    std::cerr << "vxpgn: " << written << " games written to " << Name(dir) << ", " << skipped << " skipped\n";
+    if (force && !beyond.empty()) {
+        std::cerr << "vxpgn: left alone beyond the last game:";
+        for (size_t i = 0; i < beyond.size() && i < 10; ++i) std::cerr << " " << beyond[i] << ".GAM";
+        if (beyond.size() > 10) std::cerr << " and " << beyond.size() - 10 << " more";
+        std::cerr << "\n";
+    }
+    return written > 0 && reader.Error().empty() ? 0 : 1;
+}
+
+bool IsBinaryByte(unsigned char c) {
+    return c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1a && c != 0x1b);
+}
+
+// A game text file's first bytes, at most MAX_GAME_TEXT_BYTES, refused when they are binary
+// from the start: the first 4 KB are looked at before anything more is read.
+std::optional<std::vector<char>> ReadGameTextFile(const std::string& path) {
+    off_t size = 0;
+    const int fd = OpenGameTextFile(path, size);
+    if (fd < 0) return std::nullopt;
+    std::vector<char> bytes;
+    const size_t limit = static_cast<size_t>(MAX_GAME_TEXT_BYTES);
+    bool failed = false, binary = false;
+    while (bytes.size() < limit) {
+        const size_t step = bytes.empty() ? 4096 : std::min<size_t>(limit - bytes.size(), 1 << 16);
+        const size_t old = bytes.size();
+        bytes.resize(old + step);
+        const ssize_t n = ::read(fd, bytes.data() + old, step);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(old);
+            continue;
+        }
+        bytes.resize(old + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        if (old == 0) {
+            for (size_t i = 0; i < bytes.size() && !binary; ++i) binary = IsBinaryByte(static_cast<unsigned char>(bytes[i]));
+            if (binary) break;
+        }
+    }
+    ::close(fd);
+    if (failed) {
+        std::cerr << "vxpgn: can't read " << Name(path) << "\n";
+        return std::nullopt;
+    }
+    if (binary) {
+        std::cerr << Name(path) << ": not a game text file: binary data\n";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 int Export(const std::vector<std::string>& paths) {
     int status = 0;
     for (const std::string& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::cerr << "vxpgn: can't open " << path << "\n";
+        const std::optional<std::vector<char>> bytes = ReadGameTextFile(path);
+        if (!bytes) {
             status = 1;
             continue;
         }
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
         vx::GameRecord record;
-        vx::LoadGameFromBytes(record, std::span<const char>(text.data(), text.size()));
+        vx::LoadGameFromBytes(record, std::span<const char>(bytes->data(), bytes->size()));
+        if (record.moveNumbers[0] == 0) {
+            std::cerr << Name(path) << ": no game in the file\n";
+            status = 1;
+            continue;
+        }
         std::string pgn, error;
-        if (!vx::ExportPgn(record, vx::HeadersFromGameText(text), pgn, error)) {
-            std::cerr << path << ": " << error << "\n";
+        if (!vx::ExportPgn(record, vx::HeadersFromGameText(std::string_view(bytes->data(), bytes->size())), pgn, error)) {
+            std::cerr << Name(path) << ": " << vx::PrintableText(error) << "\n";
             status = 1;
         }
         std::cout << pgn;
     }
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "vxpgn: can't write standard output\n";
+        status = 1;
+    }
     return status;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "import") {
+        const bool force = args.size() == 4 && args[1] == "--force";
+        if (args.size() == 3) return Import(args[1], args[2], false);
+        if (force) return Import(args[2], args[3], true);
+    }
+    if (args.size() >= 2 && args[0] == "export") return Export({args.begin() + 1, args.end()});
+    std::cerr << USAGE;
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const auto status = vx::AnswerInfoOption(argc, argv, {"vxpgn", HELP})) return *status;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "import") return Import(args[1], args[2]);
-    if (args.size() >= 2 && args[0] == "export") return Export({args.begin() + 1, args.end()});
-    std::cerr << USAGE;
-    return 2;
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("vxpgn: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -226,7 +226,7 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
     EXPECT_EQ(r.out,
               "== club.pgn#1\n"
               "1w e2-e4: played\n1b e7-e5: played\n2w g1-f3: played\n2b g8-f6: played\n"
-              "3w Ke3: refused Invalid Move - Please Check your game file\n"
+              "3w Ke3: refused illegal move\n"
               "3b : end\n"
               "final rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n"
               "== club.pgn#2\n"
@@ -244,16 +244,48 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
               "r.GAM:5:5: error: 2w e1-e3: Invalid Move - Please Check your game file\n");
 }
 
+// A from-to move the full rules refuse is refused on standard output too, in their words,
+// though the replay's own check (which knows no castling rights) would play it.
+TEST(Vxcheck, AMoveTheFullRulesRefuseIsRefusedEverywhere) {
+    TempDir dir;
+    dir.Write("castle.pgn", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Rg1 Nf6 5. Rh1 d6 6. e1-g1 *\n");
+    const auto r = RunProgram("vxcheck", {"castle.pgn"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("5b d7-d6: played\n6w e1-g1: refused illegal move\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("final r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "castle.pgn:1:56: error: 6w e1-g1: illegal move\n");
+}
+
+// The result shown is the movetext's; a Result tag that says otherwise is a warning at the tag.
+TEST(Vxcheck, AResultTagThatDisagreesIsAWarning) {
+    TempDir dir;
+    dir.Write("r.pgn", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. e4 e5 0-1\n\n[Result \"1-0\"]\n\n1. d4 d5 *\n\n"
+                       "[Result \"1/2-1/2\"]\n\n1. c4 c5\n");
+    const auto r = RunProgram("vxcheck", {"r.pgn"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("1b e7-e5: played\n2w 0-1: end\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1b d7-d5: played\nfinal"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1b c7-c5: played\n2w DRAW: end\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err,
+              "r.pgn:2:1: warning: the Result tag says 1-0, the moves end 0-1\n"
+              "r.pgn:6:1: warning: the Result tag says 1-0, the moves end *\n");
+}
+
 // What is not PGN is said so, with status 2, and the files after it are still checked; a
-// file that begins with a tag is PGN whatever its name.
+// file that begins with a tag is PGN whatever its name. Binary data inside a game makes that
+// game unreadable from there, said with its place, and the file goes on.
 TEST(Vxcheck, AFileThatIsNotValidPgnIsReportedNotCrashedOn) {
     TempDir dir;
-    dir.Write("binary.pgn", std::string("[Event \"x\"]\n\n1. e4 \x01\x02\x03\x00 e5\n", 26));
+    dir.Write("binary.pgn", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
+    dir.Write("nul.pgn", std::string("[Event \"x\"]\n\n1. e4 \x01\x02\x03") + '\0' + " e5\n\n[Event \"y\"]\n\n1. d4 *\n");
     dir.Write("empty.PGN", "\n\n");
     dir.Write("tagged.txt", "\xEF\xBB\xBF  \n[White \"A\"]\n1. f3 e5 2. g4 Qh4# 0-1\n");
     ASSERT_EQ(::mkfifo(dir.File("pipe.pgn").c_str(), 0600), 0);
-    const auto r = RunProgram("vxcheck", {"binary.pgn", "empty.PGN", "pipe.pgn", "tagged.txt"}, {}, dir.Path());
+    const auto r = RunProgram("vxcheck", {"binary.pgn", "nul.pgn", "empty.PGN", "pipe.pgn", "tagged.txt"}, {}, dir.Path());
     EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("== nul.pgn#1\n1w e2-e4: played\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== nul.pgn#2\n1w d2-d4: played\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("nul.pgn:3:7: error: binary data (byte 0x01)\n"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("== binary.pgn\nnot a PGN file: binary data at line 3\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("== empty.PGN\nnot a PGN file: no games found\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("== pipe.pgn\ncannot open\n"), std::string::npos) << r.out;

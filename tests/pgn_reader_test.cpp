@@ -3,6 +3,7 @@
 
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
+#include "chess/play.h"
 #include "tests/pgn_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -49,6 +50,23 @@ const ReaderCase CASES[] = {
     {"a pinned piece needs no origin", "1. e4 e5 2. Nc3 Bb4 3. d3 Nc6 4. Ne2 *",
      "e2-e4 e7-e5 b1-c3 f8-b4 d2-d3 b8-c6 g1-e2", ""},
     {"a word that is no move", "<html> hello", "<html", ""},
+    // Tokens other readers take as real files write them.
+    {"results with other dashes", "1. e4 e5 1\u20130", "e2-e4 e7-e5 1-0", nullptr},
+    {"a draw written with halves", "1. e4 e5 \u00bd-\u00bd", "e2-e4 e7-e5 DRAW", nullptr},
+    {"a draw with halves and an en dash", "1. e4 e5 1/2\u20131/2", "e2-e4 e7-e5 DRAW", nullptr},
+    {"a result glued to the last move", "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7#1-0", "e2-e4 e7-e5 f1-c4 b8-c6 d1-h5 g8-f6 h5xf7/+ 1-0", nullptr},
+    {"NAG glyphs as their numbers", "1. e4 ! e5 ?! 2. Nf3 \u00b1 Nc6 +- 3. Bb5 N a6 \u2a71 *", "e2-e4/! e7-e5/?! g1-f3 b8-c6 f1-b5 a7-a6", ""},
+    {"en passant words with and without dots", "1. e4 a6 2. e5 d5 3. exd6ep Qxd6 4. a3 f5 5. a4 g5 6. a5 b5 7. axb6 e.p. *",
+     "e2-e4 a7-a6 e4-e5 d7-d5 e5xd6 d8xd6 a2-a3 f7-f5 a3-a4 g7-g5 a4-a5 b7-b5 a5xb6", nullptr},
+    {"moves written as squares", "1. e2e4 e7-e5 2. g1f3 Nb8-c6 3. Ng1-f3 *", "e2-e4 e7-e5 g1-f3 b8-c6 Ng1-f", nullptr},
+    {"a byte-order mark between tokens", "1. e4 \xEF\xBB\xBF e5 2.\xEF\xBB\xBFNf3 *", "e2-e4 e7-e5 g1-f3", nullptr},
+    {"a bare square is the pawn's move straight ahead", "1. e4 d5 2. d5 *", "e2-e4 d7-d5 d5", nullptr},
+    {"a null move ends the moves shown, with a line saying so", "1. e4 e5 2. -- Nc6 3. Nf3 *",
+     "e2-e4 e7-e5", "1b:A null move follows: the moves shown end here."},
+    {"a null move in a variation is a pass there", "1. e4 (1. Z0 e5) e5 *", "e2-e4 e7-e5", ""},
+    {"set-up without a FEN starts from the normal position", "[SetUp \"1\"]\n\n1. e4 e5 *", "e2-e4 e7-e5", nullptr},
+    {"a FEN of the start is the normal position",
+     "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n\n1. e4 e5 *", "e2-e4 e7-e5", nullptr},
 };
 
 class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
@@ -85,6 +103,49 @@ TEST(PgnReader, FailureSaysWhereAndWhat) {
     ASSERT_EQ(result.sources.size(), 4u);
     EXPECT_EQ(result.sources[2].line, 4);
     EXPECT_EQ(result.sources[2].column, 4);
+}
+
+// A variation or comment open when a tag section begins ends its game with an error at its
+// bracket; the moves before it stay, and the next game is read as usual.
+TEST(PgnReader, UnclosedVariationOrCommentSaysWhere) {
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"[A \"1\"]\n\n1. e4 e5 2. Nf3 (2. d4\n\n[A \"2\"]\n\n1. d4 *\n", "3:17 unclosed variation"},
+        {"[A \"1\"]\n\n1. e4 e5 2. Nf3 {open\n\n[A \"2\"]\n\n1. d4 *\n", "3:17 unclosed comment"},
+    };
+    for (const auto& c : cases) {
+        PgnFile file;
+        file.SetBytes(c.text);
+        GameRecord record;
+        PgnLoadResult result;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, result));
+        EXPECT_EQ(test::MovesOf(record), "e2-e4 e7-e5 g1-f3") << c.text;
+        EXPECT_EQ(std::to_string(result.readProblemLine) + ":" + std::to_string(result.readProblemColumn) + " " +
+                      result.readProblem, c.problem);
+        EXPECT_EQ(PgnProblem(result), result.readProblem);
+        ASSERT_TRUE(LoadPgnGame(file, 2, record, result));
+        EXPECT_EQ(test::MovesOf(record), "d2-d4");
+        EXPECT_TRUE(result.readProblem.empty());
+    }
+}
+
+// A from-to move the full rules refuse is refused by the replay too (the viewer, the GIF),
+// though the replay's own check knows no castling rights; the board stays as it was.
+TEST(PgnReader, TheReplayRefusesWhatTheFullRulesRefused) {
+    PgnFile file;
+    file.SetBytes("1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Rg1 Nf6 5. Rh1 d6 6. e1-g1 *\n");
+    GameRecord record;
+    PgnLoadResult result;
+    ASSERT_TRUE(LoadPgnGame(file, 1, record, result));
+    ASSERT_TRUE(result.failed);
+    PositionState p;
+    StepReport step;
+    for (int i = 0; i < 11; ++i) step = StepForward(p, record);
+    EXPECT_EQ(step.outcome, StepOutcome::REFUSED);
+    EXPECT_EQ(step.result.verdict.refusal, MSG_INVALID_MOVE);
+    EXPECT_EQ(PiecePlacement(p.board), "r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R");
 }
 
 TEST(PgnReader, SetUpGamesAreFlaggedAndNotShown) {
@@ -161,6 +222,13 @@ TEST(PgnIndex, FindsGameBoundaries) {
         {"brackets and markers in comments", "[A \"1\"]\n1. e4 {[%clk 0:1:0] 1-0 [x]} e5 ; [B \"x\"] *\n(1-0)\n", 1, 1},
         {"tag value with ] and escaped quote", "[A \"x]\\\"y\"]\n1. e4 *\n", 1, 1},
         {"trailing comment joins the last game", "[A \"1\"]\n1. e4 *\n{end}\n", 1, 1},
+        {"tag sections without moves are games of their own",
+         "[A \"1\"]\n[B \"1\"]\n\n[A \"2\"]\n\n[A \"3\"]\n\n1. e4 *\n", 3, 6},
+        {"an unclosed variation ends at the next tag section", "[A \"1\"]\n\n1. e4 (1. d4 d5\n\n[A \"2\"]\n\n1. d4 *\n", 2, 5},
+        {"an unclosed comment ends at the next tag section", "[A \"1\"]\n\n1. e4 {left open\n\n[A \"2\"]\n\n1. d4 *\n", 2, 5},
+        {"a bracket inside a variation mid-line is no tag", "1. e4 (1. d4 [x] d5) *\n", 1, 1},
+        {"NUL padding after the last game", std::string("1. e4 *\n") + std::string(100, '\0'), 1, 1},
+        {"a byte-order mark before a later game", "1. e4 *\n\xEF\xBB\xBF[A \"2\"]\n1. d4 *\n", 2, 2},
         {"empty file", "", 0, 0},
         {"only spaces", "  \n\n", 0, 0},
     };
@@ -175,11 +243,38 @@ TEST(PgnIndex, FindsGameBoundaries) {
     }
 }
 
-TEST(PgnIndex, BinaryDataIsNoPgn) {
-    PgnFile file;
-    file.SetBytes(std::string("[A \"1\"]\n1. e4 *\n\n\x89PNG\r\n\x1a\n") + std::string(2, '\0'));
-    EXPECT_EQ(file.GameCount(), 1);
-    EXPECT_EQ(file.Error(), "not a PGN file: binary data at line 6");
+// Binary from the start is no PGN; NUL padding after the last game is nothing; binary data
+// inside a game ends that game with its place, and the games after it are read.
+TEST(PgnIndex, BinaryData) {
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string text;
+        int games;
+        const char* error;    // the file's
+        const char* problem;  // the first game's, "LINE:COLUMN message"
+    } cases[] = {
+        {"a picture", "\x89PNG\r\n\x1a\n" + nul + nul + "\rIHDR", 0, "not a PGN file: binary data at line 3", ""},
+        {"zeros", nul + nul + nul, 0, "not a PGN file: binary data at line 1", ""},
+        {"padding after the last game", "[A \"1\"]\n1. e4\n" + std::string(5000, '\0'), 1, "", ""},
+        {"padding between games", "[A \"1\"]\n1. e4 *\n" + nul + nul + "\n[A \"2\"]\n1. d4 *\n", 2, "", ""},
+        {"a control byte in a game", "[A \"1\"]\n1. e4 \x01 e5 *\n[A \"2\"]\n1. d4 *\n", 2, "", "2:7 binary data (byte 0x01)"},
+        {"a NUL in a game", "[A \"1\"]\n1. e4 " + nul + " e5 *\n\n[A \"2\"]\n1. d4 *\n", 2, "", "2:7 binary data (byte 0x00)"},
+    };
+    for (const Case& c : cases) {
+        PgnFile file;
+        file.SetBytes(c.text);
+        EXPECT_EQ(file.GameCount(), c.games) << c.name;
+        EXPECT_EQ(file.Error(), c.error) << c.name;
+        if (c.games == 0) continue;
+        GameRecord record;
+        PgnLoadResult result;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, result)) << c.name;
+        const std::string problem = result.readProblem.empty() ? ""
+            : std::to_string(result.readProblemLine) + ":" + std::to_string(result.readProblemColumn) + " " + result.readProblem;
+        EXPECT_EQ(problem, c.problem) << c.name;
+        EXPECT_EQ(test::MovesOf(record).substr(0, 5), "e2-e4") << c.name;
+    }
 }
 
 TEST(PgnIndex, LongLinesAndManyGamesFromAFile) {

@@ -57,6 +57,28 @@ TEST(San, ResolvesWithTheFullRules) {
         {"4k3/8/8/Q1Q5/8/Q7/8/4K3 w - - 0 1", "Qa5b4", SanOutcome::RESOLVED, "a5-b4", PieceType::NONE},
         {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Ng1-f3", SanOutcome::RESOLVED, "g1-f3", PieceType::NONE},
         {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", SanOutcome::RESOLVED, "e2-e4", PieceType::NONE},
+        // A pawn's bare square is its move straight ahead, never a capture; its own file
+        // names a capture with or without x; x on a straight move names nothing.
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "d5", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "exd5", SanOutcome::RESOLVED, "e4xd5", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "ed5", SanOutcome::RESOLVED, "e4xd5", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e4d5", SanOutcome::RESOLVED, "e4xd5", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "xd5", SanOutcome::RESOLVED, "e4xd5", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e5", SanOutcome::RESOLVED, "e4-e5", PieceType::NONE},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "exe5", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        // Not even en passant: f6 after ...f5 is no capture of the f5 pawn.
+        {"4k3/8/8/4Pp2/8/8/8/4K3 w - f6 0 1", "f6", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"4k3/8/8/4Pp2/8/8/8/4K3 w - f6 0 1", "exf6ep", SanOutcome::RESOLVED, "e5xf6", PieceType::NONE},
+        {"4k3/8/8/4Pp2/8/8/8/4K3 w - f6 0 1", "exf6e.p", SanOutcome::RESOLVED, "e5xf6", PieceType::NONE},
+        {"4k3/8/8/4Pp2/8/8/8/4K3 w - f6 0 1", "exf6ep.+", SanOutcome::RESOLVED, "e5xf6", PieceType::NONE},
+        // Square forms name the piece on the origin square, whatever it is.
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "g1f3", SanOutcome::RESOLVED, "g1-f3", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "g1-f3", SanOutcome::RESOLVED, "g1-f3", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Ng1f3", SanOutcome::RESOLVED, "g1-f3", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Bg1f3", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", SanOutcome::RESOLVED, "e1-g1", PieceType::NONE},
+        {"1r5k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8q", SanOutcome::RESOLVED, "e7-e8", PieceType::QUEEN},
+        {"1r5k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n", SanOutcome::RESOLVED, "e7-e8", PieceType::KNIGHT},
         {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Nh9", SanOutcome::UNREADABLE, "", PieceType::NONE},
         {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "", SanOutcome::UNREADABLE, "", PieceType::NONE},
     };

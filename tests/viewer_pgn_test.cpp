@@ -2,6 +2,7 @@
 // its imported game text file, Alt+N and Alt+P between games, Home, and set-up games.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,30 @@ TEST_F(PgnViewer, ANewGameStartsAsHomeStartsOne) {
     PreviousGame(text.vx);
     EXPECT_EQ(text.keys.bells, 2);
     EXPECT_EQ(text.Screen(), shown);
+}
+
+// A compressed file is decompressed as far as the game asked for; Alt+N and Alt+P go on and
+// back in it; every screen is the plain file's.
+TEST_F(PgnViewer, GameNOfACompressedFileIsShownAsInThePlainFile) {
+    ASSERT_EQ(std::system(("cd '" + dir_->Path() + "' && zstd -q -f -k big.pgn && gzip -k -f big.pgn").c_str()), 0);
+    const auto screenOf = [](const std::string& path, int n, bool previous) {
+        test::TestViewer v(path);
+        std::string error;
+        EXPECT_TRUE(ChooseGame(v.vx, n, error)) << error;
+        v.graphics.ClearScreen();
+        EXPECT_EQ(LoadCurrentGame(v.vx), 0);
+        StartCurrentGame(v.vx);
+        if (previous) {
+            NextGame(v.vx);
+            PreviousGame(v.vx);
+        }
+        v.Forward();
+        return v.Screen();
+    };
+    for (const char* name : {"big.pgn.zst", "big.pgn.gz"}) {
+        EXPECT_EQ(screenOf(dir_->File(name), 700, false), screenOf(dir_->File("big.pgn"), 700, false)) << name;
+        EXPECT_EQ(screenOf(dir_->File(name), 3, true), screenOf(dir_->File("big.pgn"), 3, false)) << name;
+    }
 }
 
 // A set-up game shows an empty board under its message, and no key puts a position on it:

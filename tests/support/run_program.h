@@ -30,10 +30,10 @@ constexpr bool UNDER_ASAN =
 #endif
 
 // Runs bin/<program> (from the build) in `workDir` with `args`; `env` entries are added to
-// the environment (an empty value removes the variable). Standard input is /dev/null.
+// the environment (an empty value removes the variable). Standard input is `inputPath`.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {}, const std::string& workDir = ".",
-                         int timeoutSeconds = 60);
+                         int timeoutSeconds = 60, const std::string& inputPath = "/dev/null");
 
 // bin/<program> and `args` as a command run by a user without privileges: as `nobody`
 // through setpriv when the tests run as root (root ignores file permissions), else as they are.

@@ -4,6 +4,7 @@
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include "chess/shown_text.h"
+#include "platform/input_stream.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/game_listing.h"
@@ -25,7 +26,23 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
         error = shown + ": " + why;
         return false;
     }
-    if (!LooksLikePgnFile(name)) {
+    const int n = gameNumber == 0 ? 1 : gameNumber;
+    // A compressed file is decompressed as far as game n; it can only hold PGN here.
+    OpenedInput input;
+    if (!OpenInput(name, input, error)) {
+        error = shown + ": " + error;
+        return false;
+    }
+    if (input.compression != Compression::NONE) {
+        if (!InputLooksLikePgn(name, *input.stream)) {
+            error = shown + ": a compressed file must hold PGN";
+            return false;
+        }
+        // Opening a game reads its text again: the last megabyte is at hand, anything before
+        // it is decompressed again from the start.
+        input.stream->KeepHistory(1 << 20);
+        vx.pgnFile.Open(std::move(input.stream), 0);
+    } else if (!LooksLikePgnFile(name)) {
         if (LooksBinary(file.Start())) {
             error = shown + ": " + BINARY_FILE_REASON;
             return false;
@@ -33,9 +50,7 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
         if (gameNumber == 0) return true;
         error = shown + ": game numbers are for PGN files";
         return false;
-    }
-    const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) {
+    } else if (!vx.pgnFile.Open(name, error)) {
         error = PrintableText(error);  // it names the file
         return false;
     }

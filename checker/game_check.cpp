@@ -1,0 +1,222 @@
+#include "checker/game_check.h"
+
+#include "checker/final_fen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "chess/fen.h"
+#include "chess/pgn_lexer.h"
+#include "chess/pgn_record.h"
+#include "chess/play.h"
+#include "chess/printable.h"
+#include "chess/reader.h"
+
+namespace vx {
+
+namespace {
+
+// The move text without its trailing blanks.
+std::string SlotText(const MoveText& text) {
+    size_t length = MoveText::Width();
+    while (length > 0 && text[static_cast<int>(length) - 1] == ' ') --length;
+    std::string out;
+    AppendPrintable(out, std::string(text.c_str(), length));
+    return out;
+}
+
+// The start of the report's line for the current half-move: number, side and text.
+std::string StepLabel(const PositionState& p, const std::string& text) {
+    std::string out = std::to_string(p.moveNumber);
+    out += p.halfMoveSide == 0 ? 'w' : 'b';
+    out += ' ';
+    out += text;
+    out += ": ";
+    return out;
+}
+
+// FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
+void AppendErrorLine(std::string& err, const std::string& name, const Refusal& r) {
+    AppendPrintable(err, name);
+    err += ':' + std::to_string(r.line) + ':' + std::to_string(r.column) + ": error: ";
+    err += std::to_string(r.moveNumber);
+    err += r.side == 0 ? "w " : "b ";
+    err += QuotedToken(r.text);
+    err += ": ";
+    err += r.message;
+    err += '\n';
+}
+
+void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, bool reportedAbove) {
+    g.status = FILE_REFUSED;
+    ++g.refused;
+    AppendErrorLine(g.errors, request.name, refusal);
+    if (request.wantRefusedLines && !reportedAbove) {
+        g.refusedLines += std::to_string(refusal.moveNumber) + (refusal.side == 0 ? "w " : "b ");
+        g.refusedLines += QuotedToken(refusal.text);
+        g.refusedLines += ": refused " + refusal.message + '\n';
+    }
+    if (!g.firstRefusal) g.firstRefusal = std::move(refusal);
+}
+
+// Steps through a game text file's record to its end as the Down arrow does.
+void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
+    PositionState p;
+    FenTracker fen;
+    for (;;) {
+        const StepReport step = StepForward(p, game);
+        if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
+        const std::string text = SlotText(CurrentMoveText(p, game));
+        const std::string label = StepLabel(p, text);
+        if (step.outcome == StepOutcome::RESULT_WORD) {
+            if (request.wantLines) g.lines += label + "end\n";
+            break;
+        }
+        if (step.outcome != StepOutcome::REFUSED) {
+            ++g.played;
+            fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
+            if (request.wantLines) g.lines += label + "played\n";
+            continue;
+        }
+        const std::string message = MessageTable[step.result.verdict.refusal];
+        const std::string line = label + "refused " + message + '\n';
+        if (request.wantLines) g.lines += line;
+        if (request.wantRefusedLines) g.refusedLines += line;
+        const MoveSource source =
+            game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
+        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column}, true);
+    }
+    if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
+    g.fen = fen.Fen(p.board);
+}
+
+// One game's text, served at the offsets it had in its file.
+class GameTextSource : public ByteSource {
+public:
+    GameTextSource(uint64_t begin, const std::string& text) : begin_(begin), text_(text) {}
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+        if (offset < begin_) return -1;
+        const uint64_t at = offset - begin_;
+        if (at >= text_.size()) return 0;
+        const size_t n = std::min(size, text_.size() - static_cast<size_t>(at));
+        std::memcpy(buffer, text_.data() + at, n);
+        return static_cast<long>(n);
+    }
+
+private:
+    uint64_t begin_;
+    const std::string& text_;
+};
+
+// Reads the game from its place, as the viewer reads a game it opens again.
+void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
+    GameTextSource source(request.place.offset, request.text);
+    PgnReader reader(source, request.place);
+    PgnGameCollector collector(game);
+    reader.ReadGame(collector);
+}
+
+// A PGN game's moves were each resolved by the full rules once, as it was read: the report
+// is written from them, the way the replay would step through the record, with no second
+// check of each move; the final position is the full rules' own.
+void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult& pgn,
+                        GameOutcome& g) {
+    const size_t failedAt = pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - 1) + pgn.errorSide) : SIZE_MAX;
+    bool failedShown = false;
+    for (size_t i = 0;; ++i) {
+        const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
+        if (number > MAX_MOVES || game.moveNumbers[static_cast<size_t>(number - 1)] == 0) break;
+        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
+                                         : game.blackMoves[static_cast<size_t>(number - 1)];
+        const std::string label = std::to_string(number) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": ";
+        if (IsResultWordAnyCase(slot)) {
+            if (request.wantLines) g.lines += label + "end\n";
+            break;
+        }
+        if (i != failedAt) {
+            ++g.played;
+            if (request.wantLines) g.lines += label + "played\n";
+            continue;
+        }
+        failedShown = true;
+        const std::string line = label + "refused " + pgn.errorMessage + '\n';
+        if (request.wantLines) g.lines += line;
+        if (request.wantRefusedLines) g.refusedLines += line;
+        const MoveSource source = game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)];
+        NoteRefusal(g, request, Refusal{number, side, pgn.errorText, pgn.errorMessage, source.line, source.column}, true);
+    }
+    if (pgn.failed && !failedShown) {
+        NoteRefusal(g, request,
+                    Refusal{pgn.errorMoveNumber, pgn.errorSide, pgn.errorText, pgn.errorMessage, pgn.errorLine,
+                            pgn.errorColumn},
+                    false);
+    }
+    if (request.wantLines) g.lines += "final " + PiecePlacement(pgn.finalPosition.board) + '\n';
+    g.fen = WriteFen(pgn.finalPosition);
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, const std::string& text) { out += PrintableText(text); }
+
+GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
+    GameOutcome g;
+    g.name = request.name;
+    g.number = request.number;
+    g.offset = request.offset;
+    if (!request.pgn) {
+        if (request.gameTextFile.empty()) {
+            LoadGameFromBytes(record, std::span<const char>(request.text.data(), request.text.size()));
+        } else if (std::string why; LoadGame(record, request.gameTextFile, why) != 0) {
+            // Binary data, or a file gone since it was opened: nothing of it is taken as moves.
+            const std::string problem = why.rfind("binary", 0) == 0 ? "not a game file: " + why : "cannot open";
+            return FileProblem(request.name, problem, problem == "cannot open" ? "cannot open: " + why : problem);
+        }
+        ReplayGame(record, request, g);
+        return g;
+    }
+    PgnGame game;
+    ReadPgnGame(request, game);
+    PgnLoadResult result;
+    result.found = true;
+    FillGameRecord(game, record, result);
+    if (request.wantTags) g.tags = result.tags;
+    if (result.setUp) {
+        g.kind = GameOutcome::Kind::SET_UP;
+        g.problem = PgnProblem(result);
+        if (request.wantLines) g.lines = g.problem + '\n';
+    } else {
+        ReportResolvedGame(record, request, result, g);
+    }
+    if (!result.resultTagDisagrees.empty()) {
+        AppendPrintable(g.errors, request.name);
+        g.errors += ':' + std::to_string(result.resultTagLine) + ':' + std::to_string(result.resultTagColumn) +
+                    ": warning: the Result tag says " + QuotedToken(result.resultTagDisagrees) + ", the moves end " +
+                    game.termination + '\n';
+    }
+    if (!result.readProblem.empty()) {
+        // The moves before it were checked; the rest of the game could not be read.
+        g.status = FILE_REFUSED;
+        if (g.kind == GameOutcome::Kind::CHECKED) g.problem = result.readProblem;
+        AppendPrintable(g.errors, request.name);
+        g.errors += ':' + std::to_string(result.readProblemLine) + ':' + std::to_string(result.readProblemColumn) +
+                    ": error: " + result.readProblem + '\n';
+    }
+    return g;
+}
+
+GameOutcome FileProblem(const std::string& name, const std::string& problem, const std::string& why) {
+    GameOutcome g;
+    g.name = name;
+    g.kind = GameOutcome::Kind::FILE_PROBLEM;
+    g.problem = problem;
+    g.status = FILE_UNREADABLE;
+    g.lines = problem + '\n';
+    if (!why.empty()) {
+        AppendPrintable(g.errors, name);
+        g.errors += ": error: " + why + '\n';
+    }
+    return g;
+}
+
+}  // namespace vx

@@ -1,0 +1,127 @@
+#pragma once
+// The one PGN reader: a lexer over a fixed buffer, refilled from a byte source, that tells a
+// visitor what it finds (in the way of rust-pgn-reader). The index, the game reader, the
+// checker and the converter are all visitors of it, so they agree on where games begin and
+// end and on what each token is; memory stays one buffer however large the file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+// Where a byte stands in its file: the offset, and the 1-based line and column (a column
+// counts characters: a UTF-8 continuation byte is none of its own).
+struct PgnPlace {
+    uint64_t offset = 0;
+    int line = 1, column = 1;
+};
+
+// Where bytes come from. A seekable source serves any offset; one that can only be read in
+// order (a pipe, a decompressor) serves the offset after the last byte it gave.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes from `offset`: the count, 0 at the end, -1 on a read error.
+    virtual long ReadAt(uint64_t offset, char* buffer, size_t size) = 0;
+    // What a read error was, in the source's own words (a decompressor's); empty when errno says.
+    virtual std::string Error() const { return {}; }
+};
+
+// A file descriptor, read with pread when it can seek and with read when it can't.
+class FdSource : public ByteSource {
+public:
+    explicit FdSource(int fd);  // takes the descriptor: closed with the source
+    ~FdSource() override;
+    FdSource(const FdSource&) = delete;
+    FdSource& operator=(const FdSource&) = delete;
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override;
+
+private:
+    int fd_;
+    bool seekable_;
+    uint64_t next_ = 0;  // the offset read() gives next
+};
+
+// Bytes held in memory (tests, fuzzers, small texts).
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+    long ReadAt(uint64_t offset, char* buffer, size_t size) override;
+
+private:
+    std::string bytes_;
+};
+
+enum class PgnSkip : uint8_t { NO, YES };
+
+// What the reader reports, in file order. Text handed over lives only for the call.
+class PgnVisitor {
+public:
+    virtual ~PgnVisitor() = default;
+    virtual void BeginGame(const PgnPlace& /*at*/) {}
+    virtual void Tag(std::string_view /*name*/, std::string_view /*value*/, const PgnPlace& /*at*/) {}
+    // YES: the movetext is only scanned for the game's end, nothing in it reported.
+    virtual PgnSkip BeginMovetext() { return PgnSkip::NO; }
+    // A move as written, without the move number in front of it (check marks and ! ? kept).
+    virtual void San(std::string_view /*text*/, const PgnPlace& /*at*/) {}
+    virtual void Nag(int /*nag*/) {}
+    virtual void Comment(std::string_view /*text*/) {}
+    // YES: the variation is skipped with everything in it, EndVariation not called.
+    virtual PgnSkip BeginVariation() { return PgnSkip::YES; }
+    virtual void EndVariation() {}
+    virtual void Outcome(std::string_view /*result*/) {}  // 1-0, 0-1, 1/2-1/2 or *
+    // Something that makes the rest of the game unreadable; the game ends after it.
+    virtual void Problem(const PgnPlace& /*at*/, std::string_view /*message*/) {}
+    virtual void EndGame() {}
+};
+
+class PgnReader {
+public:
+    // Reads from `start`, which must be where a game (or the file) begins.
+    explicit PgnReader(ByteSource& source, PgnPlace start = {});
+
+    // Reads the next game to its end, telling the visitor; false when there is none (the
+    // end of the file, a read error or a file binary from its start: see Error(); the
+    // visitor may then have been told of a game's beginning and nothing more).
+    bool ReadGame(PgnVisitor& visitor);
+
+    // Set for a read error, or a file that is binary before any game.
+    const std::string& Error() const { return error_; }
+    // Where the reader stands: after the last game read.
+    PgnPlace Place() const { return place_; }
+
+    // Longest token, tag or comment kept; the rest of a longer one is read and dropped.
+    static constexpr size_t MAX_TOKEN = 255;
+    static constexpr size_t MAX_TAG_VALUE = 4096;
+    static constexpr size_t MAX_COMMENT = 65536;
+
+private:
+    static constexpr size_t BUFFER = 1 << 16;
+    static constexpr int END = -1;
+
+    int Peek(size_t ahead = 0);
+    void Next();
+    bool Refill(size_t need);
+    bool AtTagStart();  // a line starting with '[' and a letter after a blank line
+    bool AtByteOrderMark();
+    void SkipLine();
+    void ReadTag(PgnVisitor& v);
+    bool ReadComment(PgnVisitor& v, bool keep);
+    void ReadToken(std::string& token);
+    void SkipToNextGame();
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_;
+    size_t pos_ = 0, end_ = 0;
+    uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    bool eof_ = false;
+    PgnPlace place_;
+    bool lineHasText_ = false, lastLineBlank_ = false;
+    bool firstInFile_;
+    std::string error_;
+    std::string token_, text_;
+};
+
+}  // namespace vx

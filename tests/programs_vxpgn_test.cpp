@@ -1,0 +1,164 @@
+// vxpgn as a careless or hostile user meets it: what is no regular file, binary data, huge
+// lines, files already there, symlinks, a full disk, and bytes that must not reach a terminal.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+
+constexpr const char* GAME = "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+int LeftoverFiles(const std::string& dir) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) n += entry.path().string().find(".new-") != std::string::npos;
+    return n;
+}
+
+// Peak resident memory of the largest child waited for so far, in MB.
+long ChildrenPeakMb() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.pgn").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.File("folder.pgn").c_str(), 0700), 0);
+    dir.Write("picture.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    dir.Write("empty.GAM", "");
+    dir.Write("binary.GAM", std::string("\0\0\0\0", 4));
+    // 2 GB that take no disk: refused on their first bytes, not read to the end.
+    for (const char* sparse : {"sparse.pgn", "sparse.GAM"}) {
+        dir.Write(sparse, "");
+        ASSERT_EQ(::truncate(dir.File(sparse).c_str(), 2L << 30), 0);
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"import", "pipe.pgn", "out"}, "vxpgn: can't read pipe.pgn: not a regular file\n"},
+        {{"import", "folder.pgn", "out"}, "vxpgn: can't read folder.pgn: a directory\n"},
+        {{"import", "/dev/zero", "out"}, "vxpgn: can't read /dev/zero: not a regular file\n"},
+        {{"import", "picture.pgn", "out"}, "picture.pgn: not a PGN file: binary data at line 3\n"},
+        {{"export", "pipe.pgn"}, "vxpgn: can't read pipe.pgn: not a regular file\n"},
+        {{"export", "folder.pgn"}, "vxpgn: can't read folder.pgn: a directory\n"},
+        {{"export", "empty.GAM"}, "empty.GAM: no game in the file\n"},
+        {{"export", "binary.GAM"}, "binary.GAM: not a game text file: binary data\n"},
+        {{"import", "sparse.pgn", "out"}, "sparse.pgn: not a PGN file: binary data at line 1\n"},
+        {{"export", "sparse.GAM"}, "sparse.GAM: not a game text file: binary data\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunProgram("vxpgn", c.args, {}, dir.Path());
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args[1];
+        EXPECT_FALSE(Exists(dir.File("out"))) << c.args[1];  // no game: no directory
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(ChildrenPeakMb(), 64);
+#endif
+}
+
+TEST(Vxpgn, NamesAndTokensReachTheTerminalPrintableAndShort) {
+    TempDir dir;
+    const std::string name = "a\x1b[31mb.pgn";
+    dir.Write(name, "1. e4 Q" + std::string(10, 'x') + "\x1b" + "c" + std::string(1000, 'x') + " *\n");
+    const auto r = RunProgram("vxpgn", {"import", name, "out"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("a?[31mb.pgn:1:7: game 1 skipped: 1b Q" + std::string(10, 'x') + "?c" + std::string(27, 'x') +
+                           "\u2026: unreadable move\n"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(Vxpgn, ImportWritesNothingOverGameFilesWithoutForce) {
+    TempDir dir;
+    dir.Write("two.pgn", std::string(GAME) + "\n" + GAME);
+    ASSERT_EQ(::mkdir(dir.File("out").c_str(), 0700), 0);
+    dir.Write("out/2.GAM", "old\n");
+    dir.Write("out/7.GAM", "older\n");
+    auto r = RunProgram("vxpgn", {"import", "two.pgn", "out"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing written (--force replaces them)"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir.File("out/1.GAM")));
+    EXPECT_EQ(dir.Read("out/2.GAM"), "old\n");
+
+    r = RunProgram("vxpgn", {"import", "--force", "two.pgn", "out"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Read("out/2.GAM").rfind("@A\n@B\n", 0), 0u);
+    EXPECT_EQ(dir.Read("out/7.GAM"), "older\n");
+    EXPECT_NE(r.err.find("left alone beyond the last game: 7.GAM\n"), std::string::npos) << r.err;
+    EXPECT_EQ(LeftoverFiles(dir.File("out")), 0);
+}
+
+TEST(Vxpgn, ImportReplacesASymlinkAndNeverWritesThroughIt) {
+    TempDir dir;
+    dir.Write("one.pgn", GAME);
+    dir.Write("target.txt", "keep me\n");
+    ASSERT_EQ(::mkdir(dir.File("out").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("../target.txt", dir.File("out/1.GAM").c_str()), 0);
+    const auto r = RunProgram("vxpgn", {"import", "--force", "one.pgn", "out"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Read("target.txt"), "keep me\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.File("out/1.GAM").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// A full disk (a file size limit binds root too): the old file stays whole, no partial
+// file is left, and the status says it failed.
+TEST(Vxpgn, AFullDiskLeavesTheOldFileAndSaysSo) {
+    TempDir dir;
+    std::string long_game = "[White \"A\"]\n\n";
+    for (int i = 0; i < 40; ++i) long_game += "{" + std::string(70, 'c') + "} ";
+    long_game += "1. e4 e5 *\n";
+    dir.Write("one.pgn", long_game);
+    ASSERT_EQ(::mkdir(dir.File("out").c_str(), 0700), 0);
+    dir.Write("out/1.GAM", "the old game\n");
+    test::ProgramResult r;
+    {
+        test::FileSizeLimit limit(512);
+        r = RunProgram("vxpgn", {"import", "--force", "one.pgn", "out"}, {}, dir.Path());
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vxpgn: can't write out/1.GAM: "), std::string::npos) << r.err;
+    EXPECT_EQ(dir.Read("out/1.GAM"), "the old game\n");
+    EXPECT_EQ(LeftoverFiles(dir.File("out")), 0);
+}
+
+// Memory holds one game and fixed buffers, whatever the input: a huge line, a huge comment.
+TEST(Vxpgn, MemoryStaysFlatOnHugeLinesAndComments) {
+    TempDir dir;
+    dir.Write("line.pgn", "1. e4 " + std::string(20 << 20, 'x') + " *\n");
+    dir.Write("comment.pgn", "1. e4 {" + std::string(10 << 20, 'c') + "} e5 *\n");
+    for (const char* file : {"line.pgn", "comment.pgn"}) {
+        const auto r = RunProgram("vxpgn", {"import", file, std::string(file) + ".out"}, {}, dir.Path());
+        EXPECT_LE(r.status, 1) << r.err;
+    }
+    const long peak = ChildrenPeakMb();
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory (" << peak << " MB) is no measure of the program's";
+#else
+    EXPECT_LT(peak, 64);
+#endif
+}
+
+}  // namespace
+}  // namespace vx
