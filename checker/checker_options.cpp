@@ -14,42 +14,24 @@ constexpr const char* CHECKER_HELP =
     "Usage: vxcheck [OPTION]... FILE...\n"
     "       vxcheck --help | --version\n"
     "\n"
-    "Replays each game file with the viewer's own reader and rules, with no screen.
-"
-    "For each file: '== FILE', a line a half-move ('12w e2-e4: played',
-"
-    "'12b e7-e5: refused MESSAGE', '40b 1-0: end') and 'final' with the placement
-"
-    "of the last position.
-"
-    "A PGN file (*.pgn, or a file that begins with '[') gives one '== FILE#N' block
-"
-    "a game. FILE '-' is standard input; gzip, bzip2, xz and zstd files are read
-"
-    "as they come. Refusals also go to standard error as
-"
-    "'FILE:LINE:COLUMN: error: 12w TEXT: MESSAGE'.
-"
-    "
-"
-    "  --jobs N        check on N threads (default: every core); the same report
-"
-    "  --summary       a line a game: FILE#N, played, refused, first refusal, FEN
-"
-    "  --format=FORM   lines (the default), summary, or jsonl: a JSON object a game
-"
-    "  --errors-only   only the games with a refused half-move, and files not read
-"
-    "  --first-game N  number the games of a PGN file from N (for a part of a file)
-"
-    "  --name NAME     the name standard input is reported under
-"
-    "
-"
-    "Exit status: 0 nothing refused, 1 a half-move was refused or memory ran out,
-"
-    "2 a file could not be opened or is not valid PGN, or a wrong option.
-"
+    "Replays each game file with the viewer's own reader and rules, with no screen.\n"
+    "For each file: '== FILE', a line a half-move ('12w e2-e4: played',\n"
+    "'12b e7-e5: refused MESSAGE', '40b 1-0: end') and 'final' with the placement\n"
+    "of the last position.\n"
+    "A PGN file (*.pgn, or a file that begins with '[') gives one '== FILE#N' block\n"
+    "a game. FILE '-' is standard input; gzip, bzip2, xz and zstd files are read\n"
+    "as they come. Refusals also go to standard error as\n"
+    "'FILE:LINE:COLUMN: error: 12w TEXT: MESSAGE'.\n"
+    "\n"
+    "  --jobs N        check on N threads (default: every core); the same report\n"
+    "  --summary       a line a game: FILE#N, played, refused, first refusal, FEN\n"
+    "  --format=FORM   lines (the default), summary, or jsonl: a JSON object a game\n"
+    "  --errors-only   only the games with a refused half-move, and files not read\n"
+    "  --first-game N  number the games of a PGN file from N (for a part of a file)\n"
+    "  --name NAME     the name standard input is reported under\n"
+    "\n"
+    "Exit status: 0 nothing refused, 1 a half-move was refused or memory ran out,\n"
+    "2 a file could not be opened or is not valid PGN, or a wrong option.\n"
     "See vxcheck(1).\n";
 
 // A whole number from 1 to `most`.

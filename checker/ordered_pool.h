@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,12 @@ public:
     OrderedPool(int threads, size_t inFlight, Deliver deliver)
         : inFlight_(inFlight < 1 ? 1 : inFlight), deliver_(std::move(deliver)) {
         if (threads <= 1) return;
-        for (int t = 0; t < threads; ++t) workers_.emplace_back([this, t] { RunWorker(t); });
+        // Where no more threads can be made (a tight memory limit), the work runs on those
+        // there are, or on the caller's thread when there is none.
+        try {
+            for (int t = 0; t < threads; ++t) workers_.emplace_back([this, t] { RunWorker(t); });
+        } catch (const std::system_error&) {
+        }
     }
     ~OrderedPool() { Finish(); }
     OrderedPool(const OrderedPool&) = delete;

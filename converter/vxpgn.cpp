@@ -27,44 +27,26 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...
-"
-    "       vxpgn export FILE...                  write the game text files as PGN
-"
-    "                                             on standard output
-";
+    "usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...\n"
+    "       vxpgn export FILE...                  write the game text files as PGN\n"
+    "                                             on standard output\n";
 
 constexpr const char* HELP =
-    "Usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...
-"
-    "       vxpgn export FILE...                  write the game text files as PGN
-"
-    "                                             on standard output
-"
-    "       vxpgn --help | --version
-"
-    "
-"
-    "import writes short notation with the header lines @White, @Black,
-"
-    "@Event, Site, Date, note marks and comment lines; games from a set-up position
-"
-    "and games with a move that does not resolve are skipped, each named on
-"
-    "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds
-"
-    "a game file it would write, unless --force. FILE.pgn may be '-' (standard
-"
-    "input) or compressed (.gz, .bz2, .xz, .zst).
-"
-    "export writes the Seven Tag Roster, SAN with check and mate marks, and the
-"
-    "comments.
-"
-    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or
-"
-    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).
-";
+    "Usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...\n"
+    "       vxpgn export FILE...                  write the game text files as PGN\n"
+    "                                             on standard output\n"
+    "       vxpgn --help | --version\n"
+    "\n"
+    "import writes short notation with the header lines @White, @Black,\n"
+    "@Event, Site, Date, note marks and comment lines; games from a set-up position\n"
+    "and games with a move that does not resolve are skipped, each named on\n"
+    "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds\n"
+    "a game file it would write, unless --force. FILE.pgn may be '-' (standard\n"
+    "input) or compressed (.gz, .bz2, .xz, .zst).\n"
+    "export writes the Seven Tag Roster, SAN with check and mate marks, and the\n"
+    "comments.\n"
+    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or\n"
+    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
 
 // The most a game text file gives export: far more than a record keeps.
 constexpr off_t MAX_GAME_TEXT_BYTES = 4 << 20;

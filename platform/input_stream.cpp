@@ -273,17 +273,12 @@ constexpr Ending ENDINGS[] = {
     {".gz", Compression::GZIP}, {".bz2", Compression::BZIP2}, {".xz", Compression::XZ}, {".zst", Compression::ZSTD}};
 
 // Opens without waiting for a writer, keeps only regular files, then reads blocking.
-int OpenRegularFile(const std::string& name, size_t& size) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+int OpenBlockingRegularFile(const std::string& name, size_t& size, std::string& why) {
+    off_t fileSize = 0;
+    const int fd = vx::OpenRegularFile(name, fileSize, why);
     if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = static_cast<size_t>(info.st_size);
+    size = static_cast<size_t>(fileSize);
     return fd;
 }
 
@@ -446,7 +441,7 @@ bool OpenInput(const std::string& name, OpenedInput& input, std::string& error) 
     if (name == "-") {
         raw = std::make_unique<DescriptorSource>(STDIN_FILENO, false);
     } else {
-        const int fd = OpenRegularFile(name, input.size, error);
+        const int fd = OpenBlockingRegularFile(name, input.size, error);
         if (fd < 0) return false;
         raw = std::make_unique<DescriptorSource>(fd, true);
     }

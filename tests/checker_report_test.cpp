@@ -50,7 +50,8 @@ TEST_F(VxcheckReport, SummaryIsALineAGameAndALineOfTotals) {
     // Standard error keeps its FILE:LINE:COLUMN lines in every form.
     EXPECT_EQ(r.err,
               "f.pgn:10:28: error: 3b Qh9: unreadable move\n"
-              "1.GAM:2:10: error: 2b e5-e3: Invalid Move - Please Check your game file\n");
+              "1.GAM:2:10: error: 2b e5-e3: Invalid Move - Please Check your game file\n"
+              "missing.pgn: error: cannot open: No such file or directory\n");
     EXPECT_EQ(Run({"--summary", "f.pgn"}).status, 1);
     EXPECT_EQ(Run({"--format=summary", "--first-game", "7", "1.GAM"}).out.substr(0, 6), "1.GAM\t");
 }

@@ -105,7 +105,7 @@ TEST(InputStream, ANameThatPromisesCompressionItDoesNotHoldIsRefused) {
     } cases[] = {
         {dir.File("plain.pgn.gz"), false, "not gzip data"},
         {dir.File("plain.pgn"), true, ""},
-        {dir.Path(), false, "not a regular file"},
+        {dir.Path(), false, "a directory, not a regular file"},
         {dir.File("missing.pgn"), false, "No such file or directory"},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
         const char* message;
     } cases[] = {
         {{"import", "pipe.pgn", "out"}, "vxpgn: can't read pipe.pgn: not a regular file\n"},
-        {{"import", "folder.pgn", "out"}, "vxpgn: can't read folder.pgn: a directory\n"},
+        {{"import", "folder.pgn", "out"}, "vxpgn: can't read folder.pgn: a directory, not a regular file\n"},
         {{"import", "/dev/zero", "out"}, "vxpgn: can't read /dev/zero: not a regular file\n"},
         {{"import", "picture.pgn", "out"}, "picture.pgn: not a PGN file: binary data at line 3\n"},
         {{"export", "pipe.pgn"}, "vxpgn: can't read pipe.pgn: not a regular file\n"},
