@@ -28,6 +28,8 @@ struct ViewerContext {
     PositionState position;
     DisplayState display;
     Settings settings;
+    std::string settingsFile;  // where this run reads and writes them (see SettingsFilePath)
+    int16_t runDelay = 0;      // from --delay: the auto-play pace for this run alone, 0 when not given
 
     std::string gameFileName;  // held whatever its length
     // A PGN file stays open, indexed as far as the games asked for; gameNumber is the game

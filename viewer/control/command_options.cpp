@@ -13,8 +13,10 @@ namespace vx {
 namespace {
 
 constexpr const char* VIEWER_HELP =
-    "Usage: vxreader FILE            replay a game file (game text, or game 1 of a PGN file)\n"
-    "       vxreader FILE N          replay game N of a PGN file\n"
+    "Usage: vxreader [--delay SECONDS] FILE [N]\n"
+    "                                replay a game file (game text, or game N of a PGN file,\n"
+    "                                by default its first); --delay sets the auto-play pace\n"
+    "                                for this run\n"
     "       vxreader --gif OUT.gif [--delay SECONDS] FILE [N]\n"
     "                                write the game as an animated GIF, one frame a half-move\n"
     "       vxreader --help | --version\n"

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -52,8 +54,11 @@ void SetUpViewer(ViewerContext& vx) {
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.display.boardReversed = 0;
     LoadPieceImages(vx.display);
-    ReadSettings(vx.settings);
-    ValidateSettings(vx.settings);
+    vx.settingsFile = SettingsFilePath();
+    ReadSettings(vx.settingsFile, vx.settings);
+    ValidateSettings(vx.settingsFile, vx.settings);
+    // Never written back: the file keeps the user's own pace.
+    if (vx.runDelay > 0) vx.settings.autoDelay = vx.runDelay;
     AllocateEntryFields(vx.display);
     SelectFont(graphics);
     graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
@@ -69,8 +74,25 @@ void SetUpViewer(ViewerContext& vx) {
     throw ProgramExit{0, {}};
 }
 
-// One file, or a PGN file and a game number it has; anything else gets the usage text.
+// --delay SECONDS: whole seconds, as the auto-play clock counts them, within the stored word.
+int16_t ParseRunDelay(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long seconds = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || seconds < 1 || seconds > 32767)
+        throw ProgramExit{2, std::string("vxreader: --delay takes whole seconds from 1 to 32767, not '") + text + "'"};
+    return static_cast<int16_t>(seconds);
+}
+
+// [--delay SECONDS] then one file, or a PGN file and a game number it has; anything else
+// gets the usage text.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--delay") == 0) {
+        if (argc < 3) ShowUsage();
+        vx.runDelay = ParseRunDelay(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 2 && argc != 3) ShowUsage();
     vx.gameFileName = argv[1];
     // A FIFO, a device or a directory is no game file: opening it could block or read forever.
