@@ -2,7 +2,9 @@
 // Everything the viewer holds for one run, in one place a test can make fresh. It is
 // control's: the display gets only the view below and the parts it reads, as const.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -36,6 +38,9 @@ struct ViewerContext {
     // shown (from 1), 0 for a game text file.
     PgnFile pgnFile;
     int gameNumber = 0;
+    // A game text file's bytes as read when it was chosen, for the first load alone: the file
+    // is opened once at start. Reading it again (Home) opens it afresh.
+    std::optional<std::vector<char>> chosenBytes;
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     int16_t autoPlay = 0;
 

@@ -11,21 +11,33 @@
 
 namespace vx {
 
-// A FIFO or device is refused before it is opened, as a game text file is.
+// A FIFO or device is refused before it is opened, as a game text file is. A file named
+// *.pgn is indexed from the file as far as the game asked for; any other is read once, and
+// its bytes tell PGN from game text and are the game's first reading.
 bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
     const std::string& name = vx.gameFileName;
     vx.gameNumber = 0;
-    if (!IsReadableRegularFile(name)) {
+    vx.chosenBytes.reset();
+    const bool namedPgn = LooksLikePgn(name, {});
+    std::optional<std::vector<char>> bytes;
+    if (namedPgn ? !IsReadableRegularFile(name) : !(bytes = ReadFileBytes(name))) {
         error = "can't read " + name;
         return false;
     }
-    if (!LooksLikePgnFile(name)) {
-        if (gameNumber == 0) return true;
+    if (!namedPgn && !LooksLikePgn(name, *bytes)) {
+        if (gameNumber == 0) {
+            vx.chosenBytes = std::move(bytes);
+            return true;
+        }
         error = name + ": game numbers are for PGN files";
         return false;
     }
     const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) return false;
+    if (namedPgn) {
+        if (!vx.pgnFile.Open(name, error)) return false;
+    } else {
+        vx.pgnFile.SetBytes(std::string(bytes->begin(), bytes->end()));
+    }
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
         error = name + ": no game " + std::to_string(n) +
@@ -38,6 +50,11 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.setUpPosition = false;
+    if (vx.gameNumber == 0 && vx.chosenBytes) {
+        LoadGameFromBytes(vx.game, *vx.chosenBytes);
+        vx.chosenBytes.reset();
+        return 0;
+    }
     if (vx.gameNumber == 0) return LoadGame(vx.game, vx.gameFileName);
     PgnLoadResult result;
     if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;

@@ -95,10 +95,9 @@ void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
     }
     if (argc != 2 && argc != 3) ShowUsage();
     vx.gameFileName = argv[1];
-    // A FIFO, a device or a directory is no game file: opening it could block or read forever.
-    if (!IsReadableRegularFile(vx.gameFileName)) ShowUsage();
     const int gameNumber = argc == 3 ? ParseGameNumber(argv[2]) : 0;
     if (argc == 3 && gameNumber == 0) ShowUsage();
+    // A FIFO, a device or a directory is no game file: ChooseGame refuses it before reading.
     std::string error;
     if (!ChooseGame(vx, gameNumber, error)) ShowUsage();
 }
