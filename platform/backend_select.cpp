@@ -1,16 +1,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "platform/display_backend.h"
 #include "platform/headless_display.h"
-#if VX_HAVE_SDL
 #include "platform/sdl_display.h"
-#endif
-#if VX_HAVE_TERMINAL
 #include "platform/terminal_display.h"
-#endif
 
 namespace vx {
 
@@ -30,23 +27,49 @@ public:
     void PutChar(char) override {}
 };
 
+std::unique_ptr<DisplayBackend> StartWindow(bool) { return CreateSdlDisplay(AdapterModesFromEnvironment()); }
+
+// Unasked, the terminal is drawn in only when both standard input and output are one.
+std::unique_ptr<DisplayBackend> StartTerminal(bool named) {
+    if (!named && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))) return nullptr;
+    return CreateTerminalDisplay(AdapterModesFromEnvironment());
+}
+
+std::unique_ptr<DisplayBackend> StartHeadless(bool) {
+    return std::make_unique<HeadlessDisplay>(HeadlessDisplay::OptionsFromEnvironment());
+}
+
 }  // namespace
+
+// Highest priority first. Unasked, the displays with a priority are tried in this order and
+// the first that starts is used; priority 0 is for a display only ever started by name.
+const DisplayDriver DISPLAY_DRIVERS[] = {
+    {"sdl", 20, StartWindow},
+    {"terminal", 10, StartTerminal},
+    {"headless", 0, StartHeadless},
+};
+
+std::span<const DisplayDriver> DisplayDrivers() { return DISPLAY_DRIVERS; }
 
 std::unique_ptr<DisplayBackend> CreateDisplayBackend() {
     const char* chosen = std::getenv("VX_DISPLAY");
     const std::string name = chosen ? chosen : "";
-    if (name == "headless") return std::make_unique<HeadlessDisplay>(HeadlessDisplay::OptionsFromEnvironment());
-#if VX_HAVE_SDL
-    if (name == "sdl" || name.empty()) {
-        if (auto sdl = CreateSdlDisplay(AdapterModesFromEnvironment())) return sdl;
+    if (name.empty()) {
+        for (const DisplayDriver& driver : DISPLAY_DRIVERS) {
+            if (driver.priority == 0) continue;
+            if (auto backend = driver.start(false)) return backend;
+        }
+        return std::make_unique<NoDisplay>();
     }
-#endif
-#if VX_HAVE_TERMINAL
-    if (name == "terminal" || (name.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))) {
-        if (auto terminal = CreateTerminalDisplay(AdapterModesFromEnvironment())) return terminal;
+    for (const DisplayDriver& driver : DISPLAY_DRIVERS) {
+        if (name != driver.name) continue;
+        // A named display that can't start here leaves the viewer without graphics modes.
+        if (auto backend = driver.start(true)) return backend;
+        return std::make_unique<NoDisplay>();
     }
-#endif
-    return std::make_unique<NoDisplay>();
+    std::string known;
+    for (const DisplayDriver& driver : DISPLAY_DRIVERS) known += std::string(known.empty() ? "" : ", ") + driver.name;
+    throw std::runtime_error("VX_DISPLAY must be one of " + known + ", not '" + name + "'");
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // What a display backend gives the graphics layer: the two-colour modes, a place to show
 // the framebuffer, and the viewer's keyboard, clock and bell.
 #include <memory>
+#include <span>
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
@@ -32,8 +33,20 @@ struct AdapterModes {
 };
 AdapterModes AdapterModesFromEnvironment();
 
-// The backend VX_DISPLAY names, else a window when one can be opened, else a terminal
-// display when standard input and output are terminals, else none (no graphics modes).
+// One display the viewer can draw on, as VX_DISPLAY names it. `start` gives nullptr when it
+// can't be shown here; `named` says whether the user asked for it by name.
+struct DisplayDriver {
+    const char* name;
+    int priority;  // the order tried when none is named, highest first; 0: only by name
+    std::unique_ptr<DisplayBackend> (*start)(bool named);
+};
+
+// Every display built in, highest priority first.
+std::span<const DisplayDriver> DisplayDrivers();
+
+// The backend VX_DISPLAY names, else the first of DisplayDrivers() by priority that starts
+// (a window, else the terminal when standard input and output are terminals), else none (no
+// graphics modes). An unknown name throws std::runtime_error listing the known ones.
 std::unique_ptr<DisplayBackend> CreateDisplayBackend();
 
 }  // namespace vx

@@ -204,3 +204,21 @@ TEST_F(SettingsPlace, DelayTakesWholeSecondsAndNothingElse) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(DisplayChoice, AnUnknownDisplayNameIsAnErrorListingTheKnownOnes) {
+    TempDir dir;
+    dir.Write("game.txt", "1. e2-e4 e7-e5\n");
+    for (const char* name : {"x11", "SDL", "none"}) {
+        SCOPED_TRACE(name);
+        const auto run = RunProgram("vxreader", {"game.txt"}, {{"VX_DISPLAY", name}, {"VX_KEYS", ""}}, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("vxreader: VX_DISPLAY must be one of sdl, terminal, headless, not '") + name + "'\n");
+        EXPECT_EQ(run.out, "") << "no graphics mode, no usage text";
+    }
+}
+
+}  // namespace
+}  // namespace vx
