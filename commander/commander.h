@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_console.h"
+#include "platform/textscreen/text_console.h"
 
 namespace vx {
 

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "commander/commander.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/printable_name.h"
-#include "platform/safe_file.h"
-#include "platform/user_files.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/system/printable_name.h"
+#include "platform/system/safe_file.h"
+#include "platform/system/user_files.h"
 
 namespace vx {
 

@@ -13,7 +13,7 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
-#include "platform/program_info.h"
+#include "platform/system/program_info.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/text_console.h"
+#include "platform/textscreen/text_console.h"
 #include "tests/commander_test_console.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux.h"

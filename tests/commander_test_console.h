@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "commander/commander.h"
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/text_console.h"
+#include "platform/console/console.h"
+#include "platform/console/key_script.h"
+#include "platform/textscreen/text_console.h"
 #include "tests/support/run_program.h"
 
 namespace vx::test {

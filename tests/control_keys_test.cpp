@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "control_test_viewer.h"
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "viewer/control/marks.h"
 #include "viewer/display/boxes.h"
 

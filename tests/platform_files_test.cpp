@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/printable_name.h"
-#include "platform/safe_file.h"
+#include "platform/system/printable_name.h"
+#include "platform/system/safe_file.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 #include "tests/window/xsession.h"
 

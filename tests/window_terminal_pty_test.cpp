@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/keys.h"
-#include "platform/png_io.h"
-#include "platform/terminal_display.h"
+#include "platform/console/keys.h"
+#include "platform/gfx/png_io.h"
+#include "platform/display/terminal/terminal_display.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "platform/png_io.h"
-#include "platform/terminal_render.h"
+#include "platform/gfx/png_io.h"
+#include "platform/display/terminal/terminal_render.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

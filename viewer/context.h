@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/console/console.h"
+#include "platform/gfx/graphics.h"
 #include "chess/game_record.h"
 #include "chess/pgn_file.h"
 #include "chess/position.h"

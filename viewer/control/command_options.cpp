@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/program_info.h"
+#include "platform/system/program_info.h"
 #include "viewer/control/gif_export.h"
 
 namespace vx {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/gif_writer.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/keys.h"
+#include "platform/gfx/gif_writer.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/startup.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/control/marks.h"

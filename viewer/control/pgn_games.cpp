@@ -3,7 +3,7 @@
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/safe_file.h"
-#include "platform/user_files.h"
+#include "platform/system/safe_file.h"
+#include "platform/system/user_files.h"
 
 namespace vx {
 

@@ -10,10 +10,10 @@
 #include <new>
 
 #include "chess/file_bytes.h"
-#include "platform/display_backend.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/text_mode.h"
+#include "platform/gfx/display_backend.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/text_mode.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
 #include "viewer/control/pgn_games.h"

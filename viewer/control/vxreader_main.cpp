@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/display_backend.h"
+#include "platform/gfx/display_backend.h"
 #include "viewer/control/command_options.h"
 #include "viewer/control/startup.h"
 
