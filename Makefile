@@ -11,37 +11,52 @@ EMSCRIPTEN_NODE_PATH := /usr/share/nodejs
 FUZZ_SECONDS ?= 20
 GAME ?= games/1.GAM
 
-.PHONY: all setup build run test test-plain test-asan fuzz test-web web bench install uninstall package clean
+.PHONY: all setup setup-tests build programs run test test-plain test-asan fuzz test-web web bench install uninstall package clean
 
 all: build
 
 setup:
 	@scripts/setup
 
+# The tests also read our PGN back with chess.js, from npm.
+setup-tests:
+	@scripts/setup --tests
+
+# Optimised as a release is, without debug information: it doubles the compile time, and the
+# ASan build (Debug) is the one to debug a failure in.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs and the data they read, nothing else: no tests, no test tools.
+programs: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vx_programs
+
+run: programs
 	$(BUILD)/bin/vxreader $(GAME)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
 
-test-plain: build
+# Our tests build with warnings as errors; a plain configure leaves them warnings.
+test-plain: setup-tests $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DVX_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: setup $(ASAN_BUILD)/build.ninja
+test-asan: setup-tests $(ASAN_BUILD)/build.ninja
+	cmake -S . -B $(ASAN_BUILD) -DVX_WERROR=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVX_FUZZ=ON -DVX_SANITIZE=ON -DVX_TESTS=OFF
+	  -DVX_FUZZ=ON -DVX_SANITIZE=ON -DVX_TESTS=OFF -DVX_WERROR=ON
 
-fuzz: setup $(FUZZ_BUILD)/build.ninja
+fuzz: setup-tests $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -66,7 +81,10 @@ test-web: build
 	    if [ $$status -eq 77 ]; then echo "test-web: skipped"; elif [ $$status -ne 0 ]; then exit $$status; fi; }; \
 	else echo "test-web: skipped (no emscripten)"; fi
 
-test: test-plain test-asan fuzz test-web
+
+# All four (plain, ASan + UBSan, fuzzers, the page in a browser), ending with one line `N passed, N failed` over them.
+test: setup-tests
+	@scripts/run-tests $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(JOBS) $(FUZZ_SECONDS)
 
 $(BENCH_BUILD)/build.ninja:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON -DVX_TESTS=OFF

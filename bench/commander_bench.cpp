@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commander/commander.h"
-#include "platform/text_console.h"
+#include "platform/textscreen/text_console.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/terminal_render.h"
-#include "platform/terminal_text.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/display/terminal/terminal_render.h"
+#include "platform/display/terminal/terminal_text.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/panels.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chess/play.h"
-#include "platform/headless_display.h"
-#include "platform/keys.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"

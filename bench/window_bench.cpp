@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/headless_display.h"
-#include "platform/scaled_copy.h"
+#include "platform/gfx/framebuffer.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/display/sdl/scaled_copy.h"
 #include "viewer/control/startup.h"
 
 namespace {

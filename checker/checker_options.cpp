@@ -1,10 +1,9 @@
 #include "checker/checker_options.h"
 
+#include "platform/system/program_info.h"
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
-
-#include "platform/program_info.h"
 
 namespace vx {
 

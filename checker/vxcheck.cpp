@@ -17,7 +17,7 @@
 #include "checker/report_format.h"
 #include "chess/file_bytes.h"
 #include "chess/pgn_lexer.h"
-#include "platform/input_stream.h"
+#include "platform/input/input_stream.h"
 
 namespace {
 

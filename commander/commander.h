@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_console.h"
+#include "platform/textscreen/text_console.h"
 
 namespace vx {
 
@@ -16,6 +16,7 @@ struct CommanderContext {
     TextConsole& console;
 
     std::string CWD;      // the working directory at start; every command returns to it
+    std::string optionFile = "vxshell.dir";  // where the options are kept; Main chooses it
     std::string FILEDIR;  // directory of the games; blank or empty: the working directory
     std::string EXT;      // extension of the games; a first blank: none chosen
     std::string KEYINP;   // the text of the field being typed

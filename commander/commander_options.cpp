@@ -1,6 +1,6 @@
 #include "commander/commander_options.h"
 
-#include "platform/program_info.h"
+#include "platform/system/program_info.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 // The commander's field input: typing into one field, and the command keys that end it.
 #include "commander/commander.h"
-#include "platform/console.h"
-#include "platform/keys.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
 
 namespace vx {
 

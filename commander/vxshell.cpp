@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "commander/commander.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/printable_name.h"
-#include "platform/safe_file.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/system/printable_name.h"
+#include "platform/system/safe_file.h"
+#include "platform/system/user_files.h"
 
 namespace vx {
 
@@ -87,11 +88,11 @@ std::string Record(const std::string& ext, const std::string& filedir) {
 
 // Writes the record at offset 0 of the options file, keeping whatever an older file held
 // after it. The file is replaced whole, never written through a symlink or left half written.
-void WriteRecord(const std::string& ext, const std::string& filedir) {
+void WriteRecord(const std::string& file, const std::string& ext, const std::string& filedir) {
     std::string content = Record(ext, filedir);
-    if (auto old = ReadRegularFile(OPTION_FILE_NAME, OPTION_FILE_KEPT_LIMIT); old && old->size() > content.size())
+    if (auto old = ReadRegularFile(file, OPTION_FILE_KEPT_LIMIT); old && old->size() > content.size())
         content += old->substr(content.size());
-    ReplaceFile(OPTION_FILE_NAME, content);
+    ReplaceStateFile(file, content);
 }
 
 // One header line as a DOS text stream gave it: at most 79 characters up to and including the
@@ -274,10 +275,10 @@ int16_t GetFiles(CommanderContext& cx) {
 }
 
 void OptionFile(CommanderContext& cx, int16_t mode) {
-    std::optional<std::string> record = ReadRegularFile(OPTION_FILE_NAME, OPTION_RECORD_SIZE);
+    std::optional<std::string> record = ReadRegularFile(cx.optionFile, OPTION_RECORD_SIZE);
     if (!record) {
-        WriteRecord("   ", cx.FILEDIR);
-        record = ReadRegularFile(OPTION_FILE_NAME, OPTION_RECORD_SIZE);
+        WriteRecord(cx.optionFile, "   ", cx.FILEDIR);
+        record = ReadRegularFile(cx.optionFile, OPTION_RECORD_SIZE);
         if (!record) return;
     }
     if (mode == 0) {
@@ -288,7 +289,7 @@ void OptionFile(CommanderContext& cx, int16_t mode) {
             cx.FILEDIR = Field(bytes + 6, FILEDIR_FIELD);
         }
     } else {
-        WriteRecord(cx.EXT, cx.FILEDIR);
+        WriteRecord(cx.optionFile, cx.EXT, cx.FILEDIR);
     }
 }
 
@@ -379,6 +380,8 @@ void ViewGame(CommanderContext& cx) {
 
 void Main(CommanderContext& cx) {
     cx.CWD = cx.console.GetCurrentDirectory();
+    // The start directory's file when there (read and kept there), else the user's own.
+    cx.optionFile = StateFilePath(OPTION_FILE_NAME);
     cx.rows = cx.console.Rows();
     cx.FILEDIR = std::string(34, ' ');
     cx.short_dsp = 0;

@@ -21,8 +21,8 @@
 #include "chess/pgn_record.h"
 #include "chess/printable.h"
 #include "chess/reader.h"
-#include "platform/input_stream.h"
-#include "platform/program_info.h"
+#include "platform/input/input_stream.h"
+#include "platform/system/program_info.h"
 
 namespace {
 

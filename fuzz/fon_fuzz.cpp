@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/fon_font.h"
+#include "platform/gfx/fon_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto fonts = vx::ParseFonFile(std::span<const uint8_t>(data, size));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_stream.h"
+#include "platform/input/input_stream.h"
 
 namespace {
 

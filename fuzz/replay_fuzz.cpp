@@ -16,9 +16,9 @@
 
 #include "chess/play.h"
 #include "chess/reader.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/key_script.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/key_script.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
 #include "viewer/display/board.h"

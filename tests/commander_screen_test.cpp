@@ -95,7 +95,9 @@ TEST_F(Commander, FirstRunShowsTheTemplateWithNoExtensionAndTheBlankDirectory) {
     EXPECT_EQ(m.column, 13);
     EXPECT_EQ(m.row, 24);
     EXPECT_EQ(filedir, std::string(34, ' '));
-    EXPECT_EQ(dir.Read(OPTION_FILE_NAME).size(), OPTION_RECORD_SIZE);
+    // Kept where the user's settings live, not in the directory it was started in.
+    EXPECT_EQ(UserOptionFile().size(), OPTION_RECORD_SIZE);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(OPTION_FILE_NAME)));
 }
 
 TEST_F(Commander, ExtensionListsTheFirstPageOneLineAGame) {
@@ -176,7 +178,7 @@ TEST_F(Commander, TheKeyEndingTheExtensionOrDirectoryFieldActsNext) {
     MakeGames("", 1, 30);
     MakeGames("games", 101, 25);
     for (const Case& c : cases) {
-        std::filesystem::remove(dir.File(OPTION_FILE_NAME));
+        std::filesystem::remove(configHome.File("vxreader/vxshell.dir"));
         moments.clear();
         Run(c.keys);
         const Moment& m = Last();
@@ -194,7 +196,7 @@ TEST_F(Commander, EscInTheExtensionFieldSavesTheExtensionInForce) {
     MakeGames("", 1, 2, "PGN");
     EXPECT_EQ(Run("F1 P G N ENTER ESC"), 0);
     EXPECT_EQ(Run("F1 G A M ESC"), 0);
-    const std::string record = dir.Read(OPTION_FILE_NAME);
+    const std::string record = UserOptionFile();
     EXPECT_EQ(record.substr(2, 4), std::string("PGN\0", 4));
     // The next run lists the PGN files at once.
     moments.clear();

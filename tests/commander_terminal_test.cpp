@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/text_console.h"
+#include "platform/textscreen/text_console.h"
 #include "tests/commander_test_console.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux.h"
@@ -136,8 +136,10 @@ protected:
     // A shell line: the terminal's settings recorded around the commander, and its status.
     std::string Command(const std::string& env = "") const {
         // The shell outlives an interrupt key meant for the commander.
+        // The user's configuration directory is the test's own `config`.
         return "trap : INT; cd " + Quote(dir.Path()) + " && stty -g > before.txt; LC_ALL=C.UTF-8 PATH=" +
-               Quote(test::BinDir()) + ":\"$PATH\" " + env + " sh -c 'echo $$ > pid.txt; exec " + shell +
+               Quote(test::BinDir()) + ":\"$PATH\" XDG_CONFIG_HOME=" + Quote(dir.File("config")) + " " + env +
+               " sh -c 'echo $$ > pid.txt; exec " + shell +
                "'; echo $? > status.txt; stty -g > after.txt; sleep 60";
     }
     // The commander starts the viewer beside itself: a copy of it in a folder of its own, with
@@ -239,7 +241,10 @@ TEST_F(TerminalCommander, ASessionFromFirstRunToExitAndTheNextRun) {
         tmux.Keys("Escape");
         ExpectEndedWithTheTerminalAsBefore("0");
     }
-    EXPECT_EQ(std::filesystem::file_size(dir.File("vxshell.dir")), 42u);
+    // Kept with the user's settings; the start directory stays as it was.
+    EXPECT_EQ(std::filesystem::file_size(dir.File("config/vxreader/vxshell.dir")), 42u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("vxshell.dir")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("vxrdr.cfg")));
     {
         // The next run lists the same files at once.
         std::filesystem::remove(dir.File("after.txt"));

@@ -2,6 +2,7 @@
 // A text console for commander tests: the screen in memory, keys from a script, the real
 // directory services, and programs recorded instead of started.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <deque>
@@ -11,9 +12,9 @@
 #include <vector>
 
 #include "commander/commander.h"
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/text_console.h"
+#include "platform/console/console.h"
+#include "platform/console/key_script.h"
+#include "platform/textscreen/text_console.h"
 #include "tests/support/run_program.h"
 
 namespace vx::test {
@@ -81,16 +82,22 @@ private:
     bool lastWasZero_ = false;
 };
 
-// A fresh temporary directory as the working directory for the test's length.
+// A fresh temporary directory as the working directory for the test's length, and another as
+// the user's configuration directory, where a first run's options file lands.
 class InTempDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.Path());
+        setenv("XDG_CONFIG_HOME", configHome.Path().c_str(), 1);
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
+    // What a run with no options file in the working directory keeps in the user's own.
+    std::string UserOptionFile() const { return configHome.Read("vxreader/vxshell.dir"); }
+
     TempDir dir;
+    TempDir configHome;
 
 private:
     std::filesystem::path previous_;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "control_test_viewer.h"
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "viewer/control/marks.h"
 #include "viewer/display/boxes.h"
 
@@ -54,12 +54,13 @@ protected:
         if (!test::PieceFile().empty()) std::filesystem::copy_file(test::PieceFile(), dir.File("chess.fnt"));
     }
 
-    ViewerRun Run(const std::string& keys, const std::string& clock = "") {
+    ViewerRun Run(const std::string& keys, const std::string& clock = "", std::vector<std::string> options = {}) {
         const std::string shots = dir.File("shots" + std::to_string(++runs));
         std::filesystem::create_directory(shots);
-        auto result = RunProgram("vxreader", {GAME},
+        options.push_back(GAME);
+        auto result = RunProgram("vxreader", options,
                                  {{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", "both"}, {"VX_KEYS", keys},
-                                  {"VX_SCREENSHOTS", shots}, {"VX_CLOCK", clock}},
+                                  {"VX_SCREENSHOTS", shots}, {"VX_CLOCK", clock}, {"XDG_CONFIG_HOME", configHome.Path()}},
                                  dir.Path());
         ViewerRun run;
         run.status = result.status;
@@ -101,6 +102,7 @@ protected:
     }
 
     TempDir dir;
+    TempDir configHome;
     int runs = 0;
 };
 
@@ -162,6 +164,7 @@ TEST_F(ViewerKeys, AutoPlayKeepsItsPaceAcrossTheHour) {
         int16_t autoDelay;  // 0: no settings file, so the default 3
         std::string keys;
         std::vector<int> stepsAtSnaps;
+        std::vector<std::string> options = {};
     };
     const PaceCase cases[] = {
         // F3 at 10:59:58.0; steps at 11:00:01, :04, :07.
@@ -174,21 +177,29 @@ TEST_F(ViewerKeys, AutoPlayKeepsItsPaceAcrossTheHour) {
         {3, "F3 WAIT:1 ESC WAIT:5 N WAIT:0.1 SNAP WAIT:2.8 SNAP WAIT:0.2 SNAP", {1, 1, 2}},
         // Switched off and on again, at 11:00:01.5: counting starts afresh from second 1.
         {3, "F3 WAIT:2.5 F3 WAIT:1 F3 WAIT:2.4 SNAP WAIT:0.2 SNAP", {0, 1}},
+        // --delay sets the pace for the run, over the file's and over the default alike.
+        {3, "F3 WAIT:0.9 SNAP WAIT:0.2 SNAP WAIT:1 SNAP", {0, 1, 2}, {"--delay", "1"}},
+        {0, "F3 WAIT:2.9 SNAP WAIT:0.2 SNAP WAIT:2 SNAP WAIT:3 SNAP", {0, 0, 1, 1}, {"--delay", "5"}},
     };
     for (const PaceCase& c : cases) {
         SCOPED_TRACE(c.keys);
         std::filesystem::remove(dir.File(SETTINGS_FILE_NAME));
+        std::filesystem::remove_all(configHome.Path() + "/vxreader");
         if (c.autoDelay) {
             std::string bytes = {0, 0, 0, 0, 1, 0, 0, 0, static_cast<char>(c.autoDelay), 0, 33, 0, 0x20, 3, static_cast<char>(0xB6), 3, 0, 0};
             dir.Write(SETTINGS_FILE_NAME, bytes);
         }
-        const ViewerRun run = Run(c.keys + " ESC Y", "10:59:58");
+        const ViewerRun run = Run(c.keys + " ESC Y", "10:59:58", c.options);
         ASSERT_EQ(run.snaps.size(), c.stepsAtSnaps.size());
         for (size_t i = 0; i < c.stepsAtSnaps.size(); ++i)
             EXPECT_SCREEN(run.snaps[i], Stepped(c.stepsAtSnaps[i]), "snap " + std::to_string(i + 1));
+        // With no file in the working directory the defaults go to the user's own, and
+        // --delay is never written into either.
+        const std::string written = c.autoDelay ? dir.Read(SETTINGS_FILE_NAME) : configHome.Read("vxreader/vxrdr.cfg");
+        ASSERT_EQ(written.size(), 18u);
+        EXPECT_EQ(written[8], static_cast<char>(c.autoDelay ? c.autoDelay : 3));
         if (!c.autoDelay) {
-            const std::string defaults = {0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 33, 0, 0x20, 3, static_cast<char>(0xB6), 3, 0, 0};
-            EXPECT_EQ(dir.Read(SETTINGS_FILE_NAME), defaults);
+            EXPECT_FALSE(std::filesystem::exists(dir.File(SETTINGS_FILE_NAME)));
         }
     }
 }

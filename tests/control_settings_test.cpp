@@ -143,8 +143,8 @@ protected:
     // ReadSettings then ValidateSettings, as start-up runs them.
     Settings StartUp() {
         Settings settings;
-        ReadSettings(settings);
-        ValidateSettings(settings);
+        ReadSettings(SETTINGS_FILE_NAME, settings);
+        ValidateSettings(SETTINGS_FILE_NAME, settings);
         return settings;
     }
 
@@ -319,7 +319,7 @@ TEST_F(SettingsFile, WriteSettingsReplacesTheFileWithEighteenBytes) {
     settings.swapColours = 1;
     settings.autoDelay = 0x1234;
     settings.stored7 = -2;
-    WriteSettings(settings);
+    WriteSettings(SETTINGS_FILE_NAME, settings);
     EXPECT_EQ(ShowHex(dir_.Read(SETTINGS_FILE_NAME)),
               ShowHex(Hex("00 00 01 00 00 00 00 00 34 12 00 00 00 00 FE FF 00 00")));
 }

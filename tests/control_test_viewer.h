@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "chess/reader.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/key_script.h"
-#include "platform/keys.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/key_script.h"
+#include "platform/console/keys.h"
 #include "support/run_program.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless_display.h"
-#include "platform/png_io.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 #include "viewer/context.h"
 #include "viewer/display/fonts.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
 namespace vx::test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/keys.h"
-#include "platform/png_io.h"
+#include "platform/console/console.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/keys.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"

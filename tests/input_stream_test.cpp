@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_stream.h"
+#include "platform/input/input_stream.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

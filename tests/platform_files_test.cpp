@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/printable_name.h"
-#include "platform/safe_file.h"
+#include "platform/system/printable_name.h"
+#include "platform/system/safe_file.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/fon_font.h"
+#include "platform/gfx/fon_font.h"
 
 namespace vx {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-#include "platform/fon_font.h"
+#include "platform/gfx/fon_font.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

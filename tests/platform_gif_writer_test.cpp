@@ -2,7 +2,7 @@
 // only the rectangle that changed, and stands for the delay asked for.
 #include <gtest/gtest.h>
 
-#include "platform/gif_writer.h"
+#include "platform/gfx/gif_writer.h"
 #include "support/gif_frames.h"
 #include "support/run_program.h"
 

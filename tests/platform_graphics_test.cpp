@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
 
 namespace vx {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/keys.h"
-#include "platform/png_io.h"
+#include "platform/gfx/graphics.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/console/keys.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

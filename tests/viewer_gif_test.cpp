@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/gif_frames.h"
 #include "tests/support/run_program.h"
 

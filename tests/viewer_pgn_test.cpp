@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "chess/pgn_file.h"
-#include "platform/keys.h"
-#include "platform/png_io.h"
+#include "platform/console/keys.h"
+#include "platform/gfx/png_io.h"
 #include "tests/control_test_viewer.h"
 #include "tests/support/run_program.h"
 #include "viewer/control/marks.h"

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
 namespace vx {
@@ -172,6 +174,111 @@ TEST_F(ViewerStartup, SnapshotsAreWrittenWholeOrTheRunFails) {
     EXPECT_EQ(dir.Read("snap-001.png"), before);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// A user with a fresh home starts the viewer in an empty directory: the directory stays
+// empty, and the settings go to the configuration directory the environment names.
+class SettingsPlace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        games.Write("game.txt", "1. e2-e4 e7-e5\n");
+        std::filesystem::create_directory(start.File("work"));
+    }
+    test::ProgramResult Run(const std::vector<std::string>& args, std::map<std::string, std::string> env) {
+        env.insert({{"VX_DISPLAY", "headless"}, {"VX_ADAPTER", "both"}, {"VX_KEYS", "DOWN ESC Y"}, {"VX_CLOCK", ""},
+                    {"VX_SCREENSHOTS", ""}, {"HOME", home.Path()}});
+        return RunProgram("vxreader", args, env, Work());
+    }
+    std::string Work() const { return start.File("work"); }
+    bool WorkIsEmpty() const { return std::filesystem::is_empty(Work()); }
+
+    TempDir games, home, start;
+};
+
+const std::string DEFAULTS = {0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 33, 0, 0x20, 3, static_cast<char>(0xB6), 3, 0, 0};
+
+TEST_F(SettingsPlace, AFreshHomeGetsTheSettingsAndTheStartDirectoryStaysEmpty) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string xdg;         // XDG_CONFIG_HOME; "" unset
+        std::string configFile;  // where the settings land, under the home
+    } cases[] = {
+        {"viewer, XDG_CONFIG_HOME unset", {"GAME"}, "", ".config/vxreader/vxrdr.cfg"},
+        {"viewer, XDG_CONFIG_HOME set", {"GAME"}, "HOME/xdg", "xdg/vxreader/vxrdr.cfg"},
+        {"viewer, a relative XDG_CONFIG_HOME is ignored", {"GAME"}, "xdg", ".config/vxreader/vxrdr.cfg"},
+        {"--delay", {"--delay", "2", "GAME"}, "", ".config/vxreader/vxrdr.cfg"},
+        {"--gif", {"--gif", "OUT", "GAME"}, "", ".config/vxreader/vxrdr.cfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home.File(".config"));
+        std::filesystem::remove_all(home.File("xdg"));
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(a == "GAME" ? games.File("game.txt") : a == "OUT" ? games.File("game.gif") : a);
+        std::string xdg = c.xdg.rfind("HOME/", 0) == 0 ? home.File(c.xdg.substr(5)) : c.xdg;
+        const auto run = Run(args, {{"XDG_CONFIG_HOME", xdg}});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(WorkIsEmpty());
+        EXPECT_EQ(home.Read(c.configFile), DEFAULTS);
+        struct stat st {};
+        ASSERT_EQ(stat(std::filesystem::path(home.File(c.configFile)).parent_path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder made is the user's alone";
+    }
+}
+
+TEST_F(SettingsPlace, AFileInTheWorkingDirectoryIsReadAndUpdatedThere) {
+    // autoDelay 0 is repaired to 1 at start and written back where it was read.
+    std::string needsRepair = DEFAULTS;
+    needsRepair[8] = 0;
+    const std::string start_ = Work() + "/vxrdr.cfg";
+    {
+        std::ofstream out(start_, std::ios::binary);
+        out << needsRepair;
+    }
+    const auto run = Run({games.File("game.txt")}, {{"XDG_CONFIG_HOME", ""}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream in(start_, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string repaired = needsRepair;
+    repaired[8] = 1;
+    EXPECT_EQ(kept, repaired);
+    EXPECT_FALSE(std::filesystem::exists(home.File(".config"))) << "nothing made in the home";
+}
+
+TEST_F(SettingsPlace, DelayTakesWholeSecondsAndNothingElse) {
+    for (const char* bad : {"0", "1.5", "soon", "32768", "-3", ""}) {
+        SCOPED_TRACE(bad);
+        const auto run = Run({"--delay", bad, games.File("game.txt")}, {});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--delay takes whole seconds from 1 to 32767"), std::string::npos) << run.err;
+        EXPECT_TRUE(WorkIsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(DisplayChoice, AnUnknownDisplayNameIsAnErrorListingTheKnownOnes) {
+    TempDir dir;
+    dir.Write("game.txt", "1. e2-e4 e7-e5\n");
+    for (const char* name : {"x11", "SDL", "none"}) {
+        SCOPED_TRACE(name);
+        const auto run = RunProgram("vxreader", {"game.txt"}, {{"VX_DISPLAY", name}, {"VX_KEYS", ""}}, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("vxreader: VX_DISPLAY must be one of sdl, terminal, headless, not '") + name + "'\n");
+        EXPECT_EQ(run.out, "") << "no graphics mode, no usage text";
+    }
 }
 
 }  // namespace

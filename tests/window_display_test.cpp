@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/display_backend.h"
-#include "platform/graphics.h"
-#include "platform/keys.h"
-#include "platform/sdl_display.h"
+#include "platform/gfx/display_backend.h"
+#include "platform/gfx/graphics.h"
+#include "platform/console/keys.h"
+#include "platform/display/sdl/sdl_display.h"
 #include "tests/window/xsession.h"
 
 #if __has_include(<SDL2/SDL.h>)

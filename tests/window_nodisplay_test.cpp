@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/display_backend.h"
-#include "platform/sdl_display.h"
+#include "platform/gfx/display_backend.h"
+#include "platform/display/sdl/sdl_display.h"
 
 namespace vx {
 namespace {

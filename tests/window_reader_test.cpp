@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-#include "platform/png_io.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 #include "tests/window/xsession.h"
 
@@ -140,7 +141,8 @@ TEST_P(WindowReaderTest, PlayedForwardBackAndTurnedItShowsTheHeadlessScreenThenE
     pid_ = -1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"));
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"),
+                         [](const auto& info) { return std::string(info.param); });
 
 #endif  // VX_TEST_HAVE_XLIB && SDL
 

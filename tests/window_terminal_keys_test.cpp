@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/terminal_keys.h"
+#include "platform/console/keys.h"
+#include "platform/display/terminal/terminal_keys.h"
 
 namespace vx {
 namespace {

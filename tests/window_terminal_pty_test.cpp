@@ -22,10 +22,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/keys.h"
-#include "platform/locale_name.h"
-#include "platform/png_io.h"
-#include "platform/terminal_display.h"
+#include "platform/console/keys.h"
+#include "platform/display/terminal/terminal_display.h"
+#include "platform/gfx/png_io.h"
+#include "platform/system/locale_name.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "platform/png_io.h"
-#include "platform/terminal_render.h"
-#include "platform/terminal_text.h"
+#include "platform/display/terminal/terminal_render.h"
+#include "platform/display/terminal/terminal_text.h"
+#include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

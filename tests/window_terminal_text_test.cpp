@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_text.h"
+#include "platform/display/terminal/terminal_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux.h"
 

@@ -155,8 +155,8 @@ TEST_F(TerminalViewer, SignalsGiveTheTerminalBack) {
 TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
     if (!std::filesystem::exists(test::BinDir() + "/vxshell")) GTEST_SKIP() << "vxshell is not built";
     const std::string command = "cd " + Quote(dir_.Path()) + " && stty -g > before.txt; PATH=" +
-                                Quote(test::BinDir()) + ":$PATH VX_DISPLAY=terminal VX_TERMINAL=quadrants " +
-                                Quote(test::BinDir() + "/vxshell") +
+                                Quote(test::BinDir()) + ":$PATH XDG_CONFIG_HOME=" + Quote(dir_.File("config")) +
+                                " VX_DISPLAY=terminal VX_TERMINAL=quadrants " + Quote(test::BinDir() + "/vxshell") +
                                 "; echo $? > status.txt; stty -g > after.tmp; mv after.tmp after.txt; sleep 60";
     Tmux tmux(command, 200, 60);
     ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("View Game#") != std::string::npos; }));

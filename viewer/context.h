@@ -2,11 +2,12 @@
 // Everything the viewer holds for one run, in one place a test can make fresh. It is
 // control's: the display gets only the view below and the parts it reads, as const.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/console/console.h"
+#include "platform/gfx/graphics.h"
 #include "chess/game_record.h"
 #include "chess/pgn_file.h"
 #include "chess/position.h"
@@ -29,12 +30,17 @@ struct ViewerContext {
     PositionState position;
     DisplayState display;
     Settings settings;
+    std::string settingsFile;  // where this run reads and writes them (see SettingsFilePath)
+    int16_t runDelay = 0;      // from --delay: the auto-play pace for this run alone, 0 when not given
 
     std::string gameFileName;  // held whatever its length
     // A PGN file stays open, indexed as far as the games asked for; gameNumber is the game
     // shown (from 1), 0 for a game text file.
     PgnFile pgnFile;
     int gameNumber = 0;
+    // A game text file's bytes as read when it was chosen, for the first load alone: the file
+    // is opened once at start. Reading it again (Home) opens it afresh.
+    std::optional<std::vector<char>> chosenBytes;
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     std::vector<std::string> gameHeader;  // players, event, game k of n: for a large text screen
     int16_t autoPlay = 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/display/web/web_display.h"
-#include "platform/graphics.h"
+#include "platform/gfx/graphics.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
 #include "viewer/control/pgn_games.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/gfx/framebuffer.h"
 
 namespace vx::test {
 

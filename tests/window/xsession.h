@@ -27,7 +27,7 @@
 #define VX_TEST_HAVE_XLIB 0
 #endif
 
-#include "platform/framebuffer.h"
+#include "platform/gfx/framebuffer.h"
 
 extern char** environ;
 

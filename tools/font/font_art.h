@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fon_font.h"
+#include "platform/gfx/fon_font.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/fon_font.h"
+#include "platform/gfx/fon_font.h"
 #include "tools/font/font_art.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 std::string CppSource(const std::vector<uint8_t>& fon) {
     std::ostringstream s;
     s << "// Made by make_font from the text-art font; do not edit.\n"
-         "#include \"platform/fon_font.h\"\n\n"
+         "#include \"platform/gfx/fon_font.h\"\n\n"
          "namespace vx {\n\nnamespace {\n\nconst uint8_t BUILTIN_FON[] = {";
     for (size_t i = 0; i < fon.size(); ++i) s << (i % 16 ? " " : "\n    ") << static_cast<int>(fon[i]) << ",";
     s << "\n};\n\n}  // namespace\n\n"

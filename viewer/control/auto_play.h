@@ -3,7 +3,7 @@
 // It reads the clock only through the times it is given, so it knows nothing of the console.
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace vx {
 

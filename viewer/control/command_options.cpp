@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chess/shown_text.h"
-#include "platform/program_info.h"
+#include "platform/system/program_info.h"
 #include "viewer/control/gif_export.h"
 
 namespace vx {
@@ -14,8 +14,10 @@ namespace vx {
 namespace {
 
 constexpr const char* VIEWER_HELP =
-    "Usage: vxreader FILE      replay a game text file, or game 1 of a PGN file\n"
-    "       vxreader FILE N    replay game N of a PGN file\n"
+    "Usage: vxreader [--delay SECONDS] FILE [N]\n"
+    "                          replay a game text file, or game N of a PGN file\n"
+    "                          (by default its first); --delay sets the auto-play\n"
+    "                          pace for this run\n"
     "       vxreader --gif OUT.gif [--delay SECONDS] FILE [N]\n"
     "                          write the game as an animated GIF, a frame a move\n"
     "       vxreader --help | --version\n"

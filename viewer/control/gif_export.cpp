@@ -12,12 +12,11 @@
 #include <optional>
 
 #include "chess/shown_text.h"
-
-#include "platform/gif_writer.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/keys.h"
-#include "platform/safe_file.h"
+#include "platform/console/keys.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/gfx/gif_writer.h"
+#include "platform/gfx/graphics.h"
+#include "platform/system/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/startup.h"

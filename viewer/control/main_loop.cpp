@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/keys.h"
-#include "platform/safe_file.h"
+#include "platform/console/keys.h"
+#include "platform/system/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/control/game_listing.h"

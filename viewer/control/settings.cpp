@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/safe_file.h"
+#include "platform/system/safe_file.h"
+#include "platform/system/user_files.h"
 
 namespace vx {
 
@@ -41,7 +42,7 @@ void FromBytes(const SettingsBytes& bytes, Settings& s) {
 
 // A file or directory in the name's place that could not be read is not missing: writing the
 // defaults over it would lose what it holds. A FIFO, a device or a dangling link counts as missing.
-bool UnreadableInItsPlace(const char* name) {
+bool UnreadableInItsPlace(const std::string& name) {
     std::error_code error;
     const auto status = std::filesystem::status(name, error);
     return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status);
@@ -49,11 +50,13 @@ bool UnreadableInItsPlace(const char* name) {
 
 }  // namespace
 
+std::string SettingsFilePath() { return StateFilePath(SETTINGS_FILE_NAME); }
+
 // Fills Settings from the file, creating it with the defaults when it can't be opened.
-void ReadSettings(Settings& s) {
-    std::optional<std::string> read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
+void ReadSettings(const std::string& file, Settings& s) {
+    std::optional<std::string> read = ReadRegularFile(file, SETTINGS_FILE_BYTES);
     if (!read) {
-        const bool unreadable = UnreadableInItsPlace(SETTINGS_FILE_NAME);
+        const bool unreadable = UnreadableInItsPlace(file);
         s.stored0 = 0;
         s.swapColours = 0;
         s.stored2 = 1;
@@ -64,8 +67,8 @@ void ReadSettings(Settings& s) {
         s.stored7 = 950;
         // The defaults hold for this run, and the file stays as it is.
         if (unreadable) return;
-        WriteSettings(s);
-        read = ReadRegularFile(SETTINGS_FILE_NAME, SETTINGS_FILE_BYTES);
+        WriteSettings(file, s);
+        read = ReadRegularFile(file, SETTINGS_FILE_BYTES);
         // Not even created: the defaults stay in force for this run.
         if (!read) return;
     }
@@ -76,26 +79,26 @@ void ReadSettings(Settings& s) {
 }
 
 // Writes Settings to the file, replacing its content.
-void WriteSettings(const Settings& settings) {
+void WriteSettings(const std::string& file, const Settings& settings) {
     // Written whole beside the old file and renamed over it: a failure leaves the old one.
     const SettingsBytes bytes = ToBytes(settings);
-    ReplaceFile(SETTINGS_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ReplaceStateFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The start-up repairs, each followed by its own WriteSettings.
-void ValidateSettings(Settings& s) {
+void ValidateSettings(const std::string& file, Settings& s) {
     if (s.autoDelay < 1) {
         s.autoDelay = 1;
-        WriteSettings(s);
+        WriteSettings(file, s);
     }
     if (s.stored5 < 1 || s.stored5 > 75) {
         s.stored5 = 33;
-        WriteSettings(s);
+        WriteSettings(file, s);
     }
     if (s.stored6 < 1 || s.stored6 > 9999) {
         s.stored6 = 800;
         s.stored7 = 950;
-        WriteSettings(s);
+        WriteSettings(file, s);
     }
 }
 

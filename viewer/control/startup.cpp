@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
 #include "chess/file_bytes.h"
 #include "chess/shown_text.h"
-#include "platform/display_backend.h"
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/text_mode.h"
+#include "platform/console/text_mode.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/gfx/display_backend.h"
+#include "platform/gfx/graphics.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
 #include "viewer/control/pgn_games.h"
@@ -53,8 +55,11 @@ void SetUpViewer(ViewerContext& vx) {
     graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.display.boardReversed = 0;
     LoadPieceImages(vx.display);
-    ReadSettings(vx.settings);
-    ValidateSettings(vx.settings);
+    vx.settingsFile = SettingsFilePath();
+    ReadSettings(vx.settingsFile, vx.settings);
+    ValidateSettings(vx.settingsFile, vx.settings);
+    // Never written back: the file keeps the user's own pace.
+    if (vx.runDelay > 0) vx.settings.autoDelay = vx.runDelay;
     AllocateEntryFields(vx.display);
     SelectFont(graphics);
     graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
@@ -70,20 +75,31 @@ void SetUpViewer(ViewerContext& vx) {
     throw ProgramExit{0, {}};
 }
 
-// One file, or a PGN file and a game number it has; anything else gets the usage text. A
-// file that is there but can't be a game (a FIFO, a device, a directory, binary data) is
-// named on standard error first, so the user learns why.
+// --delay SECONDS: whole seconds, as the auto-play clock counts them, within the stored word.
+int16_t ParseRunDelay(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long seconds = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || seconds < 1 || seconds > 32767)
+        throw ProgramExit{2, std::string("vxreader: --delay takes whole seconds from 1 to 32767, not '") + text + "'"};
+    return static_cast<int16_t>(seconds);
+}
+
+// [--delay SECONDS] then one file, or a PGN file and a game number it has; anything else
+// gets the usage text. A file that is there but can't be a game (a FIFO, a device, a
+// directory, binary data) is named on standard error first, so the user learns why.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--delay") == 0) {
+        if (argc < 3) ShowUsage();
+        vx.runDelay = ParseRunDelay(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 2 && argc != 3) ShowUsage();
     vx.gameFileName = argv[1];
-    // A FIFO, a device or a directory is no game file: opening it could block or read forever.
-    std::string why;
-    if (!IsReadableRegularFile(vx.gameFileName, why)) {
-        std::fprintf(stderr, "vxreader: %s: %s\n", PrintableText(vx.gameFileName).c_str(), why.c_str());
-        ShowUsage();
-    }
     const int gameNumber = argc == 3 ? ParseGameNumber(argv[2]) : 0;
     if (argc == 3 && gameNumber == 0) ShowUsage();
+    // A FIFO, a device or a directory is no game file: ChooseGame refuses it before reading.
     std::string error;
     if (!ChooseGame(vx, gameNumber, error)) {
         std::fprintf(stderr, "vxreader: %s\n", error.c_str());

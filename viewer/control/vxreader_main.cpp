@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/display_backend.h"
+#include "platform/gfx/display_backend.h"
 #include "viewer/control/command_options.h"
 #include "viewer/control/startup.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chess/types.h"
-#include "platform/safe_file.h"
+#include "platform/system/safe_file.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chess/types.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/entry_field.h"
 #include "viewer/display/painter.h"

@@ -3,8 +3,8 @@
 // state, the settings it reads (the colour swap) and the console a box waits on for its key.
 // The position and the game come as const references to the functions that read them, so no
 // drawing can change either.
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/console/console.h"
+#include "platform/gfx/graphics.h"
 #include "viewer/display/display_state.h"
 #include "viewer/settings_record.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 

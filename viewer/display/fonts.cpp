@@ -1,8 +1,8 @@
 // Choosing the viewer's one fixed-pitch font at start-up.
 #include "viewer/display/fonts.h"
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/console/console.h"
+#include "platform/gfx/graphics.h"
 
 namespace vx {
 

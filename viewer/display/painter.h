@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/graphics.h"
+#include "platform/gfx/graphics.h"
 
 namespace vx {
 

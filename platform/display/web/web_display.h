@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display_backend.h"
+#include "platform/gfx/display_backend.h"
 
 namespace vx {
 

@@ -1,8 +1,0 @@
-// Built without SDL2: there is no window backend, so no window can ever be opened.
-#include "platform/sdl_display.h"
-
-namespace vx {
-
-std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes) { return nullptr; }
-
-}  // namespace vx

@@ -1,0 +1,124 @@
+// Finding a program and starting it with exactly its arguments, waiting until it has ended.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system/ending_signals.h"
+#include "platform/textscreen/text_console.h"
+
+extern char** environ;
+
+namespace vx {
+
+volatile sig_atomic_t pendingSignal = 0;
+
+void NoteSignal(int signal) { pendingSignal = signal; }
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+// The directory of the running program's own file; empty when the system does not say.
+std::string OwnDirectory() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+std::string FindProgram(const std::string& program) {
+    if (program.empty()) return {};
+    if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : std::string{};
+    if (const std::string beside = OwnDirectory(); !beside.empty() && IsExecutableFile(beside + "/" + program))
+        return beside + "/" + program;
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        if (IsExecutableFile(dir + "/" + program)) return dir + "/" + program;
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+int SystemTextConsole::RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                  std::string& failure) {
+    const std::string file = FindProgram(program);
+    if (file.empty()) {
+        failure = "not found";
+        return -1;
+    }
+    std::vector<std::string> argvStrings{program};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argvStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    // As a command processor does: the keyboard's interrupt is the started program's while
+    // it runs, and it starts with the default signal handling and nothing blocked.
+    struct sigaction ignore{}, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, file.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    int result = -1;
+    if (rc != 0) {
+        failure = std::strerror(rc);
+    } else {
+        int status = 0;
+        bool forwarded = false;
+        for (;;) {
+            if (waitpid(pid, &status, WUNTRACED) == pid) {
+                if (!WIFSTOPPED(status)) break;
+                // Ctrl+Z stopped us both, and fg went on before the program had stopped:
+                // it would wait for ever for a continue that has come already.
+                if (WSTOPSIG(status) == SIGTSTP && tcgetpgrp(STDIN_FILENO) == getpgrp()) kill(pid, SIGCONT);
+                continue;
+            }
+            if (errno != EINTR) break;
+            // The commander is being ended: the viewer goes with it.
+            if (pendingSignal && !forwarded) {
+                kill(pid, pendingSignal);
+                forwarded = true;
+            }
+        }
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
+}
+}  // namespace vx
