@@ -59,7 +59,8 @@ TEST(VxcheckParallel, TheReadmeRecipeOnThisMachineGivesTheReportOfOneProcess) {
     const std::string run = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' PATH='" + BinDir() +
                             "':\"$PATH\" bash recipe.sh 2>recipe.err";
     // parallel's status counts the parts with a refusal: the reports are what is compared.
-    std::system(run.c_str());
+    const int ignored = std::system(run.c_str());
+    (void)ignored;
 
     const auto one = RunProgram("vxcheck", {"--summary", "big.pgn"}, {}, dir.Path());
     EXPECT_EQ(one.status, 1);
