@@ -5,10 +5,13 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 BENCH_BUILD := build-bench
+WEB_BUILD := build-web
+# Debian's emscripten runs on the first node on PATH; these are the modules it needs.
+EMSCRIPTEN_NODE_PATH := /usr/share/nodejs
 FUZZ_SECONDS ?= 20
 GAME ?= games/1.GAM
 
-.PHONY: all setup build run test test-plain test-asan fuzz bench install uninstall package clean
+.PHONY: all setup build run test test-plain test-asan fuzz test-web web bench install uninstall package clean
 
 all: build
 
@@ -42,7 +45,28 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: test-plain test-asan fuzz
+# The viewer in a web page (build-web/index.html, vxreader.js, vxreader.wasm). Its font and
+# piece pictures come from the native build's generators.
+$(WEB_BUILD)/build.ninja:
+	NODE_PATH=$(EMSCRIPTEN_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DVX_HOST_BUILD=$(abspath $(BUILD))
+
+web: build
+	@scripts/setup web || command -v emcc >/dev/null
+	@$(MAKE) --no-print-directory $(WEB_BUILD)/build.ninja
+	NODE_PATH=$(EMSCRIPTEN_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless Chromium against the headless display; skipped (status 77 from the
+# test, or no Emscripten) where the browser or its tools can't be had.
+test-web: build
+	@scripts/setup web || echo "test-web: could not install the web tools"
+	@if command -v emcc >/dev/null && command -v wasm-opt >/dev/null; then \
+	  $(MAKE) --no-print-directory web && \
+	  { node web/browser-test.js $(WEB_BUILD) $(BUILD)/bin/vxreader . ; status=$$?; \
+	    if [ $$status -eq 77 ]; then echo "test-web: skipped"; elif [ $$status -ne 0 ]; then exit $$status; fi; }; \
+	else echo "test-web: skipped (no emscripten)"; fi
+
+test: test-plain test-asan fuzz test-web
 
 $(BENCH_BUILD)/build.ninja:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BENCH=ON -DVX_TESTS=OFF
@@ -63,4 +87,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

@@ -1,9 +1,8 @@
 // vxcheck FILE...: replays each game file, and each game of a PGN file, as the viewer steps
 // through it, without a screen, and tells for every half-move whether it was played, refused
 // (and why) or ended the game; refusals also go to standard error as FILE:LINE:COLUMN lines.
-#include <unistd.h>
-
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,8 +14,8 @@
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
-#include "chess/printable.h"
 #include "chess/reader.h"
+#include "chess/shown_text.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ void AppendErrorLine(std::string& err, const std::string& name, vx::MoveSource s
     err += ':' + std::to_string(source.line) + ':' + std::to_string(source.column) + ": error: ";
     err += std::to_string(moveNumber);
     err += side == 0 ? "w " : "b ";
-    err += vx::QuotedToken(text);
+    err += vx::QuotedToken(text);  // a PGN token may be a whole line of a hostile file
     err += ": ";
     err += message;
     err += '\n';
@@ -173,6 +172,21 @@ FileStatus ReportResolvedGame(const vx::GameRecord& game, const std::string& nam
     return status;
 }
 
+// A file that holds no games to check: the reason in its block and on standard error.
+void AppendFileError(Report& report, const std::string& name, const std::string& why) {
+    report.out += why + '\n';
+    AppendPrintable(report.err, name.data(), name.size());
+    report.err += ": error: " + why + '\n';
+}
+
+// Whether the file is PGN: by its name, else by its first non-blank byte, looked for past
+// the first block only when that block is all blank.
+bool LooksLikePgn(const std::string& name, const vx::InputFile& file) {
+    if (vx::LooksLikePgn(name, file.Start())) return true;
+    if (file.Start().size() < vx::InputFile::BLOCK_BYTES || vx::FirstNonBlankByte(file.Start()) >= 0) return false;
+    return vx::FirstNonBlankByte(name) == '[';
+}
+
 void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += "== ";
     AppendPrintable(out, name.data(), name.size());
@@ -180,11 +194,15 @@ void AppendHeader(std::string& out, const std::string& name, int gameNumber) {
     out += '\n';
 }
 
-// Reads one game text file's bytes into the record and steps through it to its end.
-FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, std::span<const char> bytes,
-                         Report& report) {
+// Reads one game text file into the record and steps through it to its end; a file whose
+// first bytes are binary data is refused before anything of it is taken as moves.
+FileStatus CheckGameText(vx::GameRecord& game, const std::string& name, vx::InputFile& file, Report& report) {
     AppendHeader(report.out, name, 0);
-    vx::LoadGameFromBytes(game, bytes);
+    std::string why;
+    if (vx::LoadGame(game, file, why) == -2) {
+        AppendFileError(report, name, "not a game file: " + why);
+        return FILE_UNREADABLE;
+    }
     return ReplayGame(game, name, nullptr, report);
 }
 
@@ -225,47 +243,34 @@ FileStatus CheckPgn(vx::GameRecord& game, const std::string& name, vx::ByteSourc
     if (reader.Error().empty() && n > 1) return status;
     const std::string why = reader.Error().empty() ? "not a PGN file: no games found" : reader.Error();
     AppendHeader(report.out, name, 0);
-    report.out += why + '\n';
-    AppendPrintable(report.err, name.data(), name.size());
-    report.err += ": error: " + why + '\n';
+    AppendFileError(report, name, why);
     return FILE_UNREADABLE;
 }
 
-// The file is opened once: its kind is told from its first bytes, then a PGN file streams and
-// a game text file is read whole. Only a regular file holds games: a directory, FIFO or device
+// The file is opened once: its kind comes from its name or its first block, and its games
+// from the same descriptor. Only a regular file holds games: a directory, FIFO or device
 // counts as a file not opened.
 FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& report) {
-    off_t size = 0;
-    const int fd = vx::OpenRegularFile(name, size);
+    vx::InputFile file;
+    std::string why;
     FileStatus status = FILE_UNREADABLE;
-    if (fd < 0) {
+    if (!file.Open(name, why)) {
         AppendHeader(report.out, name, 0);
         report.out += "cannot open\n";
-    } else if (vx::HasPgnName(name) || vx::FirstNonBlankByteAt(fd) == '[') {
-        vx::FdSource source(fd);
+        AppendPrintable(report.err, name.data(), name.size());
+        report.err += ": error: cannot open: " + why + '\n';
+    } else if (LooksLikePgn(name, file)) {
+        vx::FdSource source(file.TakeDescriptor());  // streamed by offsets from its start
         status = CheckPgn(game, name, source, report);
     } else {
-        const std::optional<std::vector<char>> bytes = vx::ReadOpenFileBytes(fd, size);
-        ::close(fd);
-        if (bytes) {
-            status = CheckGameText(game, name, *bytes, report);
-        } else {
-            AppendHeader(report.out, name, 0);
-            report.out += "cannot open\n";
-        }
+        status = CheckGameText(game, name, file, report);
     }
     report.Flush(false);
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
-    if (argc < 2) {
-        std::fputs("usage: vxcheck FILE...\n", stdout);
-        return 2;
-    }
+// Checks every file named; the exit status says the worst that was found.
+int CheckFiles(int argc, char** argv) {
     vx::GameRecord game;
     int exitStatus = 0;
     Report report;
@@ -277,6 +282,26 @@ int main(int argc, char** argv) {
             exitStatus = 1;
     }
     report.Flush(true);
+    return exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = vx::AnswerCheckerOptions(argc, argv)) return *status;
+    if (argc < 2) {
+        std::fputs("usage: vxcheck FILE...\n", stdout);
+        return 2;
+    }
+    int exitStatus = 0;
+    try {
+        exitStatus = CheckFiles(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // What was reported so far is already out; the rest of the report would be a lie.
+        std::fflush(stdout);
+        std::fputs("vxcheck: out of memory\n", stderr);
+        return 1;
+    }
     std::fflush(stdout);
     return exitStatus;
 }

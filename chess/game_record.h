@@ -42,6 +42,7 @@ constexpr int16_t COMMENT_INDEX_ENTRIES = MAX_MOVES + 1;
 // Where a half-move's text began in its file (1-based); 0 when the file gave no text for it.
 struct MoveSource {
     int32_t line = 0, column = 0;
+    bool operator==(const MoveSource&) const = default;
 };
 
 struct GameRecord {

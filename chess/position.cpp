@@ -78,6 +78,11 @@ void ResetPositionState(PositionState& p) {
     p = PositionState{};
 }
 
+void ClearPosition(PositionState& p) {
+    p = PositionState{};
+    for (auto& row : p.board) row.fill(EMPTY);
+}
+
 // Looks a square name up on the Board as White sees it: files a to h in either case give
 // columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {

@@ -82,6 +82,10 @@ struct PositionState {
 // Puts the position back to the start of the game.
 void ResetPositionState(PositionState& position);
 
+// The start of a game that begins from a position the replay does not show (a PGN set-up
+// position): no half-move played, and an empty Board.
+void ClearPosition(PositionState& position);
+
 // Board column and row of a square name, either case; false when the letter or the digit
 // names no file or rank. A character that matches nothing leaves its index as it was.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);

@@ -72,16 +72,11 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     return true;
 }
 
-// The file cut into pieces as a line reader would: up to a line break or PIECE_LENGTH bytes.
-bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& offset) {
-    if (offset >= bytes.size()) return false;
-    int n = 0;
-    while (n < PIECE_LENGTH && offset < bytes.size()) {
-        char c = bytes[offset++];
-        r.piece[n++] = c;
-        if (c == '\n') break;
-    }
+// The piece gathered so far is complete: it is scanned where it stands in the file.
+void EndPiece(ReadingState& r) {
+    const int n = r.pieceLength;
     r.piece[n] = '\0';
+    r.pieceLength = 0;
     r.pieceLine = r.nextLine;
     r.pieceColumn = r.nextColumn;
     // A piece ends its line, or leaves off in the middle of a long one.
@@ -91,7 +86,7 @@ bool NextPieceFromBytes(ReadingState& r, std::span<const char> bytes, size_t& of
     } else {
         r.nextColumn += n;
     }
-    return true;
+    ScanPiece(r);
 }
 
 }  // namespace
@@ -103,6 +98,7 @@ void BeginReading(ReadingState& reading, GameRecord& game) {
     reading.currentMoveNumber = 0;
     reading.j = 0;
     reading.started = false;
+    reading.pieceLength = 0;
     reading.pieceLine = reading.pieceColumn = reading.nextLine = reading.nextColumn = 1;
     std::memset(reading.numberBuffer, ' ', sizeof reading.numberBuffer);
 }
@@ -220,14 +216,45 @@ void ScanPiece(ReadingState& r) {
     }
 }
 
-// Empties the record, fills it from the file and converts short notation.
-int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
-    const std::optional<std::vector<char>> bytes = ReadFileBytes(gameFileName);
-    if (!bytes) {
-        ResetGameRecord(game);
-        return -1;
+// The file cut into pieces as a line reader would: up to a line break or PIECE_LENGTH
+// bytes. Pieces run across blocks, so the file can come in blocks of any size.
+void ReadBytes(ReadingState& reading, std::span<const char> bytes) {
+    for (const char c : bytes) {
+        reading.piece[reading.pieceLength++] = c;
+        if (c == '\n' || reading.pieceLength == PIECE_LENGTH) EndPiece(reading);
     }
-    LoadGameFromBytes(game, *bytes);  // which empties the record first
+}
+
+void EndReading(ReadingState& reading) {
+    if (reading.pieceLength > 0) EndPiece(reading);
+}
+
+// Empties the record, fills it from the file and converts short notation. The file goes
+// through one fixed buffer, so a file of any size costs the record and that buffer alone.
+int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
+    std::string why;
+    return LoadGame(game, gameFileName, why);
+}
+
+int16_t LoadGame(GameRecord& game, const std::string& gameFileName, std::string& why) {
+    ResetGameRecord(game);
+    InputFile file;
+    if (!file.Open(gameFileName, why)) return -1;
+    return LoadGame(game, file, why);
+}
+
+int16_t LoadGame(GameRecord& game, InputFile& file, std::string& why) {
+    ResetGameRecord(game);
+    if (LooksBinary(file.Start())) {
+        why = BINARY_FILE_REASON;
+        return -2;
+    }
+    ReadingState reading;
+    BeginReading(reading, game);
+    const bool read = file.ForEachBlock([&](std::span<const char> block) { ReadBytes(reading, block); });
+    EndReading(reading);
+    if (!read) why = "read error";  // what was read stays, as when a line reader stops early
+    ConvertShortNotation(game);
     return 0;
 }
 
@@ -236,8 +263,8 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes) {
     ResetGameRecord(game);
     ReadingState reading;
     BeginReading(reading, game);
-    size_t offset = 0;
-    while (NextPieceFromBytes(reading, bytes, offset)) ScanPiece(reading);
+    ReadBytes(reading, bytes);
+    EndReading(reading);
 }
 
 // The same reading, from bytes already in memory.

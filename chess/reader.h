@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "chess/file_bytes.h"
 #include "chess/game_record.h"
 
 namespace vx {
@@ -22,15 +23,23 @@ struct ReadingState {
     bool started = false;      // the current token has stored a character
     int16_t currentMoveNumber = 0;
     char piece[PIECE_LENGTH + 1] = {};  // the piece being scanned, NUL terminated
+    int16_t pieceLength = 0;            // bytes of the next piece gathered so far
     // Where piece[0] stands in the file (1-based), for the move sources, and where the next
     // piece will.
     int32_t pieceLine = 1, pieceColumn = 1;
     int32_t nextLine = 1, nextColumn = 1;
 };
 
+// Why a file whose first bytes hold a NUL is not read as a game.
+constexpr const char* BINARY_FILE_REASON = "binary data, not a game text file";
+
 // Empties the record, fills it from the file and converts short notation.
-// 0 when the file was read (also with no moves), -1 when it can't be opened.
+// 0 when the file was read (also with no moves), -1 when it can't be opened (or is no regular
+// file), -2 when its first bytes show binary data (the record stays empty); `why` says why.
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName);
+int16_t LoadGame(GameRecord& game, const std::string& gameFileName, std::string& why);
+// The same from a file already open (whose first block told its kind).
+int16_t LoadGame(GameRecord& game, InputFile& file, std::string& why);
 
 // The same reading, from bytes already in memory (the checker's and fuzzers' way in).
 void LoadGameFromBytes(GameRecord& game, std::span<const char> bytes);
@@ -40,6 +49,12 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes);
 
 // Starts a reading of a file into an already emptied record.
 void BeginReading(ReadingState& reading, GameRecord& game);
+
+// Cuts the next bytes of the file into pieces and scans each one complete; a piece may run on
+// into the next call, so a file can come in blocks of any size.
+void ReadBytes(ReadingState& reading, std::span<const char> bytes);
+// Scans the last piece, when the file did not end its line.
+void EndReading(ReadingState& reading);
 
 // Scans the piece held in reading.piece character by character into the record.
 void ScanPiece(ReadingState& reading);

@@ -42,7 +42,8 @@ constexpr int16_t NUMBER_COLUMN_WIDTH = 7;
 // The program: start-up, then the number field and its commands until ESC ends it (by
 // throwing ProgramExit). Running out of memory ends it with std::bad_alloc.
 void Main(CommanderContext& cx);
-// Main until the end; the exit status.
+// Main until the end; the exit status (std::bad_alloc passes through, for the caller to
+// give the terminal back before it says so).
 int RunCommander(CommanderContext& cx);
 
 // Rebuilds the list from EXT and FILEDIR, with the descriptions; 0.

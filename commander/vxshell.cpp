@@ -2,6 +2,7 @@
 #include <climits>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -167,18 +168,22 @@ bool IsRegularFile(const std::string& path) {
     return true;
 }
 
+// The digits of a name's game number without leading zeros ("0" for zeros alone); empty when
+// the name before its first '.' is not a number.
+std::string GameNumberDigits(const std::string& name) {
+    const std::string base = name.substr(0, name.find('.'));
+    if (base.empty() || base.find_first_not_of("0123456789") != std::string::npos) return {};
+    const size_t first = base.find_first_not_of('0');
+    return first == std::string::npos ? "0" : base.substr(first);
+}
+
 // The listed file whose name before the first '.' is a number equal to `number` (so
 // 0001.GAM is found for 1); empty when there is none.
 std::string ListedWithNumber(const CommanderContext& cx, long long number) {
     if (number < 0) return {};
     const std::string wanted = std::to_string(number);
-    for (const std::string& file : cx.fnames) {
-        const std::string base = file.substr(0, file.find('.'));
-        if (base.empty() || base.find_first_not_of("0123456789") != std::string::npos) continue;
-        const size_t firstDigit = base.find_first_not_of('0');
-        const std::string digits = firstDigit == std::string::npos ? "0" : base.substr(firstDigit);
-        if (digits == wanted) return file;
-    }
+    for (const std::string& file : cx.fnames)
+        if (GameNumberDigits(file) == wanted) return file;
     return {};
 }
 
@@ -191,6 +196,32 @@ void Page(CommanderContext& cx, int direction) {
     cx.curpos = position;
     DspMenu(cx);
     DspFiles(cx);
+}
+
+// Games in the order of their numbers (compared as digit strings, so no number is too
+// long), then the names that are no number, in byte order.
+void SortByGameNumber(CommanderContext& cx) {
+    std::vector<size_t> order(cx.fnames.size());
+    std::vector<std::string> digits(cx.fnames.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        digits[i] = GameNumberDigits(cx.fnames[i]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const std::string &x = digits[a], &y = digits[b];
+        if (x.empty() != y.empty()) return y.empty();
+        if (x.size() != y.size()) return x.size() < y.size();
+        if (x != y) return x < y;
+        return cx.fnames[a] < cx.fnames[b];
+    });
+    const auto reorder = [&](std::vector<std::string>& items) {
+        std::vector<std::string> sorted;
+        sorted.reserve(items.size());
+        for (size_t i : order) sorted.push_back(std::move(items[i]));
+        items = std::move(sorted);
+    };
+    reorder(cx.fnames);
+    reorder(cx.fgames);
 }
 
 }  // namespace
@@ -234,6 +265,7 @@ int16_t GetFiles(CommanderContext& cx) {
             cx.bbs.emplace_back();
             ++cx.numitems;
         }
+        SortByGameNumber(cx);
         for (size_t i = 0; i < cx.fnames.size(); ++i) ReadDescription(cx, i);
     }
     cx.curpos = 0;
@@ -275,6 +307,8 @@ void DspMenu(CommanderContext& cx) {
 void DspFiles(CommanderContext& cx) {
     int row = LIST_FIRST_ROW;
     for (int i = 0; cx.curpos + i < cx.numitems; ++i) {
+        // A game whose second line would fall on the bottom frame waits for the next page.
+        if (cx.short_dsp == 1 && row + 1 > ListLastRow(cx)) break;
         const size_t entry = static_cast<size_t>(cx.curpos + i);
         cx.console.GoTo(NUMBER_COLUMN, row);
         cx.console.PutText(CutToCells(PrintableName(cx.fgames[entry]), NUMBER_COLUMN_WIDTH));
@@ -382,8 +416,6 @@ int RunCommander(CommanderContext& cx) {
         Main(cx);
     } catch (const ProgramExit& exit) {
         return exit.status;
-    } catch (const std::bad_alloc&) {
-        return 0;  // out of memory: ended at once, nothing saved, no message
     }
     return 0;
 }

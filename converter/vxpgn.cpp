@@ -18,28 +18,32 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
-#include "chess/printable.h"
+#include "chess/shown_text.h"
 #include "chess/reader.h"
 #include "platform/program_info.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...                  write the game text files as PGN on standard output\n";
+    "usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...\n"
+    "       vxpgn export FILE...                  write the game text files as PGN\n"
+    "                                             on standard output\n";
 
 constexpr const char* HELP =
-    "Usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, DIR/2.GAM, ...\n"
-    "       vxpgn export FILE...                  write the game text files as PGN on standard output\n"
+    "Usage: vxpgn import [--force] FILE.pgn DIR   write each game as DIR/1.GAM, ...\n"
+    "       vxpgn export FILE...                  write the game text files as PGN\n"
+    "                                             on standard output\n"
     "       vxpgn --help | --version\n"
     "\n"
-    "import writes short notation with the header lines @White, @Black, @Event, Site, Date,\n"
-    "note marks and comment lines; games from a set-up position and games with a move that\n"
-    "does not resolve are skipped, each named on standard error as FILE:LINE:COLUMN.\n"
-    "It writes nothing when DIR already holds a game file it would write, unless --force.\n"
-    "export writes the Seven Tag Roster, SAN with check and mate marks, and the comments.\n"
-    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or not\n"
-    "written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
+    "import writes short notation with the header lines @White, @Black,\n"
+    "@Event, Site, Date, note marks and comment lines; games from a set-up position\n"
+    "and games with a move that does not resolve are skipped, each named on\n"
+    "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds a\n"
+    "game file it would write, unless --force.\n"
+    "export writes the Seven Tag Roster, SAN with check and mate marks, and the\n"
+    "comments.\n"
+    "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or\n"
+    "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
 
 // The most a game text file gives export: far more than a record keeps.
 constexpr off_t MAX_GAME_TEXT_BYTES = 4 << 20;
@@ -63,17 +67,22 @@ private:
 
 std::string Name(const std::string& path) { return vx::PrintableText(path); }
 
-// Opens a regular file, or says why not: a FIFO, device or directory is refused at once.
+// Opens a regular file without waiting for a writer, or says why not: a FIFO, device or
+// directory is refused at once.
 int OpenInput(const std::string& path, off_t& size) {
-    const int fd = vx::OpenRegularFile(path, size);
-    if (fd >= 0) return fd;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const char* why = nullptr;
     struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    const int error = errno;
-    std::cerr << "vxpgn: can't read " << Name(path) << ": "
-              << (exists && !S_ISREG(info.st_mode) ? (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file")
-                                                   : std::strerror(exists ? EACCES : error))
-              << "\n";
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? "a directory" : "not a regular file";
+        ::close(fd);
+    } else {
+        size = info.st_size;
+        return fd;
+    }
+    std::cerr << "vxpgn: can't read " << Name(path) << ": " << why << "\n";
     return -1;
 }
 

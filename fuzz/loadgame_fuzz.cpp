@@ -2,9 +2,12 @@
 // stepping the game to its end and back must stay inside the position.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
+#include "chess/notation.h"
 #include "chess/play.h"
 #include "chess/reader.h"
 
@@ -32,6 +35,28 @@ void ReplayForwardAndBack(const vx::GameRecord& game) {
     if (p.board != vx::initialPosition) std::abort();
 }
 
+// The same bytes coming in blocks cut anywhere (as a file is read) must give the same record.
+void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> bytes) {
+    static vx::GameRecord game;
+    vx::ResetGameRecord(game);
+    vx::ReadingState reading;
+    vx::BeginReading(reading, game);
+    const size_t cut = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % (bytes.size() + 1);
+    vx::ReadBytes(reading, bytes.subspan(0, cut));
+    for (size_t at = cut; at < bytes.size(); at += 3) vx::ReadBytes(reading, bytes.subspan(at, std::min<size_t>(3, bytes.size() - at)));
+    vx::EndReading(reading);
+    vx::ConvertShortNotation(game);
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (!same(game.moveNumbers, whole.moveNumbers) || !same(game.whiteMoves, whole.whiteMoves) ||
+        !same(game.blackMoves, whole.blackMoves) || !same(game.whiteNotes, whole.whiteNotes) ||
+        !same(game.blackNotes, whole.blackNotes) || !same(game.whitePromotions, whole.whitePromotions) ||
+        !same(game.blackPromotions, whole.blackPromotions) || !same(game.commentIndex, whole.commentIndex) ||
+        game.moveSources != whole.moveSources || game.commentLines.size() != whole.commentLines.size())
+        std::abort();
+    for (size_t i = 0; i < game.commentLines.size(); ++i)
+        if (!same(game.commentLines[i], whole.commentLines[i])) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (entry.firstLine[side] + entry.lineCount[side] > static_cast<int>(game.commentLines.size())) std::abort();
         }
     }
+    CheckBlocksReadAlike(game, std::span<const char>(reinterpret_cast<const char*>(data), size));
     ReplayForwardAndBack(game);
     return 0;
 }

@@ -4,9 +4,13 @@
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +28,7 @@ constexpr int CURSES_ENTER = KEY_ENTER;
 #include "platform/keys.h"
 
 #include "platform/ending_signals.h"
+#include "platform/locale_name.h"
 #include "platform/text_cells.h"
 #include "platform/text_screen.h"
 
@@ -34,15 +39,70 @@ namespace {
 // The fewest rows the commander's screen can be laid out in.
 constexpr int SMALLEST_ROWS = 24;
 
+// Signals that would end the commander without a word: the terminal is given back first.
+// (The ending signals proper are noted and handled outside the handler.)
+const int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGPIPE,   SIGUSR1,
+                             SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// What a crash handler needs to give the terminal back: the modes from before ncurses, and
+// the terminal's own strings to leave its full-screen mode and show the cursor.
+struct CrashRestore {
+    volatile sig_atomic_t active = 0;
+    termios saved{};
+    char leave[128] = {};
+    size_t leaveSize = 0;
+    struct sigaction previous[std::size(CRASH_SIGNALS)];
+};
+CrashRestore crashRestore;
+
+void WriteToTerminal(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void OnCrash(int sig) {
+    if (crashRestore.active) {
+        crashRestore.active = 0;
+        WriteToTerminal(crashRestore.leave, crashRestore.leaveSize);
+        tcsetattr(STDIN_FILENO, TCSANOW, &crashRestore.saved);
+    }
+    for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i)
+        if (CRASH_SIGNALS[i] == sig) sigaction(sig, &crashRestore.previous[i], nullptr);
+    raise(sig);
+}
+
+// The terminal's capability string, or nothing when it has none.
+std::string Capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value && value != reinterpret_cast<const char*>(-1) ? value : "";
+}
+
+// True when the terminal has hung up: nothing will ever be read from it again.
+bool TerminalGone() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 // The console on a terminal through ncurses. Everything written goes to a copy of the screen
-// first, 80 columns and as many rows as the terminal had at the start (at least 24; 25 when it
-// had fewer); the terminal shows that copy whenever a key is awaited, or one line asking for
-// a larger terminal while it is smaller than the copy.
+// first, 80 columns and as many rows as the terminal had at the start (it waits for at least
+// 24); the terminal shows that copy whenever a key is awaited, or one line asking for a larger
+// terminal while it is smaller than the copy.
 class TerminalConsole : public SystemTextConsole {
 public:
-    bool Open() {
-        std::setlocale(LC_ALL, "");
+    // False, with the reason in `failure`, when the terminal can't show the commander.
+    bool Open(std::string& failure) {
+        // A UTF-8 locale that is not installed here: ncurses still needs one to send UTF-8.
+        if (!std::setlocale(LC_ALL, "") && LocaleNameSaysUtf8(UserLocaleName())) std::setlocale(LC_CTYPE, "C.UTF-8");
         utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        if (tcgetattr(STDIN_FILENO, &crashRestore.saved) != 0) {
+            failure = "needs a terminal on standard input and output";
+            return false;
+        }
         // Ours before ncurses starts, so it does not put its own in their place.
         struct sigaction note{};
         note.sa_handler = NoteSignal;
@@ -51,8 +111,18 @@ public:
         for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) sigaction(ENDING_SIGNALS[i], &note, &saved_[i]);
         handlersSet_ = true;
         screen_ = newterm(nullptr, stdout, stdin);
-        if (!screen_) return false;
+        if (!screen_) {
+            failure = "needs a terminal on standard input and output, and a TERM it knows";
+            return false;
+        }
         set_term(screen_);
+        // Without cursor addressing every row would land on one line.
+        if (Capability("cup").empty()) {
+            endwin();
+            failure = "this terminal (TERM=" + std::string(termname()) + ") can't move the cursor";
+            return false;
+        }
+        InstallCrashHandlers();
         set_escdelay(25);
         cbreak();
         noecho();
@@ -61,7 +131,11 @@ public:
         keypad(stdscr, TRUE);
         scrollok(stdscr, FALSE);
         idlok(stdscr, FALSE);
-        rows_ = LINES >= SMALLEST_ROWS ? LINES : TEXT_ROWS;
+        if (!WaitUntilLargeEnough()) {
+            failure = "needs a terminal of at least 80 x " + std::to_string(SMALLEST_ROWS);
+            return false;
+        }
+        rows_ = LINES;
         screen_text_ = TextScreen(rows_);
         return true;
     }
@@ -72,6 +146,7 @@ public:
             delscreen(screen_);
         }
         RestoreHandlers();
+        RemoveCrashHandlers();
     }
 
     int Rows() override { return rows_; }
@@ -105,7 +180,19 @@ public:
                    std::string& failure) override {
         endwin();  // the terminal as the program expects it while it runs
         std::fflush(stdout);
+        termios shellModes{};
+        const bool haveModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
+        // Ctrl+Z stops the program and the commander together, and nothing of the commander
+        // is drawn when both go on: the screen is the program's until it ends.
+        struct sigaction stopDefault{}, ncursesStop{};
+        stopDefault.sa_handler = SIG_DFL;
+        sigemptyset(&stopDefault.sa_mask);
+        sigaction(SIGTSTP, &stopDefault, &ncursesStop);
         int result = SystemTextConsole::RunProgram(program, args, failure);
+        sigaction(SIGTSTP, &ncursesStop, nullptr);
+        // Whatever the program left (it may have crashed): our modes and a visible cursor.
+        if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+        WriteToTerminal(showCursor_.data(), showCursor_.size());
         EndIfSignalled();
         clearok(curscr, TRUE);  // the program drew on it: draw everything again
         changed_ = true;
@@ -123,6 +210,57 @@ private:
         ::signal(signal, SIG_DFL);
         raise(signal);
         _exit(128 + signal);
+    }
+
+    void InstallCrashHandlers() {
+        const std::string leave = Capability("rmcup") + Capability("cnorm");
+        if (leave.size() < sizeof crashRestore.leave) {
+            std::memcpy(crashRestore.leave, leave.data(), leave.size());
+            crashRestore.leaveSize = leave.size();
+        }
+        showCursor_ = Capability("cnorm");
+        struct sigaction crash{};
+        crash.sa_handler = OnCrash;
+        sigemptyset(&crash.sa_mask);
+        for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
+            sigaction(CRASH_SIGNALS[i], &crash, &crashRestore.previous[i]);
+            if (crashRestore.previous[i].sa_handler == SIG_IGN) sigaction(CRASH_SIGNALS[i], &crashRestore.previous[i], nullptr);
+        }
+        crashHandlersSet_ = true;
+        crashRestore.active = 1;
+    }
+
+    void RemoveCrashHandlers() {
+        if (!crashHandlersSet_) return;
+        crashRestore.active = 0;
+        for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) sigaction(CRASH_SIGNALS[i], &crashRestore.previous[i], nullptr);
+        crashHandlersSet_ = false;
+    }
+
+    // Started in a terminal smaller than the smallest screen: says so until it is resized to
+    // one large enough (true) or ESC is pressed or the terminal goes away (false).
+    bool WaitUntilLargeEnough() {
+        while (LINES < SMALLEST_ROWS || COLS < TEXT_COLUMNS) {
+            ShowSizeMessage(SMALLEST_ROWS);
+            wtimeout(stdscr, 100);
+            wint_t ch = 0;
+            const int kind = wget_wch(stdscr, &ch);
+            EndIfSignalled();
+            if (kind == OK && ch == 27) return false;
+            if (kind == ERR && TerminalGone()) return false;
+        }
+        werase(stdscr);
+        return true;
+    }
+
+    void ShowSizeMessage(int rows) {
+        werase(stdscr);
+        std::string line = "vxshell needs a terminal of 80 x " + std::to_string(rows) + "; this one is " +
+                           std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
+        // One column short of the edge, so the line never wraps.
+        if (COLS > 1) mvwaddnstr(stdscr, 0, 0, line.c_str(), COLS - 1);
+        wmove(stdscr, 0, 0);
+        wrefresh(stdscr);
     }
 
     void RestoreHandlers() {
@@ -157,14 +295,8 @@ private:
         if (!changed_) return;
         changed_ = false;
         if (!Fits()) {
-            werase(stdscr);
-            std::string line = "vxshell needs a terminal of 80 x " + std::to_string(rows_) + "; this one is " + std::to_string(COLS) + " x " +
-                               std::to_string(LINES) + ".";
-            // One column short of the edge, so the line never wraps.
-            if (COLS > 1) mvwaddnstr(stdscr, 0, 0, line.c_str(), COLS - 1);
-            wmove(stdscr, 0, 0);
+            ShowSizeMessage(rows_);
             wasSmall_ = true;
-            wrefresh(stdscr);
             return;
         }
         if (wasSmall_) werase(stdscr);
@@ -194,7 +326,14 @@ private:
         wint_t ch = 0;
         int kind = wget_wch(stdscr, &ch);
         EndIfSignalled();
-        if (kind == ERR) return;
+        if (kind == ERR) {
+            // Hung up without a SIGHUP reaching us: ended as SIGHUP would end it.
+            if (TerminalGone()) {
+                pendingSignal = SIGHUP;
+                EndIfSignalled();
+            }
+            return;
+        }
         if (kind == KEY_CODE_YES) {
             Special(static_cast<int>(ch));
             return;
@@ -253,6 +392,8 @@ private:
     bool wasSmall_ = false;
     bool changed_ = true;
     bool handlersSet_ = false;
+    bool crashHandlersSet_ = false;
+    std::string showCursor_;
     struct sigaction saved_[std::size(ENDING_SIGNALS)]{};
     int rows_ = TEXT_ROWS;
     TextScreen screen_text_;
@@ -261,10 +402,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextConsole> OpenTerminalConsole() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<TextConsole> OpenTerminalConsole(std::string& failure) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        failure = "needs a terminal on standard input and output";
+        return nullptr;
+    }
     auto console = std::make_unique<TerminalConsole>();
-    if (!console->Open()) return nullptr;
+    if (!console->Open(failure)) return nullptr;
     return console;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "platform/game_listing.h"
 #include "platform/text_shadow.h"
 
 namespace vx {
@@ -18,6 +19,8 @@ public:
     // What the screen says beside its pixels, given before Open; kept by backends that
     // show the screen as text.
     virtual void ShowText(const TextShadow*) {}
+    // The game as text beside the board, for backends with room for it; given with the shadow.
+    virtual void ShowListing(const GameListing*) {}
     // Back to the mode found at start; false when that fails.
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).

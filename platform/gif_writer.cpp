@@ -1,10 +1,11 @@
 #include "platform/gif_writer.h"
 
-#include <fcntl.h>
+#include "platform/safe_file.h"
+
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -28,6 +29,12 @@ bool PutLoopForever(GifFileType* gif) {
            EGifPutExtensionBlock(gif, 3, loopForever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// The library's output: every byte goes to the new file; a short write fails the frame.
+int WriteOut(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<FileReplacement*>(gif->UserData);
+    return out->Write({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)}) ? length : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<GifWriter> GifWriter::Create(const std::string& path, int width, int height,
@@ -38,16 +45,17 @@ std::unique_ptr<GifWriter> GifWriter::Create(const std::string& path, int width,
         error = "no GIF of that size or delay";
         return nullptr;
     }
-    // Opened here rather than by the library, which would make the file readable by its owner only.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "can't write " + path;
+    // Written to a new file renamed into place by Finish, so a failed write leaves the old
+    // file; the library hands every byte to WriteOut, which keeps the first failure.
+    auto out = std::make_unique<FileReplacement>();
+    std::string why;
+    if (!out->Begin(path, why)) {
+        error = "can't write " + path + ": " + why;
         return nullptr;
     }
     int code = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &code);
+    GifFileType* gif = EGifOpen(out.get(), WriteOut, &code);
     if (!gif) {
-        close(fd);
         error = "can't write " + path + ": " + GifErrorString(code);
         return nullptr;
     }
@@ -61,15 +69,23 @@ std::unique_ptr<GifWriter> GifWriter::Create(const std::string& path, int width,
         EGifCloseFile(gif, &code);
         return nullptr;
     }
-    return std::unique_ptr<GifWriter>(new GifWriter(gif, width, height, options));
+    return std::unique_ptr<GifWriter>(new GifWriter(gif, std::move(out), width, height, options));
 }
 
-GifWriter::GifWriter(void* file, int width, int height, const GifOptions& options)
-    : file_(file), width_(width), height_(height), options_(options) {}
+GifWriter::GifWriter(void* file, std::unique_ptr<FileReplacement> out, int width, int height, const GifOptions& options)
+    : file_(file), out_(std::move(out)), width_(width), height_(height), options_(options) {}
 
-GifWriter::~GifWriter() { Finish(); }
+// A writer never finished leaves no file: the old one, if any, stays.
+GifWriter::~GifWriter() {
+    if (!file_) return;
+    int code = 0;
+    EGifCloseFile(Gif(file_), &code);
+    out_->Abandon();
+}
 
+// The system's reason when a write failed (a full disk says so), else the library's.
 bool GifWriter::Fail(int code) {
+    if (error_.empty()) error_ = out_->WriteError();
     if (error_.empty()) error_ = GifErrorString(code);
     return false;
 }
@@ -134,7 +150,13 @@ bool GifWriter::Finish() {
     int code = 0;
     const bool closed = EGifCloseFile(Gif(file_), &code) == GIF_OK;
     file_ = nullptr;
-    if (!closed) return Fail(code);
+    if (!closed) Fail(code);
+    if (!error_.empty()) {
+        out_->Abandon();
+        return false;
+    }
+    std::string why;
+    if (!out_->Commit(why)) error_ = why;
     return error_.empty();
 }
 

@@ -1,10 +1,13 @@
 #include "platform/headless_display.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "chess/shown_text.h"
 #include "platform/png_io.h"
 
 namespace vx {
@@ -26,7 +29,7 @@ int32_t ParseClock(const std::string& text) {
     char extra = 0;
     if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra) != 3 || h < 0 || h > 23 || m < 0 ||
         m > 59 || s < 0 || s > 59)
-        throw std::runtime_error("VX_CLOCK must be HH:MM:SS, not '" + text + "'");
+        throw std::runtime_error("VX_CLOCK must be HH:MM:SS, not '" + QuotedToken(text) + "'");
     return h * 3600 + m * 60 + s;
 }
 
@@ -38,7 +41,7 @@ AdapterModes AdapterModesFromEnvironment() {
     if (adapter == "cga") return {true, false};
     if (adapter == "hercules") return {false, true};
     if (adapter == "none") return {false, false};
-    throw std::runtime_error("VX_ADAPTER must be both, cga, hercules or none, not '" + adapter + "'");
+    throw std::runtime_error("VX_ADAPTER must be both, cga, hercules or none, not '" + QuotedToken(adapter) + "'");
 }
 
 HeadlessDisplay::Options HeadlessDisplay::OptionsFromEnvironment() {
@@ -46,9 +49,14 @@ HeadlessDisplay::Options HeadlessDisplay::OptionsFromEnvironment() {
     o.modes = AdapterModesFromEnvironment();
     std::string bad, problem;
     auto script = ParseKeyScript(Env("VX_KEYS"), &bad, &problem);
-    if (!script) throw std::runtime_error("VX_KEYS: " + problem + " '" + bad + "'");
+    if (!script) throw std::runtime_error("VX_KEYS: " + problem + " '" + QuotedToken(bad) + "'");
     o.script = std::move(*script);
     o.screenshotDir = Env("VX_SCREENSHOTS");
+    // Snapshots asked for must have somewhere to go: a missing directory is said at once,
+    // not found out by pictures that were never written.
+    struct stat st{};
+    if (!o.screenshotDir.empty() && (stat(o.screenshotDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        throw std::runtime_error("VX_SCREENSHOTS: no directory '" + QuotedToken(o.screenshotDir) + "'");
     if (*Env("VX_CLOCK")) o.clockStartSeconds = ParseClock(Env("VX_CLOCK"));
     return o;
 }
@@ -65,19 +73,26 @@ bool HeadlessDisplay::Open(const Framebuffer* screen) {
     return true;
 }
 
+// A screenshot that could not be written makes the run end as failed (status 1).
 bool HeadlessDisplay::Close() {
     if (screen_ && !options_.screenshotDir.empty()) WriteScreen("final.png");
     screen_ = nullptr;
-    return true;
+    return !screenshotFailed_;
 }
 
 void HeadlessDisplay::AppendScript(const std::vector<ScriptToken>& tokens) {
     script_.insert(script_.end(), tokens.begin(), tokens.end());
 }
 
-void HeadlessDisplay::WriteScreen(const std::string& name) const {
+// A failed write is said on standard error at once (the screen is only in memory) and
+// leaves the picture that stood there before.
+void HeadlessDisplay::WriteScreen(const std::string& name) {
     if (!screen_ || options_.screenshotDir.empty()) return;
-    WritePng(options_.screenshotDir + "/" + name, *screen_);
+    const std::string path = options_.screenshotDir + "/" + name;
+    std::string error;
+    if (WritePng(path, *screen_, error)) return;
+    screenshotFailed_ = true;
+    std::fprintf(stderr, "vxreader: can't write %s: %s\n", PrintableText(path).c_str(), error.c_str());
 }
 
 void HeadlessDisplay::TakeSnapshots() {

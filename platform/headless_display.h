@@ -19,7 +19,8 @@ public:
         int32_t clockStartSeconds = 10 * 3600;  // seconds after midnight
     };
     explicit HeadlessDisplay(Options options);
-    // VX_ADAPTER, VX_KEYS, VX_SCREENSHOTS, VX_CLOCK; throws std::runtime_error on a bad value.
+    // VX_ADAPTER, VX_KEYS, VX_SCREENSHOTS, VX_CLOCK; throws std::runtime_error on a bad value
+    // (VX_SCREENSHOTS naming no directory included).
     static Options OptionsFromEnvironment();
 
     bool OffersMode(int mode) const override;
@@ -41,7 +42,7 @@ public:
 
 private:
     void TakeSnapshots();  // SNAP tokens at the head of the script
-    void WriteScreen(const std::string& name) const;
+    void WriteScreen(const std::string& name);
 
     Options options_;
     std::deque<ScriptToken> script_;
@@ -50,6 +51,7 @@ private:
     int64_t clockMs_;
     const Framebuffer* screen_ = nullptr;
     int snapshots_ = 0;
+    bool screenshotFailed_ = false;
 };
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/safe_file.h"
+
 namespace vx {
 
 namespace {
@@ -16,11 +18,11 @@ namespace {
 // screenshot runs and tests need it, and linking it would cost every start of the viewer
 // its loading. The library stays loaded; opening it again just finds it.
 struct PngLibrary {
-    decltype(&png_image_write_to_file) writeToFile = nullptr;
+    decltype(&png_image_write_to_memory) writeToMemory = nullptr;
     decltype(&png_image_begin_read_from_file) beginRead = nullptr;
     decltype(&png_image_finish_read) finishRead = nullptr;
     decltype(&png_image_free) free = nullptr;
-    bool Loaded() const { return writeToFile && beginRead && finishRead && free; }
+    bool Loaded() const { return writeToMemory && beginRead && finishRead && free; }
 };
 
 PngLibrary OpenPngLibrary() {
@@ -28,7 +30,7 @@ PngLibrary OpenPngLibrary() {
     void* handle = dlopen("libpng" VX_STRINGIFY(PNG_LIBPNG_VER_DLLNUM) ".so." VX_STRINGIFY(PNG_LIBPNG_VER_SONUM),
                           RTLD_NOW | RTLD_LOCAL);
     if (!handle) return lib;
-    lib.writeToFile = reinterpret_cast<decltype(lib.writeToFile)>(dlsym(handle, "png_image_write_to_file"));
+    lib.writeToMemory = reinterpret_cast<decltype(lib.writeToMemory)>(dlsym(handle, "png_image_write_to_memory"));
     lib.beginRead = reinterpret_cast<decltype(lib.beginRead)>(dlsym(handle, "png_image_begin_read_from_file"));
     lib.finishRead = reinterpret_cast<decltype(lib.finishRead)>(dlsym(handle, "png_image_finish_read"));
     lib.free = reinterpret_cast<decltype(lib.free)>(dlsym(handle, "png_image_free"));
@@ -38,9 +40,22 @@ PngLibrary OpenPngLibrary() {
 }  // namespace
 
 bool WritePng(const std::string& path, const Framebuffer& screen) {
-    if (screen.width <= 0 || screen.height <= 0) return false;
+    std::string error;
+    return WritePng(path, screen, error);
+}
+
+// Made in memory (a screen is a few kilobytes) and then written whole, so a failed write
+// leaves the old picture and a planted symlink is replaced, not followed.
+bool WritePng(const std::string& path, const Framebuffer& screen, std::string& error) {
+    if (screen.width <= 0 || screen.height <= 0) {
+        error = "no picture to write";
+        return false;
+    }
     const PngLibrary png = OpenPngLibrary();
-    if (!png.Loaded()) return false;
+    if (!png.Loaded()) {
+        error = "libpng can't be loaded";
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(screen.width);
@@ -48,9 +63,17 @@ bool WritePng(const std::string& path, const Framebuffer& screen) {
     image.format = PNG_FORMAT_GRAY;
     std::vector<png_byte> grey(screen.pixels.size());
     for (size_t i = 0; i < grey.size(); ++i) grey[i] = screen.pixels[i] ? 255 : 0;
-    const bool written = png.writeToFile(&image, path.c_str(), 0, grey.data(), 0, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    bool made = png.writeToMemory(&image, nullptr, &size, 0, grey.data(), 0, nullptr) != 0;
+    std::string bytes(made ? size : 0, '\0');
+    made = made && png.writeToMemory(&image, bytes.data(), &size, 0, grey.data(), 0, nullptr) != 0;
     png.free(&image);
-    return written;
+    if (!made) {
+        error = "libpng could not encode the picture";
+        return false;
+    }
+    bytes.resize(size);
+    return ReplaceFile(path, bytes, error);
 }
 
 std::optional<Framebuffer> ReadPng(const std::string& path) {

@@ -101,7 +101,13 @@ int SystemTextConsole::RunProgram(const std::string& program, const std::vector<
         int status = 0;
         bool forwarded = false;
         for (;;) {
-            if (waitpid(pid, &status, 0) == pid) break;
+            if (waitpid(pid, &status, WUNTRACED) == pid) {
+                if (!WIFSTOPPED(status)) break;
+                // Ctrl+Z stopped us both, and fg went on before the program had stopped:
+                // it would wait for ever for a continue that has come already.
+                if (WSTOPSIG(status) == SIGTSTP && tcgetpgrp(STDIN_FILENO) == getpgrp()) kill(pid, SIGCONT);
+                continue;
+            }
             if (errno != EINTR) break;
             // The commander is being ended: the viewer goes with it.
             if (pendingSignal && !forwarded) {

@@ -2,6 +2,7 @@
 // resizable window, keys turned into the PC codes the viewer compares with, the local clock,
 // and a visible bell.
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -439,12 +440,38 @@ void ChooseRendering() {
 // 10 ms to every window's start. A table the user names still rules.
 void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
 
+void DropLogMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// While it lives, standard error goes nowhere: the libraries under SDL (X11, Wayland) print
+// their complaints about a missing display straight to it, over the terminal the viewer is
+// about to draw on instead.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) DisplayBackend* vx_window_create(int abi, AdapterModes modes) {
     if (abi != WINDOW_PLUGIN_ABI) return nullptr;
     ChooseRendering();
     SkipComposeTable();
+    SDL_LogSetOutputFunction(DropLogMessage, nullptr);
+    QuietStandardError quiet;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     // With no display SDL falls back to drivers that show nothing; those only when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -15,12 +15,18 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "chess/shown_text.h"
+#include "platform/locale_name.h"
+
 namespace vx {
 
 namespace {
 
 constexpr const char* ENTER_SCREEN = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr const char* LEAVE_SCREEN = "\x1b_Ga=d,q=2\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr const char* LEAVE_SCREEN = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Removes the kitty image; sent only to a terminal that was shown one, since a multiplexer
+// would take the string for a pane title.
+constexpr const char* KITTY_DELETE = "\x1b_Ga=d,q=2\x1b\\";
 // White pixels are the characters' foreground, black ones their background.
 constexpr const char* CELL_COLOURS = "\x1b[0;97;40m";
 // Graphics protocol query, a window size report in pixels, then primary device attributes,
@@ -31,7 +37,12 @@ constexpr int KITTY_IMAGE_ID = 100;
 // Output pixels per framebuffer pixel below which the board can no longer be made out.
 constexpr int MIN_SCALE_DIVISOR = 6;
 
-const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// Every signal whose default action ends the process: the terminal is given back first.
+const int FATAL_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGSEGV, SIGBUS,
+                             SIGFPE,  SIGILL,  SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM, SIGTRAP,
+                             SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Room for the handler when the fault was a stack overflow.
+constexpr size_t SIGNAL_STACK_BYTES = 64 * 1024;
 
 // What the signal handlers need to give the terminal back. A handler can reach nothing
 // else, so this is the one piece of static state; it names only the display that is open.
@@ -42,9 +53,12 @@ struct SignalRestore {
     int wakeFd = -1;
     termios saved{};
     termios raw{};
+    volatile sig_atomic_t kittyShown = 0;
     struct sigaction previous[std::size(FATAL_SIGNALS)];
     struct sigaction previousWinch;
     struct sigaction previousStop;
+    struct sigaction previousContinue;
+    alignas(16) char stack[SIGNAL_STACK_BYTES];
 };
 SignalRestore signalRestore;
 
@@ -66,6 +80,7 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 void GiveBackTerminal() {
+    if (signalRestore.kittyShown) WriteAll(signalRestore.outFd, KITTY_DELETE, std::strlen(KITTY_DELETE));
     WriteAll(signalRestore.outFd, LEAVE_SCREEN, std::strlen(LEAVE_SCREEN));
     tcsetattr(signalRestore.inFd, TCSANOW, &signalRestore.saved);
 }
@@ -89,7 +104,19 @@ void OnWindowChange(int) {
     errno = saved;
 }
 
-// Ctrl+Z: the shell gets its terminal back while we are stopped, and we take it again after.
+// Continued, after Ctrl+Z or a stop from outside: the shell may have set its own modes in
+// the meantime, so ours are set again and everything is drawn again.
+void OnContinue(int) {
+    const int saved = errno;
+    if (signalRestore.active) {
+        tcsetattr(signalRestore.inFd, TCSANOW, &signalRestore.raw);
+        WriteAll(signalRestore.outFd, ENTER_SCREEN, std::strlen(ENTER_SCREEN));
+        OnWindowChange(0);
+    }
+    errno = saved;
+}
+
+// Ctrl+Z: the shell gets its terminal back while we are stopped; SIGCONT takes it again.
 void OnStop(int) {
     const int saved = errno;
     if (signalRestore.active) GiveBackTerminal();
@@ -103,18 +130,28 @@ void OnStop(int) {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
-    if (signalRestore.active) {
-        tcsetattr(signalRestore.inFd, TCSANOW, &signalRestore.raw);
-        WriteAll(signalRestore.outFd, ENTER_SCREEN, std::strlen(ENTER_SCREEN));
-        OnWindowChange(0);  // redraw everything
-    }
+    // Where nothing stopped us (no job control) SIGCONT never comes: take the terminal now.
+    OnContinue(0);
     errno = saved;
 }
 
+// An own stack for the handlers, so a stack overflow still gives the terminal back.
+void GiveHandlersTheirStack() {
+    stack_t alternate{};
+    alternate.ss_sp = signalRestore.stack;
+    alternate.ss_size = SIGNAL_STACK_BYTES;
+    stack_t current{};
+    // Someone else's alternate stack (a sanitizer's) stays in place.
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    sigaltstack(&alternate, nullptr);
+}
+
 void InstallSignalHandlers() {
+    GiveHandlersTheirStack();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnFatalSignal;
+    action.sa_flags = SA_ONSTACK;
     for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) {
         sigaction(FATAL_SIGNALS[i], &action, &signalRestore.previous[i]);
         // A signal we were started to ignore stays ignored.
@@ -123,6 +160,10 @@ void InstallSignalHandlers() {
     action.sa_handler = OnWindowChange;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &signalRestore.previousWinch);
+    // Continued after a stop we did not see coming (kill -STOP): raw mode and the screen
+    // are taken again.
+    action.sa_handler = OnContinue;
+    sigaction(SIGCONT, &action, &signalRestore.previousContinue);
     action.sa_handler = OnStop;
     sigaction(SIGTSTP, &action, &signalRestore.previousStop);
     if (signalRestore.previousStop.sa_handler == SIG_IGN) sigaction(SIGTSTP, &signalRestore.previousStop, nullptr);
@@ -131,14 +172,16 @@ void InstallSignalHandlers() {
 void RemoveSignalHandlers() {
     for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &signalRestore.previous[i], nullptr);
     sigaction(SIGWINCH, &signalRestore.previousWinch, nullptr);
+    sigaction(SIGCONT, &signalRestore.previousContinue, nullptr);
     sigaction(SIGTSTP, &signalRestore.previousStop, nullptr);
 }
 
 // Whether the user's locale (as setlocale(LC_ALL, "") would set it) uses UTF-8; the
-// process's own locale stays as it is.
+// process's own locale stays as it is. A locale not installed here still names its
+// codeset: the terminal is the user's, set up for that name.
 bool LocaleIsUtf8() {
     const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr)) return false;
+    if (user == static_cast<locale_t>(nullptr)) return LocaleNameSaysUtf8(UserLocaleName());
     const std::string codeset = nl_langinfo_l(CODESET, user);
     freelocale(user);
     return codeset == "UTF-8" || codeset == "utf8";
@@ -150,6 +193,16 @@ bool TerminalHasColour() {
     const char* t = std::getenv("TERM");
     const std::string term = t ? t : "";
     return !(term == "dumb" || term.rfind("vt", 0) == 0 || term.find("-mono") != std::string::npos);
+}
+
+// tmux and screen pass queries on to a terminal the user may not be looking at, and read
+// strings they do not know as window titles.
+bool InsideMultiplexer() {
+    const char* tmux = std::getenv("TMUX");
+    const char* screen = std::getenv("STY");
+    const char* t = std::getenv("TERM");
+    const std::string term = t ? t : "";
+    return (tmux && *tmux) || (screen && *screen) || term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
 }
 
 int64_t NowMs() {
@@ -173,9 +226,11 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
     else if (method == "braille") o.method = Method::BRAILLE;
     else
         throw std::runtime_error("VX_TERMINAL must be auto, text, ascii, sixel, kitty, quadrants or braille, not '" +
-                                 method + "'");
+                                 QuotedToken(method) + "'");
     o.utf8 = LocaleIsUtf8();
     o.colour = TerminalHasColour();
+    o.multiplexer = InsideMultiplexer();
+    o.waitWhenTooSmall = true;
     return o;
 }
 
@@ -264,7 +319,9 @@ void TerminalDisplay::ComputeLayout() {
         const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
         if (pixelsKnown && a.kittyGraphics) method = Method::KITTY;
         else if (pixelsKnown && sixel) method = Method::SIXEL;
-        else if ((textLayout_.usable && shadow_) || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
+        // Block and braille pictures only when asked for (or when there is no text to lay
+        // out): too small to read in a terminal that can't hold the text board.
+        else if (shadow_ || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
     }
     if (method == Method::TEXT || method == Method::ASCII) {
         l.cols = cols;
@@ -342,23 +399,56 @@ bool TerminalDisplay::Open(const Framebuffer* screen) {
         tcsetattr(options_.inFd, TCSANOW, &raw);
         open_ = true;
         Write("\x1b[?1049h\x1b[?25l");
-        if (options_.method == Method::AUTO || options_.method == Method::SIXEL || options_.method == Method::KITTY)
+        // Graphics are looked for only where the terminal itself answers, or when asked for.
+        if ((options_.method == Method::AUTO && !options_.multiplexer) || options_.method == Method::SIXEL ||
+            options_.method == Method::KITTY)
             Query();
     }
     ComputeLayout();
+    if (!layout_.usable && TextMethod() && options_.waitWhenTooSmall) WaitForRoom();
     if (!layout_.usable) {
-        Close();
+        // A key that ended the wait is left for whoever reads the terminal next.
+        Close(!keyEndedWait_);
         return false;
     }
     Redraw();
     return true;
 }
 
-bool TerminalDisplay::Close() {
+std::string TerminalDisplay::TooSmallMessage() const {
+    winsize size{};
+    ioctl(options_.outFd, TIOCGWINSZ, &size);
+    // Short lines, so even a tiny terminal shows them whole.
+    return "This terminal: " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+           "\r\nThe board needs: " + std::to_string(MIN_TEXT_COLS) + " x " + std::to_string(MIN_TEXT_ROWS);
+}
+
+void TerminalDisplay::WaitForRoom() {
+    keyEndedWait_ = false;
+    while (!layout_.usable && !endOfInput_) {
+        Write("\x1b[0m\x1b[2J\x1b[H" + TooSmallMessage() + "\r\nMake it larger, or\r\nPress any key.");
+        pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(fds, wakePipe_[0] >= 0 ? 2 : 1, -1) < 0) continue;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endOfInput_ = true;
+        else if (fds[0].revents & POLLIN) keyEndedWait_ = true;
+        if (keyEndedWait_ || endOfInput_) return;
+        char drain[64];
+        while (read(wakePipe_[0], drain, sizeof drain) > 0) {
+        }
+        ComputeLayout();
+    }
+}
+
+bool TerminalDisplay::Close() { return Close(true); }
+
+bool TerminalDisplay::Close(bool dropInput) {
     if (!open_) return true;
+    if (kittyShown_) Write(KITTY_DELETE);
+    kittyShown_ = false;
+    signalRestore.kittyShown = 0;
     Write(LEAVE_SCREEN);
     // Late answers or keys must not reach whoever reads the terminal next.
-    tcflush(options_.inFd, TCIFLUSH);
+    if (dropInput) tcflush(options_.inFd, TCIFLUSH);
     const bool restored = tcsetattr(options_.inFd, TCSADRAIN, &saved_) == 0;
     if (options_.handleSignals) {
         signalRestore.active = 0;
@@ -382,7 +472,7 @@ void TerminalDisplay::Redraw() {
 void TerminalDisplay::Present() {
     if (!open_ || !screen_) return;
     if (!layout_.usable) {
-        if (!tooSmallShown_) Write("\x1b[0m\x1b[2J\x1b[HTerminal too small");
+        if (!tooSmallShown_) Write("\x1b[0m\x1b[2J\x1b[H" + (TextMethod() ? TooSmallMessage() : "Terminal too small"));
         tooSmallShown_ = true;
         return;
     }
@@ -398,14 +488,16 @@ void TerminalDisplay::Present() {
 }
 
 void TerminalDisplay::PresentText() {
-    if (shownValid_ && shownVersion_ == shadow_->Version()) return;
+    const uint64_t listingVersion = listing_ ? listing_->version : 0;
+    if (shownValid_ && shownVersion_ == shadow_->Version() && shownListingVersion_ == listingVersion) return;
     const TextStyle style{chosen_ == Method::TEXT, options_.colour};
-    TextScreen next = RenderText(*shadow_, textLayout_, style);
+    TextScreen next = RenderText(*shadow_, textLayout_, style, listing_);
     if (!shownValid_) shownText_ = TextScreen{};
     const std::string update = TextUpdate(shownText_, next, style);
     if (!update.empty()) Write(update);
     shownText_ = std::move(next);
     shownVersion_ = shadow_->Version();
+    shownListingVersion_ = listingVersion;
     shownValid_ = true;
 }
 
@@ -424,6 +516,8 @@ void TerminalDisplay::PresentImage() {
     const Framebuffer& fb = *screen_;
     const bool compare = shownValid_ && shownScreen_.width == fb.width && shownScreen_.height == fb.height;
     if (chosen_ == Method::KITTY) {
+        kittyShown_ = true;
+        if (options_.handleSignals) signalRestore.kittyShown = 1;
         Write(compare ? KittyScreenUpdate(shownScreen_, fb, KITTY_IMAGE_ID)
                       : "\x1b[" + std::to_string(layout_.originRow) + ";" + std::to_string(layout_.originColumn) + "H" +
                             EncodeKittyScreen(fb, layout_.cols, layout_.rows, KITTY_IMAGE_ID));

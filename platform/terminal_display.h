@@ -29,7 +29,10 @@ public:
         bool colour = true;            // square colours; else reverse video
         int answerTimeoutMs = 300;     // for the terminal's answers to our queries
         int escapeTimeoutMs = 30;      // a lone ESC: nothing followed within this time
-        bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP...
+        bool handleSignals = true;     // give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGSEGV...
+        bool multiplexer = false;      // inside tmux or screen: no graphics queries unless asked for
+        // Text below the smallest board: say so with both sizes, and wait for a resize or a key.
+        bool waitWhenTooSmall = false;
     };
     explicit TerminalDisplay(Options options);
     ~TerminalDisplay() override;
@@ -45,6 +48,7 @@ public:
     bool Close() override;
     void Present() override;
     void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
+    void ShowListing(const GameListing* listing) override { listing_ = listing; }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -75,6 +79,11 @@ private:
     void Write(const std::string& bytes);
     void EnterScreen();
     void Redraw();  // after a size change: clear, and everything is sent again
+    bool Close(bool dropInput);
+    // Until the terminal is large enough for the text board, a key is pressed (left unread)
+    // or the terminal goes away.
+    void WaitForRoom();
+    std::string TooSmallMessage() const;
     void PresentCells();
     void PresentImage();
     void PresentText();
@@ -88,6 +97,8 @@ private:
     bool endOfInput_ = false;
     const Framebuffer* screen_ = nullptr;
     const TextShadow* shadow_ = nullptr;
+    const GameListing* listing_ = nullptr;
+    uint64_t shownListingVersion_ = 0;
     bool queried_ = false;  // the terminal is asked once a run: a late answer would read as a key
     TextLayout textLayout_;
     TextScreen shownText_;
@@ -99,6 +110,8 @@ private:
     Framebuffer shownScreen_;
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
+    bool kittyShown_ = false;  // an image to delete when we leave
+    bool keyEndedWait_ = false;
     uint64_t bytesWritten_ = 0;
 };
 

@@ -81,9 +81,12 @@ private:
 // of that name. Empty when there is none.
 std::string FindProgram(const std::string& program);
 
-// The console on the terminal (ncurses). Null when standard input or output is no terminal.
-// It gives the terminal back as it was when it is destroyed, when the program is ended by
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT, and while a started program runs.
-std::unique_ptr<TextConsole> OpenTerminalConsole();
+// The console on the terminal (ncurses). Null, with the reason in `failure`, when standard
+// input or output is no terminal, the terminal can't address its cursor (TERM=dumb) or it
+// stays smaller than 80 x 24 until ESC. It gives the terminal back as it was when it is
+// destroyed, when the program is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT or by a crash
+// (SIGSEGV, SIGABRT, SIGPIPE, ...), when the terminal hangs up, and while a started program
+// runs; after that program, the cursor is shown again whatever it left.
+std::unique_ptr<TextConsole> OpenTerminalConsole(std::string& failure);
 
 }  // namespace vx

@@ -93,6 +93,37 @@ void TextShadow::NoteBoard(int left, int top, int squareWidth, int squareHeight)
     ++version_;
 }
 
+namespace {
+constexpr char PIECE_LETTERS[] = "PRNBQKprnbqk";
+int PieceSlot(char piece) {
+    for (int i = 0; i < 12; ++i)
+        if (PIECE_LETTERS[i] == piece) return i;
+    return -1;
+}
+}  // namespace
+
+void TextShadow::NotePiecePicture(char piece, const uint8_t* image, size_t imageSize) {
+    const int slot = PieceSlot(piece);
+    if (slot < 0 || imageSize < 4) return;
+    PiecePicture picture;
+    picture.width = image[0] | (image[1] << 8);
+    picture.height = image[2] | (image[3] << 8);
+    const size_t rowBytes = static_cast<size_t>((picture.width + 7) / 8);
+    if (picture.width <= 0 || picture.height <= 0 || 4 + rowBytes * picture.height > imageSize) return;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[static_cast<size_t>(y) * picture.width + x] = (image[4 + rowBytes * y + x / 8] >> (7 - x % 8)) & 1;
+    if (picture == pictures_[slot]) return;
+    pictures_[slot] = std::move(picture);
+    ++version_;
+}
+
+const PiecePicture* TextShadow::Picture(char piece) const {
+    const int slot = PieceSlot(piece);
+    return slot < 0 || pictures_[slot].pixels.empty() ? nullptr : &pictures_[slot];
+}
+
 void TextShadow::NoteSquare(int row, int col, char piece, bool light) {
     if (row < 0 || row >= 8 || col < 0 || col >= 8) return;
     squares_[row][col] = ShadowSquare{piece, light};

@@ -24,6 +24,13 @@ struct ShadowSquare {
     bool operator==(const ShadowSquare&) const = default;
 };
 
+// A piece's picture as drawn on a light square, one byte a pixel (1 white, 0 black).
+struct PiecePicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    bool operator==(const PiecePicture&) const = default;
+};
+
 // Pixel rectangle, corners inclusive.
 struct ShadowRect {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -47,6 +54,11 @@ public:
 
     void NoteBoard(int left, int top, int squareWidth, int squareHeight);
     void NoteSquare(int row, int col, char piece, bool light);
+    // The picture a piece letter is drawn with (an Image as PutImage takes it), for a display
+    // with room to show it larger than one character.
+    void NotePiecePicture(char piece, const uint8_t* image, size_t imageSize);
+    // Null when no picture of the piece was noted.
+    const PiecePicture* Picture(char piece) const;
 
     int Cols() const { return cols_; }
     int Rows() const { return rows_; }
@@ -81,6 +93,7 @@ private:
     bool boardKnown_ = false;
     int boardLeft_ = 0, boardTop_ = 0, squareWidth_ = 0, squareHeight_ = 0;
     std::array<std::array<ShadowSquare, 8>, 8> squares_{};
+    std::array<PiecePicture, 12> pictures_{};  // in the order of PIECE_LETTERS
     uint64_t version_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -102,6 +103,81 @@ TEST(Vxcheck, AFifoOrADeviceCannotBeOpened) {
     const auto r = RunProgram("vxcheck", {"pipe.GAM", "/dev/zero"}, {}, dir.Path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "== pipe.GAM\ncannot open\n== /dev/zero\ncannot open\n");
+}
+
+// Why a file gave no games goes to standard error too: what stands there, or binary data seen
+// in its first bytes (before anything of it is taken as moves).
+TEST(Vxcheck, SaysWhyAFileHoldsNoGames) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    dir.Write("picture.GAM", std::string("GIF89a\x80\x02\x90\x01\0\0\0", 13) + "1. e2-e4 e7-e5\n");
+    dir.Write("late.GAM", "1. e2-e4 e7-e5\n" + std::string(9000, ' ') + std::string("\0", 1) + "\n");
+    dir.Write("padded.GAM", "1. e2-e4 e7-e5\r\n" + std::string(100, '\0'));
+    dir.Write("wide.GAM", std::string("1\0.\0 \0e\0""2\0-\0e\0""4\0\n\0", 18));
+    dir.Write("zeros.GAM", std::string(20000, '\0'));
+    std::filesystem::create_directory(dir.File("folder.GAM"));
+    struct Case {
+        const char* name;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"pipe.GAM", 2, "== pipe.GAM\ncannot open\n", "pipe.GAM: error: cannot open: not a regular file\n"},
+        {"folder.GAM", 2, "== folder.GAM\ncannot open\n", "folder.GAM: error: cannot open: a directory, not a regular file\n"},
+        {"gone.GAM", 2, "== gone.GAM\ncannot open\n", "gone.GAM: error: cannot open: No such file or directory\n"},
+        {"picture.GAM", 2, "== picture.GAM\nnot a game file: binary data, not a game text file\n",
+         "picture.GAM: error: not a game file: binary data, not a game text file\n"},
+        {"wide.GAM", 2, "== wide.GAM\nnot a game file: binary data, not a game text file\n",
+         "wide.GAM: error: not a game file: binary data, not a game text file\n"},
+        {"zeros.GAM", 2, "== zeros.GAM\nnot a game file: binary data, not a game text file\n",
+         "zeros.GAM: error: not a game file: binary data, not a game text file\n"},
+        // NULs that pad the end of a text, and a NUL past the first bytes, are read as the
+        // reader always has: a NUL ends its line.
+        {"padded.GAM", 0,
+         "== padded.GAM\n1w e2-e4: played\n1b e7-e5: played\nfinal rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n", ""},
+        {"late.GAM", 0,
+         "== late.GAM\n1w e2-e4: played\n1b e7-e5: played\nfinal rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR\n", ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunProgram("vxcheck", {c.name}, {}, dir.Path());
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+}
+
+// A token quoted in an error line is cut to 40 characters, so a hostile file can't put a
+// whole line of itself on standard error.
+TEST(Vxcheck, QuotedTokensAreCutShort) {
+    TempDir dir;
+    dir.Write("long.pgn", "1. e4 Q" + std::string(100, 'z') + " *\n");
+    const auto r = RunProgram("vxcheck", {"long.pgn"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(" 1b Q" + std::string(39, 'z') + "\u2026: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(std::string(40, 'z')), std::string::npos) << r.err;
+}
+
+// Memory running out ends the checker with a message and status 1, never an abort. The
+// address-space limit means nothing under AddressSanitizer, which reserves terabytes.
+TEST(Vxcheck, RunningOutOfMemoryEndsWithAMessage) {
+    if (test::UNDER_ASAN) GTEST_SKIP() << "address-space limits don't hold under AddressSanitizer";
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("big.pgn"), std::ios::binary);
+        out << "1. e4 {";
+        const std::string block(1 << 20, 'c');
+        for (int i = 0; i < 100; ++i) out << block;
+        out << "} e5 *\n";
+    }
+    const auto r = RunProgram("/usr/bin/prlimit", {"--as=67108864", "--", test::BinDir() + "/vxcheck", "big.pgn"}, {},
+                              dir.Path(), 600);
+    // A reader that keeps only what it needs gets through; one that does not ends cleanly.
+    if (r.err.find("out of memory") != std::string::npos) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vxcheck: out of memory\n");
+    } else {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("1b e7-e5: played"), std::string::npos) << r.out;
+    }
 }
 
 // A file name is the user's text too: an escape sequence or a line break in it must not reach

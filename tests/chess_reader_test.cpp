@@ -171,6 +171,28 @@ TEST(Reader, LoadGameFromFile) {
     EXPECT_EQ(fromFile.moveMarks[0], 0);
 }
 
+// The file comes in blocks, and a line may be cut anywhere by a block's end: wherever the cut
+// falls in the lines below (a long line's 254-byte pieces, a promotion letter, a comment),
+// the record and the move sources are those of the same bytes read at once.
+TEST(Reader, ALineCutByTheEndOfABlockReadsAsWhole) {
+    test::TempDir dir;
+    const std::string lines = "12. e7-e8=Q h7-h5! # a comment\n13. " + std::string(300, 'a') + " e4 e5 =\n14. Nf3 Nc6\n";
+    for (size_t shift = 0; shift <= lines.size(); shift += 7) {
+        const size_t fill = InputFile::BLOCK_BYTES - lines.size() + shift;
+        std::string text;
+        while (text.size() + 80 < fill) text += "@" + std::string(78, '-') + "\n";
+        text += std::string(fill - text.size(), ' ');
+        text += lines;
+        dir.Write("g.GAM", text);
+        GameRecord fromFile, fromBytes;
+        ASSERT_EQ(LoadGame(fromFile, dir.File("g.GAM")), 0);
+        LoadGameFromBytes(fromBytes, text);
+        ASSERT_EQ(Dump(fromFile), Dump(fromBytes)) << "cut " << shift << " bytes into the lines";
+        ASSERT_EQ(fromFile.moveSources, fromBytes.moveSources) << "cut " << shift << " bytes into the lines";
+        ASSERT_NE(Dump(fromFile), "");
+    }
+}
+
 // Reloading the same game reuses the comment store instead of growing it.
 TEST(Reader, ReloadKeepsTheSameMemory) {
     test::TempDir dir;

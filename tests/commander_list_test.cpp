@@ -50,6 +50,19 @@ TEST_F(CommanderList, ListsOrdinaryFilesWithTheExtensionInAnyCase) {
     EXPECT_EQ(cx.fgames[Entry("longername.GAM")], "longername") << "held in full";
 }
 
+TEST_F(CommanderList, GamesComeInTheOrderOfTheirNumbersWithTheirOwnDescriptions) {
+    for (const char* name : {"12.GAM", "3.GAM", "100.GAM", "0002.GAM", "2.GAM", "NOTES.GAM", "a.GAM",
+                             "99999999999999999999999.GAM"})
+        dir.Write(name, std::string("@") + name + "\n@\n@\n");
+    GetFiles(cx);
+    EXPECT_EQ(cx.fnames, (std::vector<std::string>{"0002.GAM", "2.GAM", "3.GAM", "12.GAM", "100.GAM",
+                                                   "99999999999999999999999.GAM", "NOTES.GAM", "a.GAM"}));
+    for (size_t i = 0; i < cx.fnames.size(); ++i) {
+        EXPECT_EQ(cx.who[i].substr(0, cx.fnames[i].size()), cx.fnames[i]) << "description of another game";
+        EXPECT_EQ(cx.fgames[i].substr(cx.fgames[i].find_first_not_of(' ')), cx.fnames[i].substr(0, cx.fnames[i].find('.')));
+    }
+}
+
 TEST_F(CommanderList, BlankExtensionMeansAnEmptyListAndKeepsThePage) {
     dir.Write("1.GAM", "@x\n");
     cx.EXT = "   ";

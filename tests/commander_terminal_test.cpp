@@ -1,7 +1,10 @@
 // The commander on a real terminal (tmux runs it; the test types keys and reads the window),
 // and the text console's own services: cells, the screen copy, patterns, starting programs.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -297,11 +300,137 @@ TEST_F(TerminalCommander, AViewerThatCannotStartIsReported) {
     EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
 }
 
+TEST_F(TerminalCommander, TwoLinesAGameNeverWriteOverTheBottomFrame) {
+    Games("", 1, 40);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    const std::string bottomFrame = "╘" + Repeat("═", 7) + "╧" + Repeat("═", 70) + "╛";
+    for (int height : {24, 25, 26, 27}) {
+        SCOPED_TRACE(height);
+        for (const char* f : {"after.txt", "status.txt"}) std::filesystem::remove(dir.File(f));
+        Tmux tmux(Command(), 80, height);
+        ASSERT_TRUE(tmux.Shows("White 1")) << tmux.Capture();
+        tmux.Keys("F3");
+        ASSERT_TRUE(tmux.Shows("Event 1")) << tmux.Capture();
+        for (int page = 0; page < 3; ++page) {
+            EXPECT_EQ(tmux.Row(height - 2), bottomFrame) << tmux.Capture();
+            // Every game shown has both of its lines.
+            const std::string screen = tmux.Capture();
+            for (int n = 1; n <= 40; ++n) {
+                if (screen.find("White " + std::to_string(n) + " ") == std::string::npos) continue;
+                EXPECT_NE(screen.find("Event " + std::to_string(n) + " "), std::string::npos) << n << "\n" << screen;
+            }
+            const std::string before = tmux.Row(5);
+            tmux.Keys("PageDown");
+            WaitUntil([&] { return tmux.Row(5) != before; }, 2000);
+        }
+        tmux.Keys("Escape");
+        ExpectEndedWithTheTerminalAsBefore("0");
+    }
+}
+
+TEST_F(TerminalCommander, TenThousandGamesAreListedByNumber) {
+    // Written in an order of their own, so directory order can't pass for numeric order.
+    for (int k = 0; k < 10000; ++k) {
+        const int n = 1 + (k * 7919) % 10000;
+        dir.Write(std::to_string(n) + ".GAM", "@W" + std::to_string(n) + "\n@B\n@E\n1. e2-e4\n");
+    }
+    dir.Write("0002.GAM", "@Wzero-two\n@B\n@E\n1. e2-e4\n");
+    dir.Write("notes.GAM", "@Wnotes\n@B\n@E\n1. e2-e4\n");
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    Tmux tmux(Command());
+    ASSERT_TRUE(tmux.Shows("│      1│")) << tmux.Capture();
+    const std::vector<std::string> expected = {"      1", "   0002", "      2", "      3", "      4"};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tmux.Row(5 + static_cast<int>(i)).substr(3, 7), expected[i]) << tmux.Capture();
+    // The last page ends with 10000, then the name that is no number.
+    for (int i = 0; i < 600; ++i) tmux.Keys("PageDown");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("notes") != std::string::npos; }, 30000)) << tmux.Capture();
+    const std::string screen = tmux.Capture();
+    EXPECT_LT(screen.find("  10000│"), screen.find("  notes│")) << screen;
+    EXPECT_LT(screen.find("   9999│"), screen.find("  10000│")) << screen;
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, ATerminalThatCannotMoveItsCursorIsRefused) {
+    Tmux tmux(Command("TERM=dumb") + " 2> err.txt");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    Sleep(100);
+    EXPECT_EQ(dir.Read("status.txt"), "1\n");
+    EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
+    EXPECT_EQ(tmux.Capture().find("VXShell"), std::string::npos);
+}
+
+TEST_F(TerminalCommander, TheCursorIsShownAgainAfterAViewerThatCrashed) {
+    Games("", 4, 1);
+    dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    // A viewer that hides the cursor, takes the terminal raw and dies.
+    OwnCopy("#!/bin/sh\nstty raw -echo\nprintf '\\033[?25l'\nkill -SEGV $$\n");
+    Tmux tmux(Command());
+    ASSERT_TRUE(tmux.Shows("White 4")) << tmux.Capture();
+    tmux.Text("4");
+    tmux.Keys("Enter");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Display("#{cursor_flag}") == "1" && tmux.Row(1).rfind(TITLE, 0) == 0; }))
+        << tmux.Display("#{cursor_flag}") << tmux.Capture();
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+    EXPECT_EQ(tmux.Display("#{cursor_flag}"), "1");
+}
+
+// The commander on a terminal that goes away without a SIGHUP reaching it: the terminal is
+// not its controlling one, as when its parent was killed before the window was closed.
+TEST(CommanderHangUp, EndsWhenItsTerminalIsGone) {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    TempDir dir;
+    std::string program = test::BinDir() + "/vxshell";
+    std::vector<std::string> env = {"TERM=xterm", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv = {program.data(), nullptr}, envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string& where = dir.Path();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+        close(master);
+        if (chdir(where.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(slave);
+    // Until it has drawn its screen.
+    std::string shown;
+    for (int i = 0; i < 3000 && shown.find("VXShell") == std::string::npos; ++i) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ASSERT_NE(shown.find("VXShell"), std::string::npos);
+    close(master);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 3000 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) Sleep(10);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "still running after its terminal went away";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
+
 TEST_F(TerminalCommander, ASmallTerminalSaysSoUntilItIsLargeEnough) {
     Games("", 1, 3);
     dir.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
     Tmux tmux(Command(), 60, 20);
-    ASSERT_TRUE(tmux.Shows("vxshell needs a terminal of 80 x 25; this one is 60 x 20.")) << tmux.Capture();
+    ASSERT_TRUE(tmux.Shows("vxshell needs a terminal of 80 x 24; this one is 60 x 20.")) << tmux.Capture();
     EXPECT_EQ(tmux.Capture().find("VXShell"), std::string::npos);
     tmux.Resize(80, 25);
     ASSERT_TRUE(WaitUntil([&] { return tmux.Row(1).rfind(TITLE, 0) == 0; })) << tmux.Capture();
@@ -344,6 +473,14 @@ TEST_F(TerminalCommander, WithoutUtf8TheBoxIsDrawnInAscii) {
     ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
     EXPECT_EQ(tmux.Row(2), "+=======+" + std::string(70, '=') + "+");
     EXPECT_EQ(tmux.Row(3), "|Game#  | Description" + std::string(58, ' ') + "|");
+    tmux.Keys("Escape");
+    ExpectEndedWithTheTerminalAsBefore("0");
+}
+
+TEST_F(TerminalCommander, AUtf8LocaleNotInstalledHereStillGetsTheDrawnBox) {
+    Tmux tmux(Command("LC_ALL=xx_YY.UTF-8"));
+    ASSERT_TRUE(tmux.Shows("VXShell Game File Commander")) << tmux.Capture();
+    EXPECT_EQ(tmux.Row(2), "╒═══════╤" + Repeat("═", 70) + "╕");
     tmux.Keys("Escape");
     ExpectEndedWithTheTerminalAsBefore("0");
 }

@@ -1,6 +1,7 @@
 // The main loop in this process: the question when the game file can't be read, Home with a
 // file that has gone, and auto-play as the loop lives it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -157,6 +158,16 @@ TEST(CreateEmptyGameFile, ReplacesTheFileWithNineBlanks) {
     dir.Write("x.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n");
     CreateEmptyGameFile(dir.File("x.GAM"));
     EXPECT_EQ(dir.Read("x.GAM"), EMPTY_GAME);
+    // What stands at the name is replaced, never opened: a FIFO would block, a symlink
+    // would write into its target.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    CreateEmptyGameFile(dir.File("pipe.GAM"));
+    EXPECT_EQ(dir.Read("pipe.GAM"), EMPTY_GAME);
+    dir.Write("target.GAM", "1. d2-d4\n");
+    std::filesystem::create_symlink("target.GAM", dir.File("link.GAM"));
+    CreateEmptyGameFile(dir.File("link.GAM"));
+    EXPECT_EQ(dir.Read("link.GAM"), EMPTY_GAME);
+    EXPECT_EQ(dir.Read("target.GAM"), "1. d2-d4\n");
 }
 
 }  // namespace

@@ -306,6 +306,17 @@ TEST_F(PieceLoadTest, ShortFileAndBadRecordsKeepTheBuiltInPictures) {
     ExpectSlots({0, 1}, 0x33);
 }
 
+// A FIFO or a device in the file's place is never opened (a FIFO would block the start-up).
+TEST_F(PieceLoadTest, AFifoOrADeviceInTheFilesPlaceGivesTheBuiltInPictures) {
+    ASSERT_EQ(::mkfifo("chess.fnt", 0600), 0);
+    LoadPieceImages(vx().display);
+    ExpectSlots({}, 0);
+    std::filesystem::remove("chess.fnt");
+    std::filesystem::create_symlink("/dev/zero", "chess.fnt");
+    LoadPieceImages(vx().display);
+    ExpectSlots({}, 0);
+}
+
 // The squares a half-move reports are drawn from the Board as it now is, in either view.
 TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
     PositionState& p = vx().position;

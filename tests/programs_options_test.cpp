@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tests/support/run_program.h"
 #include "vx/version.h"
@@ -34,8 +36,28 @@ TEST(ProgramOptions, HelpAndVersionAnswerAtOnce) {
         EXPECT_EQ(help.out.rfind(std::string("Usage: ") + program, 0), 0u) << help.out;
         EXPECT_NE(help.out.find(std::string(program) + "(1)"), std::string::npos) << "names its page";
         EXPECT_EQ(help.err, "");
+        // Every line fits an 80-column terminal without wrapping.
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
         EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << "a mode was set";
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "wrote a file";
+    }
+}
+
+TEST(ProgramOptions, TheViewersHelpNamesEveryTerminalMethod) {
+    const std::string help = RunProgram("vxreader", {"--help"}, HEADLESS).out;
+    for (const char* method : {"auto", "text", "ascii", "sixel", "kitty", "quadrants", "braille"})
+        EXPECT_NE(help.find(method), std::string::npos) << method;
+}
+
+// The pages carry the version as they stand in the sources, so `man -l` shows it too.
+TEST(ProgramOptions, ManualPagesCarryTheVersion) {
+    for (const char* page : {"vxreader", "vxshell", "vxcheck", "vxpgn"}) {
+        std::ifstream in(test::SourceDir() + "/docs/man/" + page + ".1");
+        std::string first;
+        ASSERT_TRUE(std::getline(in, first)) << page;
+        EXPECT_NE(first.find(std::string("\"vxreader ") + VX_VERSION + "\""), std::string::npos) << first;
+        EXPECT_EQ(first.find('@'), std::string::npos) << first;
     }
 }
 

@@ -122,6 +122,80 @@ TEST(ViewerGif, WrongUseWritesNothing) {
     }
 }
 
+// The output never takes a game's place: not a game file's name, not the game itself under
+// another name, not an existing file that is no GIF. Each is refused before anything is drawn.
+TEST(ViewerGif, RefusesAnOutputThatWouldTakeAGamesPlace) {
+    TempDir dir;
+    const std::string game = "1. e2-e4 e7-e5\n";
+    dir.Write("game.txt", game);
+    dir.Write("mine.GAM", game);
+    dir.Write("notes.txt", "shopping list\n");
+    dir.Write("old.gif", std::string("GIF89a\x01\0\x01\0\0\0\0;", 14));
+    std::filesystem::create_symlink("game.txt", dir.File("link.gif"));
+    std::filesystem::create_hard_link(dir.File("game.txt"), dir.File("hard.gif"));
+    std::filesystem::create_directory(dir.File("folder.gif"));
+    const std::string longDelay(100, '9');
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--gif", "mine.GAM", "game.txt"}, 1, "mine.GAM: a game file's name"},
+        {{"--gif", "new.PgN", "game.txt"}, 1, "new.PgN: a game file's name"},
+        {{"--gif", "other.gam", "game.txt"}, 1, "other.gam: a game file's name"},
+        {{"--gif", "game.txt", "game.txt"}, 1, "game.txt: is the game file itself"},
+        {{"--gif", "./game.txt", "game.txt"}, 1, "./game.txt: is the game file itself"},
+        {{"--gif", "link.gif", "game.txt"}, 1, "link.gif: is the game file itself"},
+        {{"--gif", "hard.gif", "game.txt"}, 1, "hard.gif: is the game file itself"},
+        {{"--gif", "notes.txt", "game.txt"}, 1, "notes.txt: exists and is not a GIF; not replaced"},
+        {{"--gif", "folder.gif", "game.txt"}, 1, "folder.gif: not a regular file"},
+        // The two names swapped: the GIF is no game, the game is no output.
+        {{"--gif", "mine.GAM", "old.gif"}, 1, "old.gif: binary data, not a game text file"},
+        {{"--gif", "out.gif", "--delay", longDelay, "game.txt"}, 2,
+         "not '" + std::string(40, '9') + "\u2026'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        auto result = RunProgram("vxreader", c.args, {{"VX_DISPLAY", ""}}, dir.Path());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    for (const char* name : {"game.txt", "mine.GAM", "link.gif", "hard.gif"}) EXPECT_EQ(dir.Read(name), game) << name;
+    EXPECT_EQ(dir.Read("notes.txt"), "shopping list\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.gif")));
+    for (const char* name : {"new.PgN", "other.gam", "out.gif"}) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+}
+
+// The GIF is written whole beside its name and renamed into place: a symlink standing there
+// is replaced (its target untouched), what an interrupted write left is cleared away, and a
+// write that fails on a full disk leaves the old GIF as it was and no new file.
+TEST(ViewerGif, WrittenWholeOrNotAtAll) {
+    TempDir dir;
+    dir.Write("game.txt", "1. e2-e4 e7-e5\n");
+    const std::string otherGif("GIF89a\x01\0\x01\0\0\0\0;", 14);
+    dir.Write("elsewhere.gif", otherGif);
+    std::filesystem::create_symlink("elsewhere.gif", dir.File("out.gif"));
+    dir.Write("out.gif.new-999999999-0", "left by a write killed half-way");
+    auto made = RunProgram("vxreader", {"--gif", "out.gif", "game.txt"}, {{"VX_DISPLAY", ""}}, dir.Path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("out.gif")));
+    EXPECT_EQ(dir.Read("elsewhere.gif"), otherGif);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.gif.new-999999999-0")));
+    const std::string good = dir.Read("out.gif");
+    ASSERT_TRUE(test::ReadGifAnimation(dir.File("out.gif")));
+
+    dir.Write("game.txt", "1. d2-d4 d7-d5\n2. c2-c4 e7-e6\n");
+    {
+        test::FileSizeLimit full(1024);  // binds the child, root included
+        auto failed = RunProgram("vxreader", {"--gif", "out.gif", "game.txt"}, {{"VX_DISPLAY", ""}}, dir.Path());
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find("vxreader: can't write out.gif: File too large"), std::string::npos) << failed.err;
+    }
+    EXPECT_EQ(dir.Read("out.gif"), good);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+}
+
 // A set-up game is its start screen alone, with the message box the viewer shows over it.
 TEST(ViewerGif, ASetUpGameIsOneFrameWithItsMessage) {
     TempDir dir;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <optional>
 
 #include "platform/keys.h"
+#include "platform/locale_name.h"
 #include "platform/png_io.h"
 #include "platform/terminal_display.h"
 #include "tests/support/run_program.h"
@@ -135,8 +137,9 @@ TEST(TerminalDisplay, ChoosesWhatTheTerminalCanShow) {
          Method::SIXEL},
         {"sixel without any pixel size", "\x1b[?62;4;22c", 0, 0, 200, 60, true, Method::AUTO, Method::TEXT},
         {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", 2000, 1200, 200, 60, true, Method::AUTO, Method::KITTY},
-        {"too narrow for text: the picture keeping more rows", "\x1b[?1;2c", 0, 0, 79, 24, true, Method::AUTO,
-         Method::BRAILLE},
+        {"79 columns: the compact text board", "\x1b[?1;2c", 0, 0, 79, 24, true, Method::AUTO, Method::TEXT},
+        {"50 x 20: the compact text board", "\x1b[?1;2c", 0, 0, 50, 20, true, Method::AUTO, Method::TEXT},
+        {"braille asked for", "\x1b[?1;2c", 0, 0, 79, 24, true, Method::BRAILLE, Method::BRAILLE},
         {"quadrants asked for", "\x1b[?1;2c", 0, 0, 200, 60, true, Method::QUADRANTS, Method::QUADRANTS},
         {"quadrants asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::QUADRANTS, Method::ASCII},
         {"text asked for outside UTF-8", "\x1b[?1;2c", 0, 0, 200, 60, false, Method::TEXT, Method::ASCII},
@@ -465,6 +468,153 @@ TEST(TerminalDisplay, KittyShowsTheScreenAtItsOwnSizeAndSendsOnlyTheChange) {
     // Noise of 52 x 30 pixels at most, where the whole screen would be far more.
     EXPECT_LT(sent, 52u * 30u * 3u);
     display.Close();
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The real viewer with the fake terminal as its controlling terminal, in a directory of its own.
+class ViewerOnTerminal {
+public:
+    ViewerOnTerminal(FakeTerminal& terminal, const test::TempDir& dir) {
+        dir.Write("1.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n3. f1-b5 a7-a6\n");
+        const std::string program = test::BinDir() + "/vxreader";
+        // Everything the child needs is made before the fork: after it, only exec-safe calls.
+        std::vector<std::string> strings = {program, "1.GAM"};
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "LC_ALL=C.UTF-8",
+                                        "VX_DISPLAY=terminal", "VX_TERMINAL=text"};
+        std::vector<char*> argv, envp;
+        for (auto& s : strings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        const int slave = terminal.Slave();
+        const std::string& where = dir.Path();
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+            if (chdir(where.c_str()) != 0) _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~ViewerOnTerminal() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+    // The wait status once it ended; nullopt when it still runs after a generous wait.
+    std::optional<int> WaitForEnd() {
+        for (int i = 0; i < 3000; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// Polls for up to 30 s: these runs start a real program on a busy machine.
+template <typename F>
+bool Eventually(F done) {
+    for (int i = 0; i < 3000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+constexpr bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool ShowsTheBoard(FakeTerminal& terminal) { return terminal.Output().find("\u265C") != std::string::npos; }
+
+TEST(ViewerOnATerminal, EveryFatalSignalGivesTheTerminalBackThenEndsAsTheSignalWould) {
+    const int signals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM,
+                           SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTERM, SIGHUP, SIGQUIT};
+    for (int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        test::TempDir dir;
+        FakeTerminal terminal(100, 30, "\x1b[?1;2c");
+        const std::string before = Settings(terminal.Slave());
+        ViewerOnTerminal viewer(terminal, dir);
+        ASSERT_TRUE(Eventually([&] { return ShowsTheBoard(terminal); })) << terminal.Output();
+        ASSERT_NE(Settings(terminal.Slave()), before) << "not in raw mode";
+        kill(viewer.Pid(), sig);
+        const std::optional<int> status = viewer.WaitForEnd();
+        ASSERT_TRUE(status.has_value());
+        // A sanitizer's own handler for faults reports and exits instead.
+        const bool sanitizerReport = Sanitized() && WIFEXITED(*status) && WEXITSTATUS(*status) != 0 &&
+                                     (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT);
+        EXPECT_TRUE((WIFSIGNALED(*status) && WTERMSIG(*status) == sig) || sanitizerReport) << *status;
+        EXPECT_EQ(Settings(terminal.Slave()), before);
+        ASSERT_TRUE(Eventually([&] {
+            const std::string out = terminal.Output();
+            const size_t entered = out.rfind("\x1b[?1049h");
+            return entered != std::string::npos && out.find("\x1b[?1049l", entered) != std::string::npos &&
+                   out.find("\x1b[?25h", entered) != std::string::npos;
+        })) << "alternate screen or hidden cursor left behind";
+    }
+}
+
+TEST(ViewerOnATerminal, StoppedAndContinuedFromOutsideTakesRawModeBackAndRedraws) {
+    test::TempDir dir;
+    FakeTerminal terminal(100, 30, "\x1b[?1;2c");
+    const std::string cooked = Settings(terminal.Slave());
+    ViewerOnTerminal viewer(terminal, dir);
+    ASSERT_TRUE(Eventually([&] { return ShowsTheBoard(terminal); }));
+    const std::string raw = Settings(terminal.Slave());
+    kill(viewer.Pid(), SIGSTOP);
+    // While it is stopped a shell puts its own modes in place.
+    termios shell{};
+    std::memcpy(&shell, cooked.data(), sizeof shell);
+    tcsetattr(terminal.Slave(), TCSANOW, &shell);
+    const size_t shownBefore = terminal.Output().size();
+    kill(viewer.Pid(), SIGCONT);
+    ASSERT_TRUE(Eventually([&] { return Settings(terminal.Slave()) == raw; })) << "raw mode not taken back";
+    ASSERT_TRUE(Eventually([&] { return terminal.Output().find("\u265C", shownBefore) != std::string::npos; }))
+        << "not drawn again";
+    // Down steps: e2-e4 appears in the move panel.
+    terminal.Type("\x1b[B");
+    EXPECT_TRUE(Eventually([&] { return terminal.Output().find("e2-e4", shownBefore) != std::string::npos; }));
+    kill(viewer.Pid(), SIGTERM);
+    ASSERT_TRUE(viewer.WaitForEnd().has_value());
+    EXPECT_EQ(Settings(terminal.Slave()), cooked);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(LocaleName, TheCodesetIsReadFromTheNameInAnySpelling) {
+    const struct {
+        const char* name;
+        bool utf8;
+    } cases[] = {{"en_US.UTF-8", true}, {"de_DE.utf8", true},     {"C.UTF-8", true},   {"sr_RS.UTF-8@latin", true},
+                 {"ja_JP.UTF8", true},  {"en_US.ISO-8859-1", false}, {"en_US", false}, {"C", false},
+                 {"POSIX", false},      {"", false},               {"fr_FR@euro", false}};
+    for (const auto& c : cases) EXPECT_EQ(LocaleNameSaysUtf8(c.name), c.utf8) << c.name;
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,11 +51,12 @@ std::vector<std::vector<std::string>> Cells(const std::string& capture) {
     return rows;
 }
 
-// The text on the screen from (col, row) to the end of that row, trailing blanks dropped.
-std::string RowFrom(const std::vector<std::vector<std::string>>& cells, int col, int row) {
+// The text on the screen from (col, row) to the end of that row, or to column `end`,
+// trailing blanks dropped.
+std::string RowFrom(const std::vector<std::vector<std::string>>& cells, int col, int row, int end = INT_MAX) {
     if (row >= static_cast<int>(cells.size())) return {};
     std::string text;
-    for (size_t c = col; c < cells[row].size(); ++c) text += cells[row][c];
+    for (int c = col; c < static_cast<int>(cells[row].size()) && c < end; ++c) text += cells[row][c];
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -120,7 +124,10 @@ protected:
         wrong.clear();
         for (const auto& [square, letter] : squares) {
             const Place p = PieceCell(l, square);
-            if (CellAt(cells, p.col, p.row) != Symbol(letter, unicode)) wrong += square + " ";
+            const std::string shown = CellAt(cells, p.col, p.row);
+            // Without colour an empty dark square is dotted.
+            const bool empty = letter == " " && (shown == " " || shown == "\u00B7" || shown == ".");
+            if (shown != Symbol(letter, unicode) && !empty) wrong += square + " ";
         }
         return wrong.empty();
     });
@@ -156,7 +163,9 @@ void Replay(Tmux& tmux, const TextLayout& l, bool unicode) {
     tmux.Keys("Down");
     tmux.Keys("Down");
     ASSERT_TRUE(ShowsPieces(tmux, l, unicode, {{"e2", " "}, {"e4", "P"}, {"e7", " "}, {"e5", "p"}}));
-    EXPECT_TRUE(WaitUntil([&] { return RowFrom(Cells(tmux.Capture()), l.panelColumn, 0) == "   1  e2-e4    e7-e5"; }))
+    // The move panel alone: a large terminal's listing stands right of it.
+    const int panelEnd = l.listColumn > 0 ? l.listColumn : INT_MAX;
+    EXPECT_TRUE(WaitUntil([&] { return RowFrom(Cells(tmux.Capture()), l.panelColumn, 0, panelEnd) == "   1  e2-e4    e7-e5"; }))
         << tmux.Capture();
 
     tmux.Keys("F1");
@@ -222,6 +231,294 @@ TEST_F(TextViewer, OutsideUtf8SendsOnlyAscii) {
     const std::string out = dir_.Read("out.bin");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }), 0);
+}
+
+// How a captured cell looks (tmux capture-pane -e): its text and the attributes in force.
+struct StyledCell {
+    std::string text;
+    std::string fg, bg;
+    bool bold = false, reverse = false;
+};
+
+// Applies one SGR sequence's parameters to the current attributes.
+void ApplySgr(const std::string& params, StyledCell& a) {
+    std::vector<int> p;
+    std::stringstream in(params);
+    std::string item;
+    while (std::getline(in, item, ';')) p.push_back(item.empty() ? 0 : std::stoi(item));
+    if (p.empty()) p.push_back(0);
+    for (size_t i = 0; i < p.size(); ++i) {
+        const int v = p[i];
+        auto extended = [&] {
+            std::string colour = std::to_string(v);
+            const size_t count = i + 1 < p.size() && p[i + 1] == 5 ? 2 : 4;
+            for (size_t k = 1; k <= count && i + k < p.size(); ++k) colour += ";" + std::to_string(p[i + k]);
+            i += count;
+            return colour;
+        };
+        if (v == 0) a = StyledCell{};
+        else if (v == 1) a.bold = true;
+        else if (v == 22) a.bold = false;
+        else if (v == 7) a.reverse = true;
+        else if (v == 27) a.reverse = false;
+        else if (v == 38) a.fg = extended();
+        else if (v == 48) a.bg = extended();
+        else if (v == 39) a.fg.clear();
+        else if (v == 49) a.bg.clear();
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) a.fg = std::to_string(v);
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) a.bg = std::to_string(v);
+    }
+}
+
+std::vector<std::vector<StyledCell>> StyledCells(const std::string& capture) {
+    std::vector<std::vector<StyledCell>> rows;
+    std::istringstream lines(capture);
+    std::string line;
+    while (std::getline(lines, line)) {
+        StyledCell current;
+        std::vector<StyledCell> row;
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 2, "\x1b[") == 0) {
+                const size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+                if (end == std::string::npos) break;
+                if (line[end] == 'm') ApplySgr(line.substr(i + 2, end - i - 2), current);
+                i = end + 1;
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(line[i]);
+            const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            StyledCell cell = current;
+            cell.text = line.substr(i, n);
+            row.push_back(cell);
+            i += n;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Braille patterns are U+2800 to U+28FF: E2 A0..A3 in UTF-8.
+bool HasBraille(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xE2 && (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0)
+            return true;
+    return false;
+}
+
+TEST_F(TextViewer, EachSidesPiecesAreToldApartAtEverySizeWithAndWithoutColour) {
+    struct Case {
+        int cols, rows;
+        const char* env;
+        bool colour;
+    } cases[] = {{50, 20, "", true},          {79, 24, "", true},   {80, 24, "", true},
+                 {120, 40, "", true},         {200, 60, "", true},  {80, 24, " NO_COLOR=1", false},
+                 {60, 24, " TERM=vt100", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + c.env);
+        std::filesystem::remove(dir_.File("go.txt"));
+        std::filesystem::remove(dir_.File("after.txt"));
+        Tmux tmux(Command(std::string("C.UTF-8") + c.env), c.cols, c.rows);
+        Start(tmux, false);
+        const TextLayout l = LayOutText(c.cols, c.rows);
+        ASSERT_TRUE(l.usable);
+        ASSERT_TRUE(ShowsPieces(tmux, l, true, AllSquaresAtStart()));
+        EXPECT_FALSE(HasBraille(tmux.Capture()));
+        const auto cells = StyledCells(tmux.CaptureStyled());
+        auto at = [&](const Place& p) {
+            return p.row < static_cast<int>(cells.size()) && p.col < static_cast<int>(cells[p.row].size())
+                       ? cells[p.row][p.col]
+                       : StyledCell{};
+        };
+        std::set<std::string> white, black;
+        for (const auto& [square, letter] : AllSquaresAtStart()) {
+            if (letter == " ") continue;
+            const StyledCell cell = at(PieceCell(l, square));
+            EXPECT_FALSE(cell.reverse) << square << " is in reverse video";
+            (std::isupper(static_cast<unsigned char>(letter[0])) ? white : black)
+                .insert(cell.fg + (cell.bold ? " bold" : ""));
+        }
+        if (c.colour) {
+            // One look for each side, and not the same one.
+            ASSERT_EQ(white.size(), 1u);
+            ASSERT_EQ(black.size(), 1u);
+            EXPECT_NE(white.begin()->substr(0, white.begin()->find(' ')), black.begin()->substr(0, black.begin()->find(' ')));
+        } else {
+            // The dark square a1 is dotted beside its piece, the light square b1 blank.
+            EXPECT_EQ(at({l.boardColumn, 7 * l.squareHeight}).text, "\u00B7");
+            EXPECT_EQ(at({l.boardColumn + l.squareWidth, 7 * l.squareHeight}).text, " ");
+        }
+        if (c.cols < 55) {
+            // The help box is wider than the terminal: its frame stays whole, its text is cut.
+            tmux.Keys("F1");
+            ASSERT_TRUE(tmux.Shows("Next Move")) << tmux.Capture();
+            const auto shown = Cells(tmux.Capture());
+            int framed = 0;
+            for (const auto& row : shown)
+                if (row.size() == static_cast<size_t>(c.cols) && row.front() == "\u2502" && row.back() == "\u2502") ++framed;
+            EXPECT_GE(framed, 10) << tmux.Capture();
+            tmux.Keys("x");
+            ASSERT_TRUE(WaitUntil([&] { return !tmux.Shows("Next Move", 0); }));
+        }
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+        tmux.Keys("Y");
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+    }
+}
+
+// The listing's rows, from its column to the end of each row, leading blanks dropped.
+std::vector<std::string> ListingRows(Tmux& tmux, const TextLayout& l) {
+    std::vector<std::string> rows;
+    const auto cells = Cells(tmux.Capture());
+    for (int row = 0; row < l.rows; ++row) {
+        const std::string text = RowFrom(cells, l.listColumn, row);
+        const size_t first = text.find_first_not_of(' ');
+        rows.push_back(first == std::string::npos ? std::string{} : text.substr(first));
+    }
+    return rows;
+}
+
+bool HasRow(const std::vector<std::string>& rows, const std::string& text) {
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+TEST_F(TextViewer, ALargeTerminalListsTheGameInSanBesideTheBoard) {
+    // Five comment lines: the screen itself shows three.
+    dir_.Write("1.GAM", std::string("@Paul Morphy\n@Duke Karl\n@Paris 1858\n# comment line one\n# comment line two\n"
+                                    "# comment line three\n# comment line four\n# comment line five\n") +
+                            GAME);
+    const std::vector<std::string> sanLines = {
+        "1. e4       e5",  "2* Nf3      Nc6", "3. Bb5      a6",  "4. Ba4      Nf6",  "5. d3       d6",  "6. c3       Be7",
+        "7. Nbd2     Bd7", "8. h3       h6",  "9. a3       a5",  "10. b3       b6", "11. g3       g6", "12. h4       h5"};
+    for (const Size size : {Size{120, 40}, Size{200, 60}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        std::filesystem::remove(dir_.File("go.txt"));
+        std::filesystem::remove(dir_.File("after.txt"));
+        Tmux tmux(Command("C.UTF-8"), size.cols, size.rows);
+        Start(tmux, false);
+        const TextLayout l = LayOutText(size.cols, size.rows);
+        ASSERT_GT(l.listColumn, 0);
+        ASSERT_TRUE(ShowsPieces(tmux, l, true, AllSquaresAtStart()));
+        ASSERT_TRUE(WaitUntil([&] { return HasRow(ListingRows(tmux, l), "Paul Morphy - Duke Karl"); })) << tmux.Capture();
+        EXPECT_TRUE(HasRow(ListingRows(tmux, l), "Paris 1858"));
+        const std::string start = tmux.Capture();
+        for (const char* line : {"comment line one", "comment line four", "comment line five"})
+            EXPECT_NE(start.find(line), std::string::npos) << line << "\n" << start;
+        EXPECT_TRUE(HasRow(ListingRows(tmux, l), "White to move"));
+
+        // Three half-moves in, marked: every move so far in SAN, the current one highlighted.
+        tmux.Keys("Down Down Down Space");
+        // The mark's message box waits for a key.
+        ASSERT_TRUE(tmux.Shows("Current Move is MARKED")) << tmux.Capture();
+        tmux.Keys("x");
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto shown = ListingRows(tmux, l);
+            return HasRow(shown, "Last move: 2. Nf3") && HasRow(shown, "Marked: 2");
+        })) << tmux.Capture();
+        const auto rows = ListingRows(tmux, l);
+        EXPECT_TRUE(HasRow(rows, "Black to move"));
+        EXPECT_TRUE(HasRow(rows, "Marked: 2"));
+        EXPECT_TRUE(HasRow(rows, "1. e4       e5"));
+        EXPECT_TRUE(HasRow(rows, "2* Nf3      Nc6"));
+        const auto styled = StyledCells(tmux.CaptureStyled());
+        const auto at = std::find(rows.begin(), rows.end(), "2* Nf3      Nc6");
+        ASSERT_NE(at, rows.end());
+        const int row = static_cast<int>(at - rows.begin());
+        const int nf3 = l.listColumn + 5;  // after the move number
+        ASSERT_LT(row, static_cast<int>(styled.size()));
+        ASSERT_LT(nf3 + 9, static_cast<int>(styled[row].size()));
+        EXPECT_TRUE(styled[row][nf3].reverse) << "the current half-move is not highlighted";
+        EXPECT_FALSE(styled[row][nf3 + 9].reverse) << "Black's reply is highlighted too";
+
+        // To the end: all twelve moves, check and side to move as the position has them.
+        tmux.Keys("M-g");
+        ASSERT_TRUE(tmux.Shows("Go to what move number?")) << tmux.Capture();
+        tmux.Text("12");
+        tmux.Keys("Enter");
+        tmux.Keys("Down");
+        ASSERT_TRUE(WaitUntil([&] { return HasRow(ListingRows(tmux, l), "Last move: 12... h5"); })) << tmux.Capture();
+        const auto end = ListingRows(tmux, l);
+        for (const std::string& line : sanLines) EXPECT_TRUE(HasRow(end, line)) << line << "\n" << tmux.Capture();
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+        tmux.Keys("Y");
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+        EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+    }
+}
+
+TEST_F(TextViewer, AUtf8LocaleNotInstalledHereStillGetsChessSymbols) {
+    // No machine has this locale; its name says UTF-8 all the same.
+    Tmux tmux(Command("xx_YY.UTF-8"), 80, 24);
+    Start(tmux, false);
+    ASSERT_TRUE(ShowsPieces(tmux, LayOutText(80, 24), true, AllSquaresAtStart()));
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+}
+
+// Block characters of a square (all begin with E2 96), and the foregrounds they are drawn in.
+struct SquareInk {
+    int blocks = 0;
+    std::set<std::string> foregrounds;
+};
+SquareInk InkOf(const std::vector<std::vector<StyledCell>>& cells, const TextLayout& l, const std::string& square) {
+    SquareInk ink;
+    const int col0 = l.boardColumn + (square[0] - 'a') * l.squareWidth, row0 = ('8' - square[1]) * l.squareHeight;
+    for (int y = row0; y < row0 + l.squareHeight && y < static_cast<int>(cells.size()); ++y)
+        for (int x = col0; x < col0 + l.squareWidth && x < static_cast<int>(cells[y].size()); ++x)
+            if (cells[y][x].text.rfind("\xE2\x96", 0) == 0) {
+                ++ink.blocks;
+                ink.foregrounds.insert(cells[y][x].fg);
+            }
+    return ink;
+}
+
+TEST_F(TextViewer, AVeryLargeBoardDrawsThePiecesFromTheirPictures) {
+    Tmux tmux(Command("C.UTF-8"), 240, 70);
+    Start(tmux, false);
+    const TextLayout l = LayOutText(240, 70);
+    auto inkAt = [&](const std::string& square) { return InkOf(StyledCells(tmux.CaptureStyled()), l, square); };
+    ASSERT_TRUE(WaitUntil([&] { return inkAt("e1").blocks > 0 && inkAt("e8").blocks > 0; })) << tmux.Capture();
+    const auto cells = StyledCells(tmux.CaptureStyled());
+    std::set<std::string> white, black;
+    for (const auto& [square, letter] : AllSquaresAtStart()) {
+        const SquareInk ink = InkOf(cells, l, square);
+        if (letter == " ") {
+            EXPECT_EQ(ink.blocks, 0) << square;
+            continue;
+        }
+        EXPECT_GE(ink.blocks, 8) << square;
+        (std::isupper(static_cast<unsigned char>(letter[0])) ? white : black).insert(ink.foregrounds.begin(), ink.foregrounds.end());
+    }
+    // Each side's pictures in one colour of its own.
+    EXPECT_EQ(white.size(), 1u);
+    EXPECT_EQ(black.size(), 1u);
+    EXPECT_NE(white, black);
+    tmux.Keys("Down");
+    EXPECT_TRUE(WaitUntil([&] { return inkAt("e2").blocks == 0 && inkAt("e4").blocks >= 8; })) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
+}
+
+TEST_F(TextViewer, BelowTheSmallestBoardBothSizesAreShownUntilTheTerminalGrows) {
+    Tmux tmux(Command("C.UTF-8"), 45, 18);
+    Start(tmux, false);
+    ASSERT_TRUE(tmux.Shows("This terminal: 45 x 18")) << tmux.Capture();
+    EXPECT_TRUE(tmux.Shows("The board needs: 50 x 20")) << tmux.Capture();
+    tmux.Resize(50, 20);
+    ASSERT_TRUE(ShowsPieces(tmux, LayOutText(50, 20), true, AllSquaresAtStart()));
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?")) << tmux.Capture();
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] { return Ended(); }));
+    EXPECT_EQ(dir_.Read("status.txt"), "0\n");
+    EXPECT_EQ(dir_.Read("after.txt"), dir_.Read("before.txt"));
 }
 
 // The size of a file that stopped growing.

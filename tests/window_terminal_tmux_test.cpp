@@ -202,6 +202,75 @@ TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
     ExpectSettingsAsBefore();
 }
 
+TEST_F(TerminalViewer, CtrlZUnderTheCommanderStopsBothAndFgGivesTheScreenToTheViewerAlone) {
+    if (!std::filesystem::exists(test::BinDir() + "/vxshell")) GTEST_SKIP() << "vxshell is not built";
+    dir_.Write("vxshell.dir", std::string("\0\0GAM\0", 6) + std::string(36, '\0'));
+    Tmux tmux("cd " + Quote(dir_.Path()) + " && PATH=" + Quote(test::BinDir()) + ":$PATH exec bash --norc --noprofile -i",
+              200, 60);
+    Sleep(300);
+    tmux.Keys(Quote("stty -g > before.txt; VX_DISPLAY=terminal VX_TERMINAL=quadrants vxshell; stty -g > after.tmp; "
+                    "mv after.tmp after.txt") +
+              " Enter");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("View Game#") != std::string::npos; })) << tmux.Capture();
+    tmux.Keys("1 Enter");
+    ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << tmux.Capture();
+    tmux.Keys("C-z");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("Stopped") != std::string::npos; })) << tmux.Capture();
+    EXPECT_EQ(Count(tmux.Capture(), "\u2588"), 0);
+    tmux.Keys("fg Enter");
+    ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << "not drawn again after fg";
+    // Give a commander that wrongly redraws the time to do it: the board must stay alone.
+    Sleep(500);
+    std::string screen = tmux.Capture();
+    EXPECT_EQ(screen.find("View Game#"), std::string::npos) << screen;
+    EXPECT_GE(BoardRows(screen), 30) << screen;
+    const std::string beforeStep = screen;
+    tmux.Keys("Down");
+    EXPECT_TRUE(WaitUntil([&] { return tmux.Capture() != beforeStep; })) << "Down did not step after fg";
+    EXPECT_EQ(tmux.Capture().find("View Game#"), std::string::npos);
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = tmux.Capture();
+        return screen.find("View Game#") != std::string::npos && Count(screen, "\u2588") == 0;
+    })) << "the commander did not come back: " << screen;
+    // The commander reads its keys again: ESC ends it at once, with no ^[ echoed.
+    tmux.Keys("Escape");
+    ExpectSettingsAsBefore();
+    EXPECT_EQ(tmux.Capture().find("^["), std::string::npos);
+}
+
+TEST_F(TerminalViewer, ADeadDisplayLeavesNoWindowLibraryMessageOnTheTerminal) {
+    // Standard error on the pane too: whatever the window libraries print would show.
+    Tmux tmux("cd " + Quote(dir_.Path()) + " && stty -g > before.txt; env -u XDG_RUNTIME_DIR -u VX_DISPLAY " +
+                  "DISPLAY=:9797 WAYLAND_DISPLAY=vx-test-nothing " + Quote(test::BinDir() + "/vxreader") +
+                  " 1.GAM 2>&1; stty -g > after.tmp; mv after.tmp after.txt; sleep 60",
+              100, 30);
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("\u265C") != std::string::npos; })) << tmux.Capture();
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ExpectSettingsAsBefore();
+    EXPECT_EQ(tmux.Capture().find("XDG_RUNTIME_DIR"), std::string::npos) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("rror"), std::string::npos) << tmux.Capture();
+}
+
+TEST_F(TerminalViewer, ARunInTextModeLeavesThePaneTitleAsItWas) {
+    Tmux tmux("cd " + Quote(dir_.Path()) + " && stty -g > before.txt; sleep 1; VX_DISPLAY=terminal " +
+                  Quote(test::BinDir() + "/vxreader") + " 1.GAM; stty -g > after.tmp; mv after.tmp after.txt; sleep 60",
+              100, 30);
+    const std::string title = tmux.Display("#{pane_title}");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("\u265C") != std::string::npos; })) << tmux.Capture();
+    tmux.Keys("Down");
+    Sleep(300);
+    tmux.Keys("Escape");
+    Sleep(300);
+    tmux.Keys("Y");
+    ExpectSettingsAsBefore();
+    EXPECT_EQ(tmux.Display("#{pane_title}"), title);
+}
+
 // Rows with at least 40 block or braille characters (all begin with the byte 0xE2).
 int PictureRows(const std::string& capture) {
     int rows = 0, inRow = 0;

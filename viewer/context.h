@@ -3,6 +3,7 @@
 // control's: the display gets only the view below and the parts it reads, as const.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -35,6 +36,7 @@ struct ViewerContext {
     PgnFile pgnFile;
     int gameNumber = 0;
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
+    std::vector<std::string> gameHeader;  // players, event, game k of n: for a large text screen
     int16_t autoPlay = 0;
 
     AutoPlayTimer autoTimer;

@@ -11,7 +11,23 @@ struct ProgramResult {
     int status = -1;         // exit status; -1 when it did not exit normally
     std::string out;         // standard output
     std::string err;         // standard error
+    long peakKilobytes = 0;  // the child's own peak resident memory (wait4's rusage)
 };
+
+// Whether the programs run under AddressSanitizer, whose shadow memory makes their peak
+// memory (and any address-space limit) meaningless.
+constexpr bool UNDER_ASAN =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 // Runs bin/<program> (from the build) in `workDir` with `args`; `env` entries are added to
 // the environment (an empty value removes the variable). Standard input is /dev/null.

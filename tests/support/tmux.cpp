@@ -45,6 +45,14 @@ Tmux::~Tmux() { Shell(Base() + "kill-server 2>/dev/null"); }
 
 std::string Tmux::Capture() { return Shell(Base() + "capture-pane -p"); }
 
+std::string Tmux::CaptureStyled() { return Shell(Base() + "capture-pane -p -e"); }
+
+std::string Tmux::Display(const std::string& format) {
+    std::string out = Shell(Base() + "display-message -p " + Quote(format));
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 std::string Tmux::Row(int row) {
     std::istringstream lines(Capture());
     std::string line;

@@ -29,6 +29,10 @@ public:
     Tmux& operator=(const Tmux&) = delete;
 
     std::string Capture();
+    // With the cells' colours and attributes as escape sequences (capture-pane -e).
+    std::string CaptureStyled();
+    // A tmux format expanded for the window's pane, such as #{pane_title}, without the newline.
+    std::string Display(const std::string& format);
     // Row `row` of the window, counted from 1.
     std::string Row(int row);
     void Keys(const std::string& keys);  // tmux key names, as send-keys takes them

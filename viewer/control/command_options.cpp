@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "chess/shown_text.h"
 #include "platform/program_info.h"
 #include "viewer/control/gif_export.h"
 
@@ -13,10 +14,10 @@ namespace vx {
 namespace {
 
 constexpr const char* VIEWER_HELP =
-    "Usage: vxreader FILE            replay a game file (game text, or game 1 of a PGN file)\n"
-    "       vxreader FILE N          replay game N of a PGN file\n"
+    "Usage: vxreader FILE      replay a game text file, or game 1 of a PGN file\n"
+    "       vxreader FILE N    replay game N of a PGN file\n"
     "       vxreader --gif OUT.gif [--delay SECONDS] FILE [N]\n"
-    "                                write the game as an animated GIF, one frame a half-move\n"
+    "                          write the game as an animated GIF, a frame a move\n"
     "       vxreader --help | --version\n"
     "\n"
     "Keys:  Down, Up      next, previous half-move\n"
@@ -25,10 +26,14 @@ constexpr const char* VIEWER_HELP =
     "       SPACE         mark or unmark the current move\n"
     "       Alt+J, Alt+X  jump to the next mark, clear all marks\n"
     "       Alt+N, Alt+P  next, previous game of a PGN file\n"
-    "       F1 help   F2 turn the board   F3 auto-play on or off   ESC end (Y to confirm)\n"
+    "       F1 help   F2 turn the board   F3 auto-play on or off\n"
+    "       ESC end (Y to confirm)\n"
     "\n"
-    "Environment: VX_DISPLAY (sdl, terminal, headless), VX_ADAPTER (both, cga, hercules, none),\n"
-    "VX_TERMINAL (auto, sixel, kitty, quadrants, braille). See vxreader(1).\n";
+    "Environment: VX_DISPLAY (sdl, terminal, headless)\n"
+    "             VX_ADAPTER (both, cga, hercules, none)\n"
+    "             VX_TERMINAL (auto, text, ascii, sixel, kitty, quadrants, braille)\n"
+    "             NO_COLOR (a board without colours)\n"
+    "See vxreader(1).\n";
 
 constexpr const char* GIF_USAGE =
     "usage: vxreader --gif OUT.gif [--delay SECONDS] FILE [N]\n";
@@ -53,7 +58,8 @@ int RunGifOption(int argc, const char* const* argv) {
     if (i + 1 < argc && std::strcmp(argv[i], "--delay") == 0) {
         const auto delay = DelayCentiseconds(argv[i + 1]);
         if (!delay) {
-            std::fprintf(stderr, "vxreader: --delay takes seconds from 0.01 to 655.35, not '%s'\n", argv[i + 1]);
+            std::fprintf(stderr, "vxreader: --delay takes seconds from 0.01 to 655.35, not '%s'\n",
+                         QuotedToken(argv[i + 1]).c_str());
             return 2;
         }
         request.delayCentiseconds = *delay;

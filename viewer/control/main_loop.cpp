@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "platform/keys.h"
+#include "platform/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
+#include "viewer/control/game_listing.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/stepping.h"
@@ -35,17 +37,16 @@ void WaitOutIdleSteps(ViewerContext& vx) {
 // auto-play is on. Without auto-play the caller's GetKey does all the waiting.
 void WaitForCommand(ViewerContext& vx) {
     Console& console = vx.console;
+    ShowGameListing(vx);
     while (vx.autoPlay == 1) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx.autoTimer, console.GetTime());
         if (AutoStepDue(vx.autoTimer, vx.settings.autoDelay)) {
-            const PositionState& p = vx.position;
-            const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
-            NextMove(vx);
+            const bool changed = NextMove(vx).outcome != StepOutcome::NOTHING;
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
-            const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
+            ShowGameListing(vx);
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
@@ -128,7 +129,7 @@ bool FirstRead(ViewerContext& vx) {
 
 // Reads the game, draws it, and carries out key commands until the user confirms the end.
 void RunMainLoop(ViewerContext& vx) {
-    vx.position.gameEnded = 0;
+    ResetPositionState(vx.position);
     vx.autoPlay = 0;
     vx.graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.graphics.ClearScreen();
@@ -149,12 +150,8 @@ void ToggleAutoPlay(ViewerContext& vx) {
     if (vx.autoPlay == 1) RestartAutoTimer(vx.autoTimer, vx.console.GetTime());
 }
 
-// Creates the game file anew as one line of nine blanks.
-void CreateEmptyGameFile(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (!file) return;
-    std::fputs("         \n", file);
-    std::fclose(file);
-}
+// Creates the game file anew as one line of nine blanks, written whole: a FIFO that took the
+// name meanwhile is replaced, not waited on, and a symlink is replaced, not written through.
+void CreateEmptyGameFile(const std::string& fileName) { ReplaceFile(fileName, "         \n"); }
 
 }  // namespace vx

@@ -3,32 +3,45 @@
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
+#include "chess/shown_text.h"
 #include "platform/keys.h"
 #include "viewer/context.h"
+#include "viewer/control/game_listing.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
 
 namespace vx {
 
-// A FIFO or device is refused before it is opened, as a game text file is.
+// A FIFO or device is refused before it is opened, as a game text file is; a game text file
+// whose first bytes are binary data is refused on them.
 bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
     const std::string& name = vx.gameFileName;
+    const std::string shown = PrintableText(name);
     vx.gameNumber = 0;
-    if (!IsReadableRegularFile(name)) {
-        error = "can't read " + name;
+    InputFile file;
+    std::string why;
+    if (!file.Open(name, why)) {
+        error = shown + ": " + why;
         return false;
     }
     if (!LooksLikePgnFile(name)) {
+        if (LooksBinary(file.Start())) {
+            error = shown + ": " + BINARY_FILE_REASON;
+            return false;
+        }
         if (gameNumber == 0) return true;
-        error = name + ": game numbers are for PGN files";
+        error = shown + ": game numbers are for PGN files";
         return false;
     }
     const int n = gameNumber == 0 ? 1 : gameNumber;
-    if (!vx.pgnFile.Open(name, error)) return false;
+    if (!vx.pgnFile.Open(name, error)) {
+        error = PrintableText(error);  // it names the file
+        return false;
+    }
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
-        error = name + ": no game " + std::to_string(n) +
+        error = shown + ": no game " + std::to_string(n) +
                 (vx.pgnFile.Error().empty() ? "" : " (" + vx.pgnFile.Error() + ")");
         return false;
     }
@@ -38,10 +51,16 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.setUpPosition = false;
-    if (vx.gameNumber == 0) return LoadGame(vx.game, vx.gameFileName);
+    if (vx.gameNumber == 0) {
+        vx.gameHeader = HeaderFromGameText(vx.gameFileName);
+        return LoadGame(vx.game, vx.gameFileName);
+    }
     PgnLoadResult result;
     if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;
     vx.setUpPosition = result.setUp;
+    // The count costs nothing once the file is read to its end; before, it is left out.
+    const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
+    vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
     return 0;
 }
 
@@ -49,7 +68,7 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
 void StartCurrentGame(ViewerContext& vx) {
     ResetGame(vx);
     if (!vx.setUpPosition) return;
-    for (auto& row : vx.position.board) row.fill(EMPTY);
+    ClearPosition(vx.position);
     RedrawScreen(vx.displayView(), vx.position, vx.game);
     ShowMessage(vx.displayView(), MSG_SET_UP_POSITION);
 }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "chess/file_bytes.h"
+#include "chess/shown_text.h"
 #include "platform/display_backend.h"
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
@@ -69,16 +70,25 @@ void SetUpViewer(ViewerContext& vx) {
     throw ProgramExit{0, {}};
 }
 
-// One file, or a PGN file and a game number it has; anything else gets the usage text.
+// One file, or a PGN file and a game number it has; anything else gets the usage text. A
+// file that is there but can't be a game (a FIFO, a device, a directory, binary data) is
+// named on standard error first, so the user learns why.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
     if (argc != 2 && argc != 3) ShowUsage();
     vx.gameFileName = argv[1];
     // A FIFO, a device or a directory is no game file: opening it could block or read forever.
-    if (!IsReadableRegularFile(vx.gameFileName)) ShowUsage();
+    std::string why;
+    if (!IsReadableRegularFile(vx.gameFileName, why)) {
+        std::fprintf(stderr, "vxreader: %s: %s\n", PrintableText(vx.gameFileName).c_str(), why.c_str());
+        ShowUsage();
+    }
     const int gameNumber = argc == 3 ? ParseGameNumber(argv[2]) : 0;
     if (argc == 3 && gameNumber == 0) ShowUsage();
     std::string error;
-    if (!ChooseGame(vx, gameNumber, error)) ShowUsage();
+    if (!ChooseGame(vx, gameNumber, error)) {
+        std::fprintf(stderr, "vxreader: %s\n", error.c_str());
+        ShowUsage();
+    }
 }
 
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {

@@ -1,5 +1,6 @@
 // vxreader: replays one game text file on a graphic chess board.
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "platform/display_backend.h"
@@ -15,5 +16,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vxreader: %s\n", error.what());
         return 2;
     }
-    return vx::ViewerMain(argc, argv, backend.get());
+    try {
+        return vx::ViewerMain(argc, argv, backend.get());
+    } catch (const std::bad_alloc&) {
+        backend.reset();  // the terminal or window as it was, before the message
+        std::fprintf(stderr, "vxreader: out of memory\n");
+        return 1;
+    }
 }

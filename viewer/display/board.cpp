@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chess/types.h"
+#include "platform/safe_file.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"
 
@@ -81,6 +82,11 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
         .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
     const PieceCode shown = static_cast<PieceCode>(n < 6 ? n + 1 : n - 6 + 1 + BLACK_OFFSET);
     view.graphics.NoteSquare(row, col, FenLetter(shown), d.squareColours[row][col] == 1);
+    // The light-square picture, whatever this square: a text display draws its own squares.
+    const int light = pieceImageTable[n][2];
+    if (light < static_cast<int>(d.pieceImageSet.size()) && light < static_cast<int>(d.pieceImageLoaded.size()) &&
+        d.pieceImageLoaded[light])
+        view.graphics.NotePiecePicture(FenLetter(shown), d.pieceImageSet[light].data(), PIECE_IMAGE_BYTES);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
@@ -153,7 +159,8 @@ void LoadPieceImages(DisplayState& d) {
         d.pieceImageSet.push_back(slot);
         d.pieceImageLoaded.push_back(false);
     }
-    if (std::FILE* file = std::fopen(PIECE_FILE_NAME, "rb")) {
+    // Only a regular file: a FIFO in its place would hold the start-up for ever.
+    if (std::FILE* file = OpenRegularFileStream(PIECE_FILE_NAME)) {
         for (int i = 0; i < PIECE_IMAGE_COUNT; ++i) {
             uint8_t record[PIECE_IMAGE_BYTES];
             if (std::fseek(file, static_cast<long>(PIECE_IMAGE_BYTES) * i, SEEK_SET) != 0) break;
