@@ -9,7 +9,7 @@
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
-#include "chess/printable.h"
+#include "chess/shown_text.h"
 #include "chess/reader.h"
 
 namespace vx {

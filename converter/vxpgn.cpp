@@ -19,7 +19,7 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
-#include "chess/printable.h"
+#include "chess/shown_text.h"
 #include "chess/reader.h"
 #include "platform/input/input_stream.h"
 #include "platform/system/program_info.h"
