@@ -51,4 +51,13 @@ constexpr int16_t AltLetterScanCode(char letter) {
     return 0;
 }
 
+// A terminal that sends Alt as the eighth bit turns Alt+g into code 0xE7 (one byte, or U+00E7
+// in UTF-8): such a letter code is taken as Alt and the letter; every other key stays as it is.
+constexpr Key AltFromEighthBit(Key key) {
+    const int16_t c = key.character;
+    const bool highLetter = (c >= 0xC1 && c <= 0xDA) || (c >= 0xE1 && c <= 0xFA);
+    if (key.IsExtended() || !highLetter) return key;
+    return Key::Extended(AltLetterScanCode(static_cast<char>(c & 0x7F)));
+}
+
 }  // namespace vx

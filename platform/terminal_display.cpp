@@ -180,6 +180,7 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
 }
 
 TerminalDisplay::TerminalDisplay(Options options) : options_(std::move(options)) {
+    decoder_.SetUtf8(options_.utf8);
     if (pipe(wakePipe_) == 0) {
         for (int fd : wakePipe_) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -57,12 +57,24 @@ void WaitForCommand(ViewerContext& vx) {
 // What the loop does after a command.
 enum class AfterCommand { GO_ON, END };
 
+AfterCommand StepBackCommand(ViewerContext& vx) {
+    PreviousMove(vx);
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);
+    return AfterCommand::GO_ON;
+}
+
+AfterCommand StepForwardCommand(ViewerContext& vx) {
+    NextMove(vx);
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);
+    return AfterCommand::GO_ON;
+}
+
 struct KeyCommand {
     Key key;
     AfterCommand (*run)(ViewerContext& vx);
 };
 
-// Every key with a command; any other key, PgDn and PgUp included, is ignored.
+// Every key with a command; any other key is ignored.
 constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Char(KEY_ESC),
      [](ViewerContext& vx) {
@@ -94,22 +106,24 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_HOME), [](ViewerContext& vx) { ReloadGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_N), [](ViewerContext& vx) { NextGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_P), [](ViewerContext& vx) { PreviousGame(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_UP),
+    // The help box names PgUp and PgDn for the steps; the side arrows are where players look.
+    {Key::Extended(SCAN_UP), StepBackCommand},
+    {Key::Extended(SCAN_PGUP), StepBackCommand},
+    {Key::Extended(SCAN_LEFT), StepBackCommand},
+    {Key::Extended(SCAN_DOWN), StepForwardCommand},
+    {Key::Extended(SCAN_PGDN), StepForwardCommand},
+    {Key::Extended(SCAN_RIGHT), StepForwardCommand},
+    {Key::Extended(SCAN_END),
      [](ViewerContext& vx) {
-         PreviousMove(vx);
-         DrawCommentArea(vx.displayView(), vx.position, vx.game);
-         return AfterCommand::GO_ON;
-     }},
-    {Key::Extended(SCAN_DOWN),
-     [](ViewerContext& vx) {
-         NextMove(vx);
-         DrawCommentArea(vx.displayView(), vx.position, vx.game);
+         GoToLastHalfMove(vx);
          return AfterCommand::GO_ON;
      }},
 };
 
-// Carries out the key's command, if it has one.
-AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
+// Carries out the key's command, if it has one. An eighth-bit Alt letter counts as Alt+letter:
+// the viewer takes no typed letters, so none is lost.
+AfterCommand RunKeyCommand(ViewerContext& vx, Key typed) {
+    const Key key = AltFromEighthBit(typed);
     for (const KeyCommand& command : KEY_COMMANDS)
         if (command.key == key) return command.run(vx);
     return AfterCommand::GO_ON;
