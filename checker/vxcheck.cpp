@@ -171,6 +171,9 @@ FileStatus CheckFile(vx::GameRecord& game, const std::string& name, Report& repo
     if (!bytes) {
         AppendHeader(report.out, name, 0);
         report.out += "cannot open\n";
+        const std::string why = vx::FileReadProblem(name);
+        AppendPrintable(report.err, name.data(), name.size());
+        report.err += ": error: cannot open: " + (why.empty() ? std::string("read error") : why) + '\n';
     } else if (vx::LooksLikePgn(name, *bytes)) {
         status = CheckPgn(game, name, *bytes, report);
     } else {

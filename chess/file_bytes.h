@@ -14,6 +14,10 @@ std::optional<std::vector<char>> ReadFileBytes(const std::string& fileName);
 // Whether ReadFileBytes would get at the file, without reading it.
 bool IsReadableRegularFile(const std::string& fileName);
 
+// Why ReadFileBytes would get nothing ("No such file or directory", "Is a directory", "not a
+// regular file"); empty when it would read the file.
+std::string FileReadProblem(const std::string& fileName);
+
 // The first byte of a regular file that is not white space or part of a UTF-8 byte-order
 // mark, read only as far as needed; -1 when there is none or the file can't be read.
 int FirstNonBlankByte(const std::string& fileName);

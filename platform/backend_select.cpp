@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "platform/display_backend.h"
@@ -19,6 +20,8 @@ namespace {
 // Offers no graphics mode: the viewer then prints its monitor message.
 class NoDisplay : public DisplayBackend {
 public:
+    explicit NoDisplay(std::string why) : why_(std::move(why)) {}
+    std::string OpenProblem() const override { return why_; }
     bool OffersMode(int) const override { return false; }
     bool Open(const Framebuffer*) override { return false; }
     bool Close() override { return true; }
@@ -28,13 +31,25 @@ public:
     bool WaitForKey(int) override { return true; }
     TimeOfDay GetTime() override { return {}; }
     void PutChar(char) override {}
+
+private:
+    std::string why_;
 };
+
+// Why neither a window nor a terminal display came about.
+std::string NoDisplayReason(const std::string& name) {
+    if (name == "sdl") return "VX_DISPLAY=sdl: no window could be opened";
+    if (name == "terminal") return "VX_DISPLAY=terminal: standard input is no terminal";
+    return "no window could be opened, and standard input or output is no terminal";
+}
 
 }  // namespace
 
 std::unique_ptr<DisplayBackend> CreateDisplayBackend() {
     const char* chosen = std::getenv("VX_DISPLAY");
     const std::string name = chosen ? chosen : "";
+    if (!name.empty() && name != "headless" && name != "sdl" && name != "terminal")
+        throw std::runtime_error("VX_DISPLAY=" + name + ": unknown display (sdl, terminal, headless)");
     if (name == "headless") return std::make_unique<HeadlessDisplay>(HeadlessDisplay::OptionsFromEnvironment());
 #if VX_HAVE_SDL
     if (name == "sdl" || name.empty()) {
@@ -46,7 +61,7 @@ std::unique_ptr<DisplayBackend> CreateDisplayBackend() {
         if (auto terminal = CreateTerminalDisplay(AdapterModesFromEnvironment())) return terminal;
     }
 #endif
-    return std::make_unique<NoDisplay>();
+    return std::make_unique<NoDisplay>(NoDisplayReason(name));
 }
 
 }  // namespace vx

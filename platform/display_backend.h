@@ -2,6 +2,7 @@
 // What a display backend gives the graphics layer: the two-colour modes, a place to show
 // the framebuffer, and the viewer's keyboard, clock and bell.
 #include <memory>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
@@ -22,6 +23,11 @@ public:
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).
     virtual void Present() = 0;
+    // Why no graphics mode could be entered, as one line for the user; empty when unknown.
+    virtual std::string OpenProblem() const { return {}; }
+    // Whether that is only the size of the terminal, which then is said instead of the
+    // monitor text.
+    virtual bool TooSmall() const { return false; }
 };
 
 // Which modes VX_ADAPTER lets a backend offer: "both" (default), "cga", "hercules", "none".

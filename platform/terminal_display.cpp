@@ -348,11 +348,22 @@ bool TerminalDisplay::Open(const Framebuffer* screen) {
     }
     ComputeLayout();
     if (!layout_.usable) {
+        openProblem_ = TooSmallText();
         Close();
         return false;
     }
+    openProblem_.clear();
     Redraw();
     return true;
+}
+
+// Both sizes, so the user knows how far to enlarge the terminal.
+std::string TerminalDisplay::TooSmallText() const {
+    winsize size{};
+    ioctl(options_.outFd, TIOCGWINSZ, &size);
+    const char* times = options_.utf8 ? "\u00d7" : "x";
+    return "the terminal is " + std::to_string(size.ws_col) + times + std::to_string(size.ws_row) + "; text needs " +
+           std::to_string(TEXT_MIN_COLS) + times + std::to_string(TEXT_MIN_ROWS);
 }
 
 bool TerminalDisplay::Close() {

@@ -45,6 +45,8 @@ public:
     bool Close() override;
     void Present() override;
     void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
+    std::string OpenProblem() const override { return openProblem_; }
+    bool TooSmall() const override { return !openProblem_.empty(); }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -99,6 +101,8 @@ private:
     Framebuffer shownScreen_;
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
+    std::string TooSmallText() const;
+    std::string openProblem_;  // the sizes, when Open found the terminal too small
     uint64_t bytesWritten_ = 0;
 };
 

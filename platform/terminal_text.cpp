@@ -12,8 +12,8 @@ namespace {
 constexpr int PANEL_CELLS = 26;
 // The file letters, a blank row and the three comment lines below the board.
 constexpr int ROWS_BELOW_BOARD = 5;
-constexpr int MIN_COLS = 80;
-constexpr int MIN_ROWS = 20;
+constexpr int MIN_COLS = TEXT_MIN_COLS;
+constexpr int MIN_ROWS = TEXT_MIN_ROWS;
 // Rows the move panel and the title lines take beside the board: comments go below them.
 constexpr int PANEL_ROWS = 17;
 

@@ -38,6 +38,10 @@ struct TextLayout {
     int panelColumn = 0;  // what the screen shows right of the board
     int bottomRow = 0;    // and below it (the comment lines)
 };
+// The smallest terminal the text screen fits.
+constexpr int TEXT_MIN_COLS = 80;
+constexpr int TEXT_MIN_ROWS = 20;
+
 // Squares grow with the terminal, about 5 : 2 cells so they look square; at least 80 x 20.
 TextLayout LayOutText(int cols, int rows);
 

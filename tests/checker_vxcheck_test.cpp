@@ -104,6 +104,17 @@ TEST(Vxcheck, AFifoOrADeviceCannotBeOpened) {
     EXPECT_EQ(r.out, "== pipe.GAM\ncannot open\n== /dev/zero\ncannot open\n");
 }
 
+TEST(Vxcheck, CannotOpenIsFollowedByTheReasonOnStandardError) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    const auto r = RunProgram("vxcheck", {"missing.GAM", ".", "pipe.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "missing.GAM: error: cannot open: No such file or directory\n"
+              ".: error: cannot open: Is a directory\n"
+              "pipe.GAM: error: cannot open: not a regular file\n");
+}
+
 // A file name is the user's text too: an escape sequence or a line break in it must not reach
 // the terminal, nor make a report line of its own.
 TEST(Vxcheck, FileNamesShowUnprintableBytesAsQuestionMarks) {

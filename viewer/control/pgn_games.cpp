@@ -4,6 +4,7 @@
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include "platform/keys.h"
+#include "platform/printable_name.h"
 #include "viewer/context.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"
@@ -11,25 +12,38 @@
 
 namespace vx {
 
+namespace {
+
+// Once game n is found missing the file has been indexed to its end, so counting is free.
+std::string NoSuchGameText(PgnFile& file, const std::string& name, int n) {
+    const int count = file.GameCount();
+    if (!file.Error().empty())
+        return name + ": " + file.Error() + (count > 0 ? " after game " + std::to_string(count) : "");
+    if (count == 0) return name + ": not a PGN file: no games found";
+    return name + " has " + std::to_string(count) + (count == 1 ? " game; " : " games; ") + std::to_string(n) +
+           " asked for";
+}
+
+}  // namespace
+
 // A FIFO or device is refused before it is opened, as a game text file is.
 bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
     const std::string& name = vx.gameFileName;
     vx.gameNumber = 0;
     if (!IsReadableRegularFile(name)) {
-        error = "can't read " + name;
+        error = PrintableName(name) + ": " + FileReadProblem(name);
         return false;
     }
     if (!LooksLikePgnFile(name)) {
         if (gameNumber == 0) return true;
-        error = name + ": game numbers are for PGN files";
+        error = PrintableName(name) + " is a game text file: game numbers are for PGN files";
         return false;
     }
     const int n = gameNumber == 0 ? 1 : gameNumber;
     if (!vx.pgnFile.Open(name, error)) return false;
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
-        error = name + ": no game " + std::to_string(n) +
-                (vx.pgnFile.Error().empty() ? "" : " (" + vx.pgnFile.Error() + ")");
+        error = NoSuchGameText(vx.pgnFile, PrintableName(name), n);
         return false;
     }
     vx.gameNumber = n;
