@@ -274,6 +274,8 @@ void MakeMove(ChessPosition& pos, const ChessMove& m) {
     corner(m.fromRow, m.fromCol);
     corner(m.toRow, m.toCol);
     pos.enPassantCol = m.kind == ChessMoveKind::TWO_SQUARE ? m.toCol : -1;
+    pos.halfMoveClock = PieceKind(m.piece) == PAWN || m.captured != EMPTY ? 0 : pos.halfMoveClock + 1;
+    if (pos.side == 1) ++pos.fullMoveNumber;
     pos.side = 1 - pos.side;
 }
 

@@ -24,6 +24,8 @@ struct ChessPosition {
     int side = 0;                                     // 0 White, 1 Black to move
     std::array<std::array<bool, 2>, 2> castling{{{true, true}, {true, true}}};  // [side][short, long]
     int8_t enPassantCol = -1;                         // file a pawn just passed over, -1 if none
+    int halfMoveClock = 0;                            // half-moves since a capture or pawn move
+    int fullMoveNumber = 1;                           // goes up after each Black move
 };
 
 // Every legal move has room here: no position has more than 218.

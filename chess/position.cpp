@@ -22,14 +22,24 @@ bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
 
 namespace {
 
+// The one table of piece letters, indexed by the white code.
+constexpr char PIECE_LETTERS[] = " PRNBQK";
+
+}  // namespace
+
 char FenLetter(PieceCode code) {
-    static const char white[] = " PRNBQK";
-    if (code >= 1 && code <= 6) return white[code];
-    if (code >= 11 && code <= 16) return static_cast<char>(white[code - 10] - 'A' + 'a');
+    if (code >= 1 && code <= 6) return PIECE_LETTERS[code];
+    if (code >= 11 && code <= 16) return static_cast<char>(PIECE_LETTERS[code - 10] - 'A' + 'a');
     return '?';
 }
 
-}  // namespace
+PieceCode PieceFromFenLetter(char letter) {
+    const bool black = letter >= 'a' && letter <= 'z';
+    const char upper = AsciiUpper(letter);
+    for (PieceCode kind = PAWN; kind <= KING; ++kind)
+        if (upper == PIECE_LETTERS[kind]) return black ? static_cast<PieceCode>(kind + BLACK_OFFSET) : kind;
+    return EMPTY;
+}
 
 // Runs of empty squares are counted, pieces named by their letter, ranks parted by '/'.
 std::string PiecePlacement(const Board& board) {

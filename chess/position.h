@@ -80,6 +80,11 @@ void ResetPositionState(PositionState& position);
 // names no file or rank. A character that matches nothing leaves its index as it was.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);
 
+// A piece's FEN letter, upper case for White: "PRNBQK"; '?' for a code that names no piece.
+char FenLetter(PieceCode code);
+// The piece a FEN letter names, EMPTY for any other character.
+PieceCode PieceFromFenLetter(char letter);
+
 // The piece-placement field of a FEN for the Board, rank 8 first; '?' for a code that names
 // no piece.
 std::string PiecePlacement(const Board& board);

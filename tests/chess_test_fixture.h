@@ -5,28 +5,12 @@
 #include <vector>
 
 #include "chess/play.h"
+#include "tests/gamefile_fen.h"
 
 namespace vx::test {
 
 // Board from the piece-placement field of FEN (rank 8 first), in the normal view.
-inline Board BoardFromPlacement(const std::string& placement) {
-    Board board{};
-    int row = 0, col = 0;
-    const std::string letters = " PRNBQK";
-    for (char ch : placement) {
-        if (ch == '/') {
-            ++row;
-            col = 0;
-        } else if (ch >= '1' && ch <= '8') {
-            col += ch - '0';
-        } else {
-            const bool black = ch >= 'a' && ch <= 'z';
-            const auto code = static_cast<PieceCode>(letters.find(black ? static_cast<char>(ch - 'a' + 'A') : ch));
-            board[row][col++] = static_cast<PieceCode>(black ? code + BLACK_OFFSET : code);
-        }
-    }
-    return board;
-}
+inline Board BoardFromPlacement(const std::string& placement) { return BoardFromFen(placement); }
 
 inline void SetText(MoveText& slot, const std::string& text) {
     slot.Clear();

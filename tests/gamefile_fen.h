@@ -1,34 +1,28 @@
 #pragma once
-// Boards written as the piece-placement field of a FEN, for conversion tests.
+// Boards and positions written as FEN, read by the core's own reader; a text the reader
+// refuses fails the test that gave it.
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include "chess/position.h"
+#include "chess/fen.h"
 
 namespace vx::test {
-
-inline PieceCode PieceFromLetter(char c) {
-    const std::string letters = "PRNBQK";
-    const bool black = c >= 'a' && c <= 'z';
-    auto at = letters.find(black ? static_cast<char>(c - 'a' + 'A') : c);
-    if (at == std::string::npos) return -1;
-    return static_cast<PieceCode>(at + 1 + (black ? BLACK_OFFSET : 0));
-}
 
 // Row 0 is rank 8, column 0 file a, as the conversion's working board is laid out.
 inline Board BoardFromFen(const std::string& placement) {
     Board board{};
-    int row = 0, column = 0;
-    for (char c : placement) {
-        if (c == '/') {
-            ++row;
-            column = 0;
-        } else if (c >= '1' && c <= '8') {
-            column += c - '0';
-        } else if (row < 8 && column < 8) {
-            board[row][column++] = PieceFromLetter(c);
-        }
-    }
+    const FenError error = ReadPlacement(placement, board);
+    if (error) ADD_FAILURE() << "\"" << placement << "\": " << error.Message();
     return board;
+}
+
+// A whole position of the full rules.
+inline ChessPosition PositionFromFen(const std::string& fen) {
+    ChessPosition position;
+    const FenError error = ReadFen(fen, position);
+    if (error) ADD_FAILURE() << "\"" << fen << "\": " << error.Message();
+    return position;
 }
 
 }  // namespace vx::test

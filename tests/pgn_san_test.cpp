@@ -2,27 +2,13 @@
 // disambiguation the writer must give.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "chess/san.h"
 #include "tests/gamefile_fen.h"
 
 namespace vx {
 namespace {
 
-// A position from a full FEN: placement, side, castling, en passant square.
-ChessPosition FromFen(const std::string& fen) {
-    ChessPosition p;
-    std::istringstream in(fen);
-    std::string placement, side, castling, ep;
-    in >> placement >> side >> castling >> ep;
-    p.board = test::BoardFromFen(placement);
-    p.side = side == "b" ? 1 : 0;
-    p.castling = {{{castling.find('K') != std::string::npos, castling.find('Q') != std::string::npos},
-                   {castling.find('k') != std::string::npos, castling.find('q') != std::string::npos}}};
-    p.enPassantCol = ep.size() == 2 ? static_cast<int8_t>(ep[0] - 'a') : -1;
-    return p;
-}
+ChessPosition FromFen(const std::string& fen) { return test::PositionFromFen(fen); }
 
 struct SanCase {
     const char* fen;

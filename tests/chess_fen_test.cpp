@@ -1,0 +1,206 @@
+// FEN and EPD: each wrong field is named, every field written is read back the same, and every
+// position the sample, generated and legal games reach survives the round trip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chess/fen.h"
+#include "chess/play.h"
+#include "chess/reader.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST(Fen, ReadsTheStartPosition) {
+    ChessPosition p;
+    ASSERT_FALSE(ReadFen(START, p));
+    EXPECT_EQ(p.board, initialPosition);
+    EXPECT_EQ(p.side, 0);
+    EXPECT_EQ(p.enPassantCol, -1);
+    EXPECT_EQ(p.halfMoveClock, 0);
+    EXPECT_EQ(p.fullMoveNumber, 1);
+    EXPECT_EQ(WriteFen(p), START);
+}
+
+TEST(Fen, WritesWhatItReads) {
+    const char* fens[] = {
+        START,
+        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 37 120",
+        "8/8/8/8/8/8/8/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        ChessPosition p;
+        const FenError error = ReadFen(fen, p);
+        EXPECT_FALSE(error) << fen << ": " << error.Message();
+        EXPECT_EQ(WriteFen(p), fen);
+    }
+}
+
+TEST(Fen, ReadsTheOtherSpellingsOfCastlingAndShortTexts) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},  // Shredder
+        {"r3k2r/8/8/8/8/8/8/R3K2R w qKkQ - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},  // any order
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Ah - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1"},
+        {"  4k3/8/8/8/8/8/8/4K3   b  -  -  ", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"},  // counters left off
+        {"4k3/8/8/8/8/8/8/4K3 w - - 12 40\n", "4k3/8/8/8/8/8/8/4K3 w - - 12 40"},
+    };
+    for (const Case& c : cases) {
+        ChessPosition p;
+        const FenError error = ReadFen(c.text, p);
+        EXPECT_FALSE(error) << c.text << ": " << error.Message();
+        EXPECT_EQ(WriteFen(p), c.written) << c.text;
+    }
+}
+
+TEST(Fen, NamesTheFieldThatIsWrong) {
+    struct Case {
+        const char* text;
+        FenField field;
+    };
+    const Case cases[] = {
+        {"", FenField::PLACEMENT},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", FenField::PLACEMENT},       // seven ranks
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w - - 0 1", FenField::PLACEMENT},  // nine
+        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::PLACEMENT},  // seven squares
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::PLACEMENT},
+        {"rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::PLACEMENT},
+        {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", FenField::PLACEMENT},
+        {"4k3/8/8/8/8/8/8/4K2P w - - 0 1", FenField::PLACEMENT},  // a pawn on rank 1
+        {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", FenField::PLACEMENT},  // two white kings
+        {"4k3/8/8/8/8/8/8/4K3", FenField::SIDE},
+        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", FenField::SIDE},
+        {"4k3/8/8/8/8/8/8/4K3 white - - 0 1", FenField::SIDE},
+        {"4k3/8/8/8/8/8/8/4K3 w", FenField::CASTLING},
+        {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", FenField::CASTLING},              // no rook on h1
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", FenField::CASTLING},         // twice
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkqz - 0 1", FenField::CASTLING},
+        {"r3k2r/8/8/8/8/8/8/RR2K2R w B - 0 1", FenField::CASTLING},         // a Chess960 file
+        {"r3k2r/8/8/8/8/8/8/R2K3R w K - 0 1", FenField::CASTLING},          // the king off e1
+        {"4k3/8/8/8/8/8/8/4K3 w -", FenField::EN_PASSANT},
+        {"4k3/8/8/8/8/8/8/4K3 w - e9 0 1", FenField::EN_PASSANT},
+        {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", FenField::EN_PASSANT},  // wrong rank for the side
+        {"4k3/8/8/8/8/8/8/4K3 w - e6 0 1", FenField::EN_PASSANT},  // no pawn passed over it
+        {"4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1", FenField::EN_PASSANT},
+        {"4k3/8/8/8/8/8/8/4K3 w - - x 1", FenField::HALF_MOVE_CLOCK},
+        {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", FenField::HALF_MOVE_CLOCK},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 1", FenField::HALF_MOVE_CLOCK},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0", FenField::FULL_MOVE_NUMBER},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", FenField::FULL_MOVE_NUMBER},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1x", FenField::FULL_MOVE_NUMBER},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 more", FenField::EXTRA},
+    };
+    for (const Case& c : cases) {
+        ChessPosition p;
+        const FenError error = ReadFen(c.text, p);
+        EXPECT_EQ(error.field, c.field) << "\"" << c.text << "\" gave " << error.Message();
+        EXPECT_FALSE(error.why.empty()) << c.text;
+        EXPECT_EQ(error.Message().rfind(FenFieldName(c.field), 0), 0u) << error.Message();
+    }
+}
+
+TEST(Epd, ReadsOperationsAndWritesThemBack) {
+    ChessPosition p;
+    std::vector<EpdOperation> operations;
+    const char* text = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5; id \"Ruy Lopez, 3.Bb5\"; "
+                       "hmvc 2; fmvn 3;";
+    const FenError error = ReadEpd(text, p, operations);
+    ASSERT_FALSE(error) << error.Message();
+    const std::vector<EpdOperation> expected = {
+        {"bm", {"Bb5"}}, {"id", {"Ruy Lopez, 3.Bb5"}}, {"hmvc", {"2"}}, {"fmvn", {"3"}}};
+    EXPECT_EQ(operations, expected);
+    EXPECT_EQ(p.halfMoveClock, 2);
+    EXPECT_EQ(p.fullMoveNumber, 3);
+    EXPECT_EQ(WriteEpd(p, operations), text);
+    EXPECT_EQ(WriteFen(p), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+
+    const struct {
+        const char* text;
+        FenField field;
+    } wrong[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd1", FenField::EXTRA},       // no ';'
+        {"4k3/8/8/8/8/8/8/4K3 w - - id \"open;", FenField::EXTRA},  // quote left open
+        {"4k3/8/8/8/8/8/8/4K3 w - - hmvc x;", FenField::HALF_MOVE_CLOCK},
+        {"4k3/8/8/8/8/8/8/4K3 w - - fmvn 0;", FenField::FULL_MOVE_NUMBER},
+        {"4k3/8/8/8/8/8/8/4K3 w - e6 bm Kd1;", FenField::EN_PASSANT},
+    };
+    for (const auto& c : wrong) EXPECT_EQ(ReadEpd(c.text, p, operations).field, c.field) << c.text;
+    ASSERT_FALSE(ReadEpd("4k3/8/8/8/8/8/8/4K3 b - -", p, operations));
+    EXPECT_TRUE(operations.empty());
+}
+
+// The full-rules position after a replayed half-move: the rules' own move when they know it,
+// else the replay's board with the castling rights its pieces still allow.
+ChessPosition FollowReplay(const ChessPosition& before, const PositionState& replay, const BoardChange& change) {
+    ChessMoveList legal;
+    GenerateLegalMoves(before, legal);
+    for (int i = 0; i < legal.count; ++i) {
+        const ChessMove& m = legal.moves[i];
+        if (m.fromCol != change.move.from.col || m.fromRow != change.move.from.row || m.toCol != change.move.to.col ||
+            m.toRow != change.move.to.row)
+            continue;
+        if (m.promotion != EMPTY && PieceOf(m.promotion, before.side) != replay.board[m.toRow][m.toCol]) continue;
+        ChessPosition after = before;
+        MakeMove(after, m);
+        if (after.board == replay.board) return after;
+    }
+    ChessPosition after;
+    after.board = replay.board;
+    after.side = 1 - before.side;
+    for (int side = 0; side < 2; ++side) {
+        const int row = side == 0 ? 7 : 0;
+        const bool king = replay.board[row][4] == PieceOf(KING, side);
+        after.castling[side] = {king && replay.board[row][7] == PieceOf(ROOK, side),
+                                king && replay.board[row][0] == PieceOf(ROOK, side)};
+    }
+    after.fullMoveNumber = before.fullMoveNumber + before.side;
+    return after;
+}
+
+TEST(Fen, EveryPositionOfTheGameFilesSurvivesTheRoundTrip) {
+    std::vector<std::string> files;
+    for (const char* dir : {"/games", "/tests/data/generated", "/tests/data/legal"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VX_SOURCE_DIR) + dir, error))
+            if (entry.path().extension() == ".GAM") files.push_back(entry.path().string());
+    }
+    ASSERT_GT(files.size(), 800u);
+    int positions = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        GameRecord game;
+        ASSERT_NE(LoadGame(game, file), -1);
+        PositionState replay;
+        ChessPosition position;
+        for (int step = 0; step < 2 * MAX_HALF_MOVE_TABLE + 2 && !replay.gameEnded; ++step) {
+            const StepReport report = StepForward(replay, game);
+            if (report.outcome != StepOutcome::PLAYED) continue;
+            position = FollowReplay(position, replay, report.result.change);
+            const std::string fen = WriteFen(position);
+            ChessPosition read;
+            const FenError error = ReadFen(fen, read);
+            ASSERT_FALSE(error) << fen << ": " << error.Message();
+            ASSERT_EQ(read.board, position.board) << fen;
+            ASSERT_EQ(read.side, position.side) << fen;
+            ASSERT_EQ(read.castling, position.castling) << fen;
+            ASSERT_EQ(read.enPassantCol, position.enPassantCol) << fen;
+            ASSERT_EQ(read.halfMoveClock, position.halfMoveClock) << fen;
+            ASSERT_EQ(read.fullMoveNumber, position.fullMoveNumber) << fen;
+            ASSERT_EQ(WriteFen(read), fen);
+            ++positions;
+        }
+    }
+    EXPECT_GT(positions, 20000);
+}
+
+}  // namespace
+}  // namespace vx
