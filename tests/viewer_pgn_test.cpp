@@ -109,8 +109,8 @@ TEST_F(PgnViewer, TheCommandLineTakesAGameNumberOfAPgnFile) {
     }
 }
 
-// Step by step, game N of the PGN looks as its imported N.GAM does; at the start only the
-// comment area may differ (the tags shown there).
+// Step by step, game N of the PGN in the game text files' view looks as its imported N.GAM
+// does; at the start only the comment area may differ (the tags shown there).
 TEST_F(PgnViewer, EachStepOfAPgnGameShowsWhatItsImportedFileShows) {
     constexpr int STEPS = 12;
     std::string keys = "SNAP";
@@ -119,7 +119,8 @@ TEST_F(PgnViewer, EachStepOfAPgnGameShowsWhatItsImportedFileShows) {
     const int commentTop = COMMENT_FIRST_ROW * probe.vx.display.charHeight;
     for (int n : {1, 437, BIG_GAMES}) {
         SCOPED_TRACE("game " + std::to_string(n));
-        const auto pgn = Snaps({"big.pgn", std::to_string(n)}, keys);
+        // F4: the PGN game in the view a game text file opens in.
+        const auto pgn = Snaps({"big.pgn", std::to_string(n)}, "F4 " + keys);
         const auto gam = Snaps({"imported/" + std::to_string(n) + ".GAM"}, keys);
         ASSERT_EQ(pgn.size(), static_cast<size_t>(STEPS + 1));
         ASSERT_EQ(gam.size(), pgn.size());

@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/startup.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
@@ -57,6 +58,7 @@ bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
     if (LoadCurrentGame(vx) != 0) return false;
     StartCurrentGame(vx);
+    UpdateBoardCues(vx);
     return true;
 }
 
@@ -69,6 +71,7 @@ bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics
         NextMove(vx);
         if (p.halfMoveSide == side && p.moveNumber == move) return true;
         DrawCommentArea(vx.displayView(), vx.position, vx.game);
+        UpdateBoardCues(vx);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
         if (p.gameEnded == 1) return true;
     }
@@ -92,6 +95,7 @@ bool ExportGameGif(const GifExportRequest& request, std::string& error) {
     ViewerContext& vx = *holder;
     vx.gameFileName = request.gameFile;
     if (!ChooseGame(vx, request.gameNumber, error)) return false;
+    vx.playerView = vx.gameNumber != 0;  // as the viewer opens the game
     try {
         if (!StartViewer(vx, graphics)) {
             error = "no graphics mode to draw in (VX_ADAPTER)";

@@ -8,6 +8,7 @@
 #include "viewer/control/auto_play.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
@@ -43,6 +44,7 @@ void WaitForCommand(ViewerContext& vx) {
             const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
             NextMove(vx);
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
+            UpdateBoardCues(vx);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
             const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
@@ -113,6 +115,7 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_DOWN), StepForwardCommand},
     {Key::Extended(SCAN_PGDN), StepForwardCommand},
     {Key::Extended(SCAN_RIGHT), StepForwardCommand},
+    {Key::Extended(SCAN_F4), [](ViewerContext& vx) { TogglePlayerView(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_END),
      [](ViewerContext& vx) {
          GoToLastHalfMove(vx);
@@ -124,8 +127,12 @@ constexpr KeyCommand KEY_COMMANDS[] = {
 // the viewer takes no typed letters, so none is lost.
 AfterCommand RunKeyCommand(ViewerContext& vx, Key typed) {
     const Key key = AltFromEighthBit(typed);
-    for (const KeyCommand& command : KEY_COMMANDS)
-        if (command.key == key) return command.run(vx);
+    for (const KeyCommand& command : KEY_COMMANDS) {
+        if (command.key != key) continue;
+        const AfterCommand after = command.run(vx);
+        UpdateBoardCues(vx);
+        return after;
+    }
     return AfterCommand::GO_ON;
 }
 
@@ -149,7 +156,10 @@ void RunMainLoop(ViewerContext& vx) {
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
 
     bool end = !FirstRead(vx);
-    if (!end) StartCurrentGame(vx);
+    if (!end) {
+        StartCurrentGame(vx);
+        UpdateBoardCues(vx);
+    }
     while (!end) {
         WaitForCommand(vx);
         end = RunKeyCommand(vx, ReadKey(vx.console)) == AfterCommand::END;

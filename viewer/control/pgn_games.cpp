@@ -1,11 +1,14 @@
 #include "viewer/control/pgn_games.h"
 
+#include <algorithm>
+
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include "platform/keys.h"
 #include "platform/printable_name.h"
 #include "viewer/context.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
@@ -13,6 +16,8 @@
 namespace vx {
 
 namespace {
+
+constexpr size_t COUNTED_AT_ONCE_BYTES = 8 << 20;
 
 // Once game n is found missing the file has been indexed to its end, so counting is free.
 std::string NoSuchGameText(PgnFile& file, const std::string& name, int n) {
@@ -47,16 +52,24 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
         return false;
     }
     vx.gameNumber = n;
+    vx.pgnGamesKnown = n;
+    // A file of a few megabytes is counted at once, for "Game k of n"; a larger one as it is read.
+    if (vx.pgnFile.FileSize() <= COUNTED_AT_ONCE_BYTES) vx.pgnGamesKnown = vx.pgnFile.GameCount();
     return true;
 }
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.setUpPosition = false;
-    if (vx.gameNumber == 0) return LoadGame(vx.game, vx.gameFileName);
+    if (vx.gameNumber == 0) {
+        const int16_t loaded = LoadGame(vx.game, vx.gameFileName);
+        MakePlayerNotes(vx, {});
+        return loaded;
+    }
     PgnLoadResult result;
-    if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;
+    const bool loaded = LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result);
     vx.setUpPosition = result.setUp;
-    return 0;
+    MakePlayerNotes(vx, result.tags);
+    return loaded ? 0 : -1;
 }
 
 // The record of a set-up game has no moves, so nothing steps onto the empty board later.
@@ -80,6 +93,7 @@ void GoToGame(ViewerContext& vx, int n) {
         return;
     }
     vx.gameNumber = n;
+    vx.pgnGamesKnown = std::max(vx.pgnGamesKnown, n);
     ReloadGame(vx);
 }
 

@@ -98,6 +98,8 @@ void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
         RefuseCommandLine(EXIT_WRONG_USE, shownName + " is a game text file: game numbers are for PGN files");
     std::string error;
     if (!ChooseGame(vx, gameNumber, error)) RefuseCommandLine(EXIT_NOT_THERE, error);
+    // A PGN game is shown as players read it; a game text file as it always was.
+    vx.playerView = vx.gameNumber != 0;
 }
 
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {

@@ -1,0 +1,81 @@
+#include "viewer/control/player_view.h"
+
+#include "chess/file_bytes.h"
+#include "chess/game_text.h"
+#include "chess/pgn_record.h"
+#include "viewer/context.h"
+#include "viewer/control/pgn_games.h"
+#include "viewer/display/board.h"
+#include "viewer/display/panels.h"
+#include "viewer/display/player_view.h"
+
+namespace vx {
+
+namespace {
+
+std::string KnownTag(const std::vector<PgnTag>& tags, const char* name) {
+    for (const PgnTag& tag : tags)
+        if (tag.name == name && !IsUnknownTagValue(tag.value)) return tag.value;
+    return {};
+}
+
+std::string Joined(const std::string& a, const char* between, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + between + b;
+}
+
+// Players with their ratings, the event, the date and place, the result and the game number.
+std::array<std::string, 5> TitleLines(const ViewerContext& vx, const std::vector<PgnTag>& tags) {
+    GameHeaders headers;
+    if (vx.gameNumber != 0) {
+        headers = HeadersFromTags(tags);
+    } else if (const auto bytes = ReadFileBytes(vx.gameFileName)) {
+        headers = HeadersFromGameText(std::string_view(bytes->data(), bytes->size()));
+    }
+    const std::string result = KnownTag(tags, "Result");
+    return {Joined(headers.white, " ", KnownTag(tags, "WhiteElo")),
+            Joined(headers.black, " ", KnownTag(tags, "BlackElo")),
+            headers.event,
+            Joined(headers.date, ", ", headers.site),
+            Joined(result == "*" ? "" : result, "  ", GameNumberText(vx))};
+}
+
+}  // namespace
+
+std::string GameNumberText(const ViewerContext& vx) {
+    if (vx.gameNumber == 0) return {};
+    const std::string k = "Game " + std::to_string(vx.gameNumber);
+    return vx.pgnFile.Complete() ? k + " of " + std::to_string(vx.pgnGamesKnown) : k;
+}
+
+void MakePlayerNotes(ViewerContext& vx, const std::vector<PgnTag>& tags) {
+    PlayerNotes& notes = vx.playerNotes;
+    notes.played = PlayRecordMoves(vx.game);
+    notes.san = PlayedSan(notes.played);
+    notes.openings.clear();
+    notes.checks.clear();
+    const OpeningEntry* deepest = nullptr;
+    for (const ChessPosition& position : notes.played.positions) {
+        if (const OpeningEntry* entry = FindOpening(position)) deepest = entry;
+        notes.openings.push_back(deepest);
+        notes.checks.push_back(CheckedKingSquare(position));
+    }
+    notes.titleLines = TitleLines(vx, tags);
+}
+
+void TogglePlayerView(ViewerContext& vx) {
+    vx.playerView = !vx.playerView;
+    vx.display.cues = {};
+    RedrawScreen(vx.displayView(), vx.position, vx.game);
+    RedrawSteppedPanel(vx.displayView(), vx.position, vx.game);
+    UpdateBoardCues(vx);
+}
+
+void UpdateBoardCues(ViewerContext& vx) {
+    const BoardCues cues = vx.playerView ? CuesFor(vx.playerNotes, vx.position, vx.game) : BoardCues{};
+    if (cues == vx.display.cues) return;
+    ShowBoardCues(vx.displayView(), vx.position, cues);
+}
+
+}  // namespace vx
