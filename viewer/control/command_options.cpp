@@ -27,6 +27,7 @@ constexpr const char* VIEWER_HELP =
     "       Alt+J, Alt+X  jump to the next mark, clear all marks\n"
     "       Alt+N, Alt+P  next, previous game of a PGN file\n"
     "       F1 help   F2 turn the board   F3 auto-play on or off   ESC end (Y to confirm)\n"
+    "       F4            the player's view (SAN, names, opening, last move) or the classic one\n"
     "\n"
     "Environment: VX_DISPLAY (sdl, terminal, headless), VX_ADAPTER (both, cga, hercules, none),\n"
     "VX_TERMINAL (auto, sixel, kitty, quadrants, braille). See vxreader(1).\n";
