@@ -14,7 +14,7 @@ std::vector<vx::ChessPosition> Positions(const std::string& moves) {
     std::istringstream words(moves);
     std::string word;
     while (words >> word) {
-        vx::ChessMove move;
+        vx::Move move;
         vx::ChessPosition next = positions.back();
         if (vx::ResolveSan(next, word, move) != vx::SanOutcome::RESOLVED) break;
         vx::MakeMove(next, move);

@@ -36,7 +36,7 @@ std::string SquareText(int col, int row) { return {static_cast<char>('a' + col),
 
 FenError ReadSide(std::string_view text, ChessPosition& position) {
     if (text == "w" || text == "b") {
-        position.side = text == "w" ? 0 : 1;
+        position.side = text == "w" ? Color::WHITE : Color::BLACK;
         return {};
     }
     return Fail(FenField::SIDE, "\"" + std::string(text) + "\" is neither w nor b");
@@ -45,7 +45,8 @@ FenError ReadSide(std::string_view text, ChessPosition& position) {
 // One castling letter: the wing it gives, or -1. The king must stand on e1/e8 and the rook
 // on that wing's corner, as the rules' castling needs.
 FenError ReadCastlingLetter(char letter, const Board& board, ChessPosition& position) {
-    const int side = letter >= 'a' && letter <= 'z' ? 1 : 0;
+    const Color colour = letter >= 'a' && letter <= 'z' ? Color::BLACK : Color::WHITE;
+    const int side = IndexOf(colour);
     const char upper = AsciiUpper(letter);
     int wing = -1;
     if (upper == 'K' || upper == 'H') wing = 0;
@@ -55,7 +56,7 @@ FenError ReadCastlingLetter(char letter, const Board& board, ChessPosition& posi
     if (wing < 0) return Fail(FenField::CASTLING, std::string("'") + letter + "' names no castling right");
     if (position.castling[side][wing]) return Fail(FenField::CASTLING, std::string("'") + letter + "' is given twice");
     const int row = side == 0 ? 7 : 0, rookCol = wing == 0 ? 7 : 0;
-    const PieceCode king = PieceOf(KING, side), rook = PieceOf(ROOK, side);
+    const PieceCode king = CodeOf(colour, PieceType::KING), rook = CodeOf(colour, PieceType::ROOK);
     if (board[row][4] != king || board[row][rookCol] != rook)
         return Fail(FenField::CASTLING, std::string(1, letter) + " needs the " + (side == 0 ? "white" : "black") +
                                             " king on " + SquareText(4, row) + " and a rook on " +
@@ -80,12 +81,12 @@ FenError ReadEnPassant(std::string_view text, ChessPosition& position) {
     int16_t col = -1, row = -1;
     if (text.size() != 2 || text[0] < 'a' || text[0] > 'h' || !LookUpSquare(text[0], text[1], col, row))
         return Fail(FenField::EN_PASSANT, "\"" + std::string(text) + "\" is not a square or -");
-    const int passedRow = position.side == 0 ? 2 : 5, pawnRow = position.side == 0 ? 3 : 4;
-    const int startRow = position.side == 0 ? 1 : 6;
+    const bool white = position.side == Color::WHITE;
+    const int passedRow = white ? 2 : 5, pawnRow = white ? 3 : 4, startRow = white ? 1 : 6;
     if (row != passedRow)
-        return Fail(FenField::EN_PASSANT, std::string(text) + " is not on rank " + (position.side == 0 ? "6" : "3"));
+        return Fail(FenField::EN_PASSANT, std::string(text) + " is not on rank " + (white ? "6" : "3"));
     const Board& b = position.board;
-    if (b[pawnRow][col] != PieceOf(PAWN, 1 - position.side) || b[row][col] != EMPTY ||
+    if (b[pawnRow][col] != CodeOf(~position.side, PieceType::PAWN) || b[row][col] != EMPTY ||
         b[startRow][col] != EMPTY)
         return Fail(FenField::EN_PASSANT, "no pawn has just passed over " + std::string(text));
     position.enPassantCol = static_cast<int8_t>(col);
@@ -123,11 +124,11 @@ std::string CastlingText(const ChessPosition& position) {
 
 std::string PositionFields(const ChessPosition& position) {
     std::string text = PiecePlacement(position.board);
-    text += position.side == 0 ? " w " : " b ";
+    text += position.side == Color::WHITE ? " w " : " b ";
     text += CastlingText(position);
     text += ' ';
-    const int passedRow = position.side == 0 ? 2 : 5;
-    text += position.enPassantCol >= 0 ? SquareText(position.enPassantCol, passedRow) : "-";
+    const int passedRow = position.side == Color::WHITE ? 2 : 5;
+    text += CanTakeEnPassant(position) ? SquareText(position.enPassantCol, passedRow) : "-";
     return text;
 }
 

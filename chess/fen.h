@@ -30,7 +30,8 @@ FenError ReadFen(std::string_view text, ChessPosition& position);
 // The board alone, rank 8 first; used by readers of placements without the other fields.
 FenError ReadPlacement(std::string_view text, Board& board);
 
-// All six fields; the en passant square is written after every two-square advance.
+// All six fields. The en passant square is written only when a pawn can take there, as
+// Stockfish, python-chess, chess.js and lichess write it, so equal positions give equal texts.
 std::string WriteFen(const ChessPosition& position);
 
 // An EPD operation: "bm Nf3;" is {"bm", {"Nf3"}}; a quoted operand keeps its spaces.

@@ -8,14 +8,14 @@ namespace vx {
 namespace {
 
 // The legal move whose squares (and promotion letter) the from-to text names; nullptr if none.
-const ChessMove* MatchingMove(const ChessMoveList& list, const MoveText& text, char promotion) {
-    int16_t fromCol = -1, fromRow = -1, toCol = -1, toRow = -1;
-    if (!LookUpSquare(text[0], text[1], fromCol, fromRow) || !LookUpSquare(text[3], text[4], toCol, toRow))
+const Move* MatchingMove(const MoveList& list, const MoveText& text, char promotion) {
+    Square from{-1, -1}, to{-1, -1};
+    if (!LookUpSquare(text[0], text[1], from.col, from.row) || !LookUpSquare(text[3], text[4], to.col, to.row))
         return nullptr;
     for (int m = 0; m < list.count; ++m) {
-        const ChessMove& c = list.moves[m];
-        if (c.fromRow != fromRow || c.fromCol != fromCol || c.toRow != toRow || c.toCol != toCol) continue;
-        if (c.promotion != EMPTY && c.promotion != PromotionKind(promotion)) continue;
+        const Move& c = list.moves[m];
+        if (c.from != from || c.to != to) continue;
+        if (c.promotion != PieceType::NONE && c.promotion != PromotionKind(promotion)) continue;
         return &c;
     }
     return nullptr;
@@ -30,10 +30,10 @@ PlayedGame PlayRecordMoves(const GameRecord& record) {
             const MoveText& text = side == 0 ? record.whiteMoves[k] : record.blackMoves[k];
             if (IsResultWordAnyCase(text)) return played;
             const ChessPosition& before = played.positions.back();
-            ChessMoveList list;
+            MoveList list;
             GenerateLegalMoves(before, list);
             const char promotion = side == 0 ? record.whitePromotions[k][0] : record.blackPromotions[k][0];
-            const ChessMove* move = MatchingMove(list, text, promotion);
+            const Move* move = MatchingMove(list, text, promotion);
             if (move == nullptr) return played;
             ChessPosition after = before;
             MakeMove(after, *move);
@@ -53,7 +53,7 @@ std::vector<std::string> PlayedSan(const PlayedGame& game) {
 
 std::optional<Square> CheckedKingSquare(const ChessPosition& position) {
     if (!IsInCheck(position.board, position.side)) return std::nullopt;
-    const PieceCode king = position.side == 0 ? KING : static_cast<PieceCode>(KING + BLACK_OFFSET);
+    const PieceCode king = CodeOf(position.side, PieceType::KING);
     for (int16_t row = 0; row < 8; ++row)
         for (int16_t col = 0; col < 8; ++col)
             if (position.board[row][col] == king) return Square{col, row};

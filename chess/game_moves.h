@@ -13,7 +13,7 @@ namespace vx {
 // positions[0] is the start, positions[i + 1] the position after moves[i]; half-move i is
 // move i / 2 + 1, White's when i is even.
 struct PlayedGame {
-    std::vector<ChessMove> moves;
+    std::vector<Move> moves;
     std::vector<ChessPosition> positions{ChessPosition{}};
 };
 

@@ -59,15 +59,16 @@ std::string Token(std::string_view text, char promotion, const NoteText& notes, 
 
 // The short-notation text of each half-move; a piece move may name its origin file, so the
 // conversion, which searches the board without the full rules, takes the right piece.
-std::vector<std::string> ShortTexts(const std::vector<ChessMove>& moves, const std::vector<bool>& withFile) {
+std::vector<std::string> ShortTexts(const std::vector<Move>& moves, const std::vector<bool>& withFile) {
     std::vector<std::string> texts;
     ChessPosition position;
     for (size_t i = 0; i < moves.size(); ++i) {
-        const ChessMove& m = moves[i];
+        const Move& m = moves[i];
         std::string san = MoveToSanWithoutCheck(position, m);
-        if (withFile[i] && PieceKind(m.piece) != PAWN && PieceKind(m.piece) != KING) {
-            san = std::string(1, san[0]) + static_cast<char>('a' + m.fromCol) + (m.captured != EMPTY ? "x" : "") +
-                  static_cast<char>('a' + m.toCol) + static_cast<char>('8' - m.toRow);
+        const PieceType type = TypeOf(position.At(m.from));
+        if (withFile[i] && type != PieceType::PAWN && type != PieceType::KING) {
+            san = std::string(1, san[0]) + FileLetter(m.from.FileOf()) +
+                  (CapturedPiece(position, m) != Piece::NONE ? "x" : "") + SquareName(m.to);
         }
         const size_t eq = san.find('=');
         if (eq != std::string::npos) san.erase(eq);  // the promotion letter is written from the record
@@ -219,12 +220,9 @@ private:
     size_t column_ = 0;
 };
 
-bool LookUp(char file, char rank, int& row, int& col) {
-    if (file >= 'A' && file <= 'H') file = static_cast<char>(file + 32);
-    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return false;
-    col = file - 'a';
-    row = '8' - rank;
-    return true;
+// A record square name, its file letter in either case.
+bool LookUp(char file, char rank, Square& square) {
+    return ParseSquare(file >= 'A' && file <= 'H' ? static_cast<char>(file + 32) : file, rank, square);
 }
 
 }  // namespace
@@ -298,7 +296,7 @@ bool SameGame(const GameRecord& a, const GameRecord& b) {
     return true;
 }
 
-bool WriteGameText(const GameRecord& record, const std::vector<ChessMove>& moves, const GameHeaders& headers,
+bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, const GameHeaders& headers,
                    std::string& text, std::string& error) {
     GameRecord readBack;
     std::vector<bool> withFile(moves.size(), false);
@@ -357,16 +355,16 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
                 stop = true;
                 break;
             }
-            int fromRow, fromCol, toRow, toCol;
-            ChessMoveList list;
+            Square from, to;
+            MoveList list;
             GenerateLegalMoves(position, list);
-            const ChessMove* found = nullptr;
-            if (position.side == side && LookUp(slot[0], slot[1], fromRow, fromCol) && LookUp(slot[3], slot[4], toRow, toCol)) {
+            const Move* found = nullptr;
+            if (position.side == ColorOfSide(side) && LookUp(slot[0], slot[1], from) && LookUp(slot[3], slot[4], to)) {
                 const char letter = side == 0 ? record.whitePromotions[i][0] : record.blackPromotions[i][0];
                 for (int m = 0; m < list.count; ++m) {
-                    const ChessMove& c = list.moves[m];
-                    if (c.fromRow != fromRow || c.fromCol != fromCol || c.toRow != toRow || c.toCol != toCol) continue;
-                    if (c.promotion != EMPTY && c.promotion != PromotionKind(letter)) continue;
+                    const Move& c = list.moves[m];
+                    if (c.from != from || c.to != to) continue;
+                    if (c.promotion != PieceType::NONE && c.promotion != PromotionKind(letter)) continue;
                     found = &c;
                     break;
                 }

@@ -26,7 +26,7 @@ GameHeaders HeadersFromGameText(std::string_view bytes);
 // lines, short notation (from-to form for a game the short-notation conversion would misread),
 // note marks and comment lines. The text is read back and compared with the record; false
 // with `error` when the two differ.
-bool WriteGameText(const GameRecord& record, const std::vector<ChessMove>& moves, const GameHeaders& headers,
+bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, const GameHeaders& headers,
                    std::string& text, std::string& error);
 
 // Writes a loaded game text record as one PGN game. False with `error` (and the PGN of the

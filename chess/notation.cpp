@@ -8,13 +8,17 @@ namespace vx {
 
 namespace {
 
-// The fixed coordinates of the working board: "abcdefgh" gives columns, "87654321" rows.
-int FileColumn(char c) { return c >= 'a' && c <= 'h' ? c - 'a' : -1; }
-int RankRow(char c) { return c >= '1' && c <= '8' ? '8' - c : -1; }
-char FileLetter(int column) { return static_cast<char>('a' + column); }
-char RankDigit(int row) { return static_cast<char>('8' - row); }
-// The working board's edge is the Square's.
-bool OnBoard(int column, int row) { return Square{static_cast<int16_t>(column), static_cast<int16_t>(row)}.OnBoard(); }
+// The working board's coordinates of a square name's letters (-1 for neither), and back.
+int FileColumn(char c) {
+    File f{};
+    return FileFromLetter(c, f) ? static_cast<int>(f) : -1;
+}
+int RankRow(char c) {
+    Rank r{};
+    return RankFromDigit(c, r) ? 7 - static_cast<int>(r) : -1;
+}
+char ColumnLetter(int column) { return FileLetter(static_cast<File>(column)); }
+char RowDigit(int row) { return RankDigit(static_cast<Rank>(7 - row)); }
 
 // Which squares may hold the piece looked for; -1 leaves that coordinate free.
 struct Restriction {
@@ -42,7 +46,7 @@ bool LeavesOwnKingSafe(const Board& board, Point from, Point to) {
     const PieceCode piece = board[from.row][from.column];
     after[to.row][to.column] = piece;
     after[from.row][from.column] = EMPTY;
-    return !IsInCheck(after, PieceSide(piece));
+    return !IsInCheck(after, ColorOfCode(piece));
 }
 
 // Whether the square holds the piece looked for and may be its origin.
@@ -100,8 +104,8 @@ bool Destination(const ConversionState& cs, Point& to) {
 }
 
 void WriteOrigin(ConversionState& cs, Point origin) {
-    cs.decoded[0] = FileLetter(origin.column);
-    cs.decoded[1] = RankDigit(origin.row);
+    cs.decoded[0] = ColumnLetter(origin.column);
+    cs.decoded[1] = RowDigit(origin.row);
 }
 
 const MoveText& SlotOf(const GameRecord& game, int16_t k, int16_t side) {
@@ -154,17 +158,10 @@ int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     for (int p = 4; p >= 0 && filled >= 3; --p) {
         if (t[p] != ' ') cs.decoded[filled--] = t[p];
     }
-    PieceCode piece = EMPTY;
-    switch (t[0]) {
-        case 'N': piece = KNIGHT; break;
-        case 'B': piece = BISHOP; break;
-        case 'R': piece = ROOK; break;
-        case 'Q': piece = QUEEN; break;
-        case 'K': piece = KING; break;
-        default:
-            if (t[0] >= 'a' && t[0] <= 'h') piece = PAWN;
-    }
-    if (piece != EMPTY && side == 1) piece += BLACK_OFFSET;
+    // A piece letter names the piece (a pawn never has one); a file letter names a pawn.
+    PieceType type = t[0] == 'P' ? PieceType::NONE : PieceTypeFromLetter(t[0]);
+    if (type == PieceType::NONE && FileColumn(t[0]) >= 0) type = PieceType::PAWN;
+    const PieceCode piece = CodeOf(ColorOfSide(side), type);
     if ((t[0] == 'O' || t[0] == '0') && (t[2] == 'O' || t[2] == '0')) {
         DecodeCastling(cs);
         return DECODED_MOVE;
@@ -205,18 +202,18 @@ void DecodeWithOriginFile(ConversionState& cs, PieceCode piece) {
             // A pawn that captures comes from one rank behind the destination, seen from its side.
             int behind = to.row + (cs.side == 0 ? 1 : -1);
             if (OnBoard(column, behind) && cs.board[behind][column] == piece) {
-                cs.decoded[1] = RankDigit(behind);
+                cs.decoded[1] = RowDigit(behind);
                 return;
             }
         } else if (SearchOrigin(cs.board, piece, to, Restriction{column, -1}, origin)) {
-            cs.decoded[1] = RankDigit(origin.row);
+            cs.decoded[1] = RowDigit(origin.row);
             return;
         }
         // Neither found it: the first such piece on the file from rank 8 down, else rank '0'.
         cs.decoded[1] = '0';
         for (int row = 0; row < 8; ++row) {
             if (cs.board[row][column] == piece) {
-                cs.decoded[1] = RankDigit(row);
+                cs.decoded[1] = RowDigit(row);
                 break;
             }
         }
@@ -295,7 +292,7 @@ void ApplyToWorkingBoard(ConversionState& cs) {
     if (to.row == (white ? 0 : 7)) {
         const PromotionText& letter =
             cs.side == 0 ? cs.game->whitePromotions[cs.k] : cs.game->blackPromotions[cs.k];
-        board[to.row][to.column] = PromotionKind(letter[0]) + (white ? 0 : BLACK_OFFSET);
+        board[to.row][to.column] = CodeOf(white ? Color::WHITE : Color::BLACK, PromotionKind(letter[0]));
     } else if (from.column != to.column && landsOnEmpty) {
         // En passant: the pawn passed stands beside the origin, on the destination's file.
         const PieceCode passed = white ? PAWN + BLACK_OFFSET : PAWN;

@@ -16,7 +16,7 @@ struct OpeningEntry {
     std::string_view name; // "Ruy Lopez: Morphy Defense"
 };
 
-// Placement, side, castling rights and the en passant square, as EPD writes them; the square
+// Placement, side, castling rights and the en passant square, as EPD writes them: the square
 // only when a pawn can take there, so a two-square advance no pawn can answer is no new
 // position.
 std::string OpeningKey(const ChessPosition& position);

@@ -7,20 +7,9 @@ namespace vx {
 namespace {
 
 bool HasLegalMove(const ChessPosition& position) {
-    ChessMoveList moves;
+    MoveList moves;
     GenerateLegalMoves(position, moves);
     return moves.count > 0;
-}
-
-// Whether the side to move could take en passant now, not only whether a pawn passed.
-bool CanTakeEnPassant(const ChessPosition& position) {
-    if (position.enPassantCol < 0) return false;
-    ChessMoveList moves;
-    const MoveFilter pawnsThere{PAWN, position.side == 0 ? 2 : 5, position.enPassantCol};
-    GenerateLegalMoves(position, moves, pawnsThere);
-    for (int i = 0; i < moves.count; ++i)
-        if (moves.moves[i].kind == ChessMoveKind::EN_PASSANT) return true;
-    return false;
 }
 
 bool IsThirdOccurrence(const ChessPosition& position, std::span<const ChessPosition> earlier) {
@@ -36,10 +25,10 @@ bool IsInsufficientMaterial(const Board& board) {
     bool bishopOnLight = false, bishopOnDark = false;
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            const PieceCode kind = KindOf(board[row][col]);
-            if (kind == PAWN || kind == ROOK || kind == QUEEN) return false;
-            if (kind == KNIGHT) ++knights, ++minors;
-            if (kind == BISHOP) {
+            const PieceType type = TypeOfCode(board[row][col]);
+            if (type == PieceType::PAWN || type == PieceType::ROOK || type == PieceType::QUEEN) return false;
+            if (type == PieceType::KNIGHT) ++knights, ++minors;
+            if (type == PieceType::BISHOP) {
                 ++minors;
                 ((row + col) % 2 == 0 ? bishopOnLight : bishopOnDark) = true;
             }
@@ -77,7 +66,7 @@ const char* OutcomeText(Outcome outcome) {
 
 const char* OutcomeResult(Outcome outcome, const ChessPosition& position) {
     if (outcome == Outcome::ONGOING) return "*";
-    if (outcome == Outcome::CHECKMATE) return position.side == 0 ? "0-1" : "1-0";
+    if (outcome == Outcome::CHECKMATE) return position.side == Color::WHITE ? "0-1" : "1-0";
     return "1/2-1/2";
 }
 

@@ -5,7 +5,7 @@ namespace vx {
 
 uint64_t Perft(const ChessPosition& position, int depth) {
     if (depth <= 0) return 1;
-    ChessMoveList moves;
+    MoveList moves;
     GenerateLegalMoves(position, moves);
     if (depth == 1) return static_cast<uint64_t>(moves.count);
     uint64_t nodes = 0;

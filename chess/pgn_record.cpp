@@ -76,15 +76,8 @@ void CopyText(MoveText& slot, std::string_view text) {
     for (int i = 0; i < MoveText::Width() && i < static_cast<int>(text.size()); ++i) slot[i] = text[static_cast<size_t>(i)];
 }
 
-char PromotionLetter(PieceCode kind) {
-    switch (kind) {
-        case ROOK: return 'R';
-        case KNIGHT: return 'N';
-        case BISHOP: return 'B';
-        case QUEEN: return 'Q';
-        default: return ' ';
-    }
-}
+// The record's promotion letter: the piece's, or a blank for no promotion.
+char PromotionLetter(PieceType type) { return type == PieceType::NONE ? ' ' : PieceLetter(type); }
 
 // The result word a termination marker becomes in the record.
 const char* ResultWord(const std::string& termination) {
@@ -240,7 +233,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         const int index = static_cast<int>(i);
         result.sources.push_back(PgnMoveSource{token.line, token.column});
         record.moveSources[static_cast<size_t>(index / 2)][static_cast<size_t>(index % 2)] = {token.line, token.column};
-        ChessMove move;
+        Move move;
         const SanOutcome outcome = ResolveSan(position, token.san, move);
         if (outcome != SanOutcome::RESOLVED) {
             // The text stays, so the replay refuses it where it stands.
@@ -255,7 +248,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
             result.errorMessage = SanOutcomeText(outcome);
             return;
         }
-        SetHalfMove(record, index, FromToText(move), token.notes, PromotionLetter(move.promotion));
+        SetHalfMove(record, index, FromToText(position, move), token.notes, PromotionLetter(move.promotion));
         MakeMove(position, move);
         result.moves.push_back(move);
         AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);

@@ -25,7 +25,7 @@ struct PgnLoadResult {
     int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
     std::string errorText, errorMessage;
     std::vector<PgnTag> tags;
-    std::vector<ChessMove> moves;           // the resolved half-moves in the record, in order
+    std::vector<Move> moves;                // the resolved half-moves in the record, in order
     std::vector<PgnMoveSource> sources;     // per record half-move (index 2*(n-1)+side), the failed one too
     ChessPosition finalPosition;            // after the last resolved half-move
 };

@@ -55,17 +55,18 @@ void PlacePromotedPiece(PositionState& p, const GameRecord& game, BoardChange& c
     const int index = p.moveNumber - 1;
     const char letter = p.halfMoveSide == WHITE_SIDE ? game.whitePromotions[index][0] : game.blackPromotions[index][0];
     // The moved pawn's own colour: a malformed text can move the other side's pawn.
-    const int16_t colour = IsBlack(p.movingPiece) ? BLACK_SIDE : WHITE_SIDE;
-    const PieceCode code = PieceOf(colour, PromotionKind(letter));
+    const PieceType type = PromotionKind(letter);
+    const PieceCode code = CodeOf(IsBlack(p.movingPiece) ? Color::BLACK : Color::WHITE, type);
     p.board[p.toRow][p.toCol] = code;
     Entry(p.halfMoveTags, p) = code;
-    change.move.promoted = code;
+    change.move.promotion = type;
+    change.promoted = code;
 }
 
 // Applies the checked half-move with its special part.
 BoardChange DoHalfMove(PositionState& p, const GameRecord& game) {
     BoardChange change;
-    change.move = {p.From(), p.To(), static_cast<MoveKind>(p.specialKind), EMPTY};
+    change.move = {p.From(), p.To(), static_cast<MoveKind>(p.specialKind), PieceType::NONE};
     change.captured = p.At(p.To());
     RecordHalfMove(p);
     MoveOnBoard(p, p.From(), p.To(), change);
@@ -92,6 +93,7 @@ UndoRecord MakeUndoRecord(const Board& before, const BoardChange& change) {
     }
     record.move = change.move;
     record.captured = change.captured;
+    record.promoted = change.promoted;
     record.rookFrom = change.rookFrom;
     record.rookTo = change.rookTo;
     record.enPassantPawn = change.enPassantPawn;
@@ -101,8 +103,9 @@ UndoRecord MakeUndoRecord(const Board& before, const BoardChange& change) {
 // What the take-back reports: the same squares, each move the other way round.
 BoardChange ReversedChange(const UndoRecord& record) {
     BoardChange change;
-    change.move = {record.move.to, record.move.from, record.move.kind, record.move.promoted};
+    change.move = {record.move.to, record.move.from, record.move.kind, record.move.promotion};
     change.captured = record.captured;
+    change.promoted = record.promoted;
     change.rookFrom = record.rookTo;
     change.rookTo = record.rookFrom;
     change.enPassantPawn = record.enPassantPawn;

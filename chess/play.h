@@ -14,6 +14,7 @@ namespace vx {
 struct BoardChange {
     Move move;                   // the piece's own move (undone: from its destination back)
     PieceCode captured = EMPTY;  // taken by it, or put back by the undo
+    PieceCode promoted = EMPTY;  // a promotion's new piece, of the moved pawn's colour
     Square rookFrom, rookTo;     // the castling rook's move, when move.kind is castling
     Square enPassantPawn;        // where the pawn taken en passant stood
     std::array<Square, 4> squares{};  // every square whose content changed

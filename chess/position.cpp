@@ -12,20 +12,15 @@ void ResetPositionState(PositionState& p) {
 // Looks a square name up on the Board as White sees it: files a to h in either case give
 // columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
 bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
-    const int c = AsciiUpper(file) - 'A';
-    const int r = '8' - rank;
-    const bool fileFound = c >= 0 && c < 8, rankFound = r >= 0 && r < 8;
-    if (fileFound) col = static_cast<int16_t>(c);
-    if (rankFound) row = static_cast<int16_t>(r);
+    File f{};
+    Rank r{};
+    const bool fileFound = FileFromLetter(static_cast<char>(AsciiUpper(file) - 'A' + 'a'), f);
+    const bool rankFound = RankFromDigit(rank, r);
+    const Square square = Square::At(f, r);
+    if (fileFound) col = square.col;
+    if (rankFound) row = square.row;
     return fileFound && rankFound;
 }
-
-namespace {
-
-// The one table of piece letters, indexed by the white code.
-constexpr char PIECE_LETTERS[] = " PRNBQK";
-
-}  // namespace
 
 char FenLetter(PieceCode code) {
     if (code >= 1 && code <= 6) return PIECE_LETTERS[code];

@@ -36,6 +36,7 @@ struct UndoRecord {
     std::array<PieceCode, 4> before{};
     Move move;                   // as played: origin, destination, kind, promoted piece
     PieceCode captured = EMPTY;  // the piece it took, the pawn taken en passant included
+    PieceCode promoted = EMPTY;  // a promotion's new piece
     Square rookFrom, rookTo;     // a castling rook's move
     Square enPassantPawn;        // where the pawn taken en passant stood
 };

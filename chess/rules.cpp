@@ -12,7 +12,6 @@ namespace {
 static_assert(sizeof(Board) == 64 * sizeof(PieceCode), "the Board is 64 squares in a row");
 
 // The tests count in plain ints; the board's edge is the Square's.
-constexpr bool OnBoard(int col, int row) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
 
 // The squares and board one test looks at, with the moving piece.
 struct Probe {
@@ -146,7 +145,7 @@ void PlayOnTestBoard(TestBoard& test, int16_t side, int& kc, int& kr) {
     Board& t = test.board;
     t[test.to.row][test.to.col] = t[test.from.row][test.from.col];
     t[test.from.row][test.from.col] = EMPTY;
-    const PieceCode king = PieceOf(side, KING);
+    const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
     kc = test.from.col;
     kr = test.from.row;
     for (int r = 0; r < 8; ++r)
@@ -161,7 +160,7 @@ void PlayOnTestBoard(TestBoard& test, int16_t side, int& kc, int& kr) {
 // The mover's king, on (kc, kr) of the board after the half-move, must not stand next to the
 // other king after a king move.
 bool KingsApart(const Board& t, int kc, int kr, int16_t side) {
-    const PieceCode other = PieceOf(side == BLACK_SIDE ? WHITE_SIDE : BLACK_SIDE, KING);
+    const PieceCode other = CodeOf(~ColorOfSide(side), PieceType::KING);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
             if (dr == 0 && dc == 0) continue;

@@ -7,39 +7,21 @@ namespace vx {
 namespace {
 
 struct SanParts {
-    PieceCode kind = PAWN;
+    PieceType type = PieceType::PAWN;
     int fromCol = -1, fromRow = -1;  // hints, -1 when not given
     int toCol = -1, toRow = -1;
-    PieceCode promotion = EMPTY;
+    PieceType promotion = PieceType::NONE;
     int castling = 0;  // 1 short, 2 long
 };
 
-constexpr const char* FILES = "abcdefgh";
-
-PieceCode PieceLetterKind(char c) {
-    switch (c) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: return EMPTY;
-    }
+bool IsFile(char c) {
+    File f{};
+    return FileFromLetter(c, f);
 }
-
-char KindLetter(PieceCode kind) {
-    switch (kind) {
-        case KNIGHT: return 'N';
-        case BISHOP: return 'B';
-        case ROOK: return 'R';
-        case QUEEN: return 'Q';
-        case KING: return 'K';
-        default: return '?';
-    }
+bool IsRank(char c) {
+    Rank r{};
+    return RankFromDigit(c, r);
 }
-
-bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
-bool IsRank(char c) { return c >= '1' && c <= '8'; }
 int RowOfRank(char c) { return '8' - c; }
 
 // Drops the marks and decorations that don't name the move: + # ! ? e.p. x : -.
@@ -76,8 +58,8 @@ bool ParseSan(std::string_view text, SanParts& parts) {
     // The promotion, as =Q, =q or a bare letter after the destination.
     const char last = core.back();
     if (!IsRank(last)) {
-        const PieceCode promo = PieceLetterKind(static_cast<char>(last >= 'a' ? last - 32 : last));
-        if (promo == EMPTY || promo == KING) return false;
+        const PieceType promo = PieceTypeFromLetter(AsciiUpper(last));
+        if (promo == PieceType::NONE || promo == PieceType::KING || promo == PieceType::PAWN) return false;
         parts.promotion = promo;
         core.pop_back();
         if (!core.empty() && core.back() == '=') core.pop_back();
@@ -86,11 +68,10 @@ bool ParseSan(std::string_view text, SanParts& parts) {
     parts.toCol = core[core.size() - 2] - 'a';
     parts.toRow = RowOfRank(core.back());
     std::string_view head(core.data(), core.size() - 2);
-    if (!head.empty() && PieceLetterKind(head[0]) != EMPTY) {
-        parts.kind = PieceLetterKind(head[0]);
+    const PieceType named = head.empty() ? PieceType::NONE : PieceTypeFromLetter(head[0]);
+    if (named != PieceType::NONE && named != PieceType::PAWN) {
+        parts.type = named;
         head.remove_prefix(1);
-    } else if (head.empty() && parts.promotion == EMPTY) {
-        parts.kind = PAWN;
     }
     if (!head.empty() && IsFile(head[0])) {
         parts.fromCol = head[0] - 'a';
@@ -101,43 +82,46 @@ bool ParseSan(std::string_view text, SanParts& parts) {
         head.remove_prefix(1);
     }
     if (!head.empty()) return false;
-    if (parts.kind != PAWN && parts.promotion != EMPTY) return false;
+    if (parts.type != PieceType::PAWN && parts.promotion != PieceType::NONE) return false;
     return true;
 }
 
-bool Matches(const ChessMove& m, const SanParts& parts, int side) {
-    if (parts.castling == 1) return m.kind == ChessMoveKind::CASTLE_SHORT;
-    if (parts.castling == 2) return m.kind == ChessMoveKind::CASTLE_LONG;
-    if (m.piece != PieceOf(parts.kind, side)) return false;
-    if (m.toRow != parts.toRow || m.toCol != parts.toCol) return false;
-    if (parts.fromCol >= 0 && m.fromCol != parts.fromCol) return false;
-    if (parts.fromRow >= 0 && m.fromRow != parts.fromRow) return false;
+bool IsShortCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col > m.from.col; }
+bool IsLongCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col < m.from.col; }
+
+bool Matches(const ChessPosition& position, const Move& m, const SanParts& parts) {
+    if (parts.castling == 1) return IsShortCastling(m);
+    if (parts.castling == 2) return IsLongCastling(m);
+    if (position.At(m.from) != MakePiece(position.side, parts.type)) return false;
+    if (m.to.row != parts.toRow || m.to.col != parts.toCol) return false;
+    if (parts.fromCol >= 0 && m.from.col != parts.fromCol) return false;
+    if (parts.fromRow >= 0 && m.from.row != parts.fromRow) return false;
     if (m.promotion != parts.promotion) return false;
     return true;
 }
 
-std::string SquareName(int row, int col) { return std::string{FILES[col], static_cast<char>('8' - row)}; }
-
 }  // namespace
 
-SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, ChessMove& move) {
+std::string SquareName(Square s) { return {FileLetter(s.FileOf()), RankDigit(s.RankOf())}; }
+
+SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Move& move) {
     SanParts parts;
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
-    // Only moves of the named kind to the named square can match, so only they are generated.
-    const MoveFilter only = parts.castling != 0 ? MoveFilter{KING} : MoveFilter{parts.kind, parts.toRow, parts.toCol};
-    ChessMoveList list;
+    // Only moves of the named type to the named square can match, so only they are generated.
+    const Square to{static_cast<int16_t>(parts.toCol), static_cast<int16_t>(parts.toRow)};
+    const MoveFilter only = parts.castling != 0 ? MoveFilter{PieceType::KING} : MoveFilter::To(parts.type, to);
+    MoveList list;
     GenerateLegalMoves(position, list, only);
     int found = 0;
     for (int i = 0; i < list.count; ++i) {
-        if (!Matches(list.moves[i], parts, position.side)) continue;
+        if (!Matches(position, list.moves[i], parts)) continue;
         if (found++ == 0) move = list.moves[i];
     }
     // A king's two-square move written as a king move (Kg1) is castling in some files.
-    if (found == 0 && parts.kind == KING && parts.castling == 0) {
+    if (found == 0 && parts.type == PieceType::KING && parts.castling == 0) {
         for (int i = 0; i < list.count; ++i) {
-            const ChessMove& m = list.moves[i];
-            const bool castle = m.kind == ChessMoveKind::CASTLE_SHORT || m.kind == ChessMoveKind::CASTLE_LONG;
-            if (castle && m.toRow == parts.toRow && m.toCol == parts.toCol && parts.fromCol < 0) {
+            const Move& m = list.moves[i];
+            if (m.kind == KIND_CASTLING && m.to == to && parts.fromCol < 0) {
                 move = m;
                 found = 1;
             }
@@ -148,44 +132,44 @@ SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Ches
     return SanOutcome::RESOLVED;
 }
 
-std::string MoveToSanWithoutCheck(const ChessPosition& position, const ChessMove& move) {
-    if (move.kind == ChessMoveKind::CASTLE_SHORT) return "O-O";
-    if (move.kind == ChessMoveKind::CASTLE_LONG) return "O-O-O";
-    const PieceCode kind = PieceKind(move.piece);
-    const bool capture = move.captured != EMPTY;
+std::string MoveToSanWithoutCheck(const ChessPosition& position, const Move& move) {
+    if (IsShortCastling(move)) return "O-O";
+    if (IsLongCastling(move)) return "O-O-O";
+    const Piece piece = position.At(move.from);
+    const PieceType type = TypeOf(piece);
+    const bool capture = CapturedPiece(position, move) != Piece::NONE;
     std::string san;
-    if (kind == PAWN) {
-        if (capture) san += FILES[move.fromCol];
+    if (type == PieceType::PAWN) {
+        if (capture) san += FileLetter(move.from.FileOf());
     } else {
-        san += KindLetter(kind);
-        // Other pieces of the kind that can legally reach the square decide the hint.
-        ChessMoveList list;
-        GenerateLegalMoves(position, list, MoveFilter{kind, move.toRow, move.toCol});
+        san += PieceLetter(type);
+        // Other pieces of the type that can legally reach the square decide the hint.
+        MoveList list;
+        GenerateLegalMoves(position, list, MoveFilter::To(type, move.to));
         bool other = false, sameFile = false, sameRank = false;
         for (int i = 0; i < list.count; ++i) {
-            const ChessMove& m = list.moves[i];
-            if (m.piece != move.piece || m.toRow != move.toRow || m.toCol != move.toCol) continue;
-            if (m.fromRow == move.fromRow && m.fromCol == move.fromCol) continue;
+            const Move& m = list.moves[i];
+            if (position.At(m.from) != piece || m.to != move.to || m.from == move.from) continue;
             other = true;
-            sameFile = sameFile || m.fromCol == move.fromCol;
-            sameRank = sameRank || m.fromRow == move.fromRow;
+            sameFile = sameFile || m.from.col == move.from.col;
+            sameRank = sameRank || m.from.row == move.from.row;
         }
         if (other) {
-            if (!sameFile) san += FILES[move.fromCol];
-            else if (!sameRank) san += static_cast<char>('8' - move.fromRow);
-            else san += SquareName(move.fromRow, move.fromCol);
+            if (!sameFile) san += FileLetter(move.from.FileOf());
+            else if (!sameRank) san += RankDigit(move.from.RankOf());
+            else san += SquareName(move.from);
         }
     }
     if (capture) san += 'x';
-    san += SquareName(move.toRow, move.toCol);
-    if (move.promotion != EMPTY) {
+    san += SquareName(move.to);
+    if (move.promotion != PieceType::NONE) {
         san += '=';
-        san += KindLetter(move.promotion);
+        san += PieceLetter(move.promotion);
     }
     return san;
 }
 
-std::string MoveToSan(const ChessPosition& position, const ChessMove& move) {
+std::string MoveToSan(const ChessPosition& position, const Move& move) {
     std::string san = MoveToSanWithoutCheck(position, move);
     ChessPosition after = position;
     MakeMove(after, move);
@@ -193,10 +177,10 @@ std::string MoveToSan(const ChessPosition& position, const ChessMove& move) {
     return san;
 }
 
-std::string FromToText(const ChessMove& move) {
-    std::string text = SquareName(move.fromRow, move.fromCol);
-    text += move.captured != EMPTY ? 'x' : '-';
-    text += SquareName(move.toRow, move.toCol);
+std::string FromToText(const ChessPosition& position, const Move& move) {
+    std::string text = SquareName(move.from);
+    text += CapturedPiece(position, move) != Piece::NONE ? 'x' : '-';
+    text += SquareName(move.to);
     return text;
 }
 

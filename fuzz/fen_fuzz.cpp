@@ -1,5 +1,5 @@
 // Any bytes as FEN and as EPD: a text that reads must write back to a text that reads to the
-// same position, and the rules must be able to move from it.
+// same position and writes the same again, and the rules must be able to move from it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +10,9 @@
 namespace {
 
 bool SamePosition(const vx::ChessPosition& a, const vx::ChessPosition& b) {
-    return a.board == b.board && a.side == b.side && a.castling == b.castling && a.enPassantCol == b.enPassantCol &&
-           a.halfMoveClock == b.halfMoveClock && a.fullMoveNumber == b.fullMoveNumber;
+    // The en passant file is written only when a pawn can take there: the texts compare it.
+    return a.board == b.board && a.side == b.side && a.castling == b.castling && a.halfMoveClock == b.halfMoveClock &&
+           a.fullMoveNumber == b.fullMoveNumber && vx::WriteFen(a) == vx::WriteFen(b);
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::ChessPosition position, again;
     if (!vx::ReadFen(text, position)) {
         if (vx::ReadFen(vx::WriteFen(position), again) || !SamePosition(position, again)) std::abort();
-        vx::ChessMoveList moves;
+        vx::MoveList moves;
         vx::GenerateLegalMoves(position, moves);
         for (int i = 0; i < moves.count; ++i) {
             vx::ChessPosition after = position;

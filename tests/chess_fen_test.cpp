@@ -17,7 +17,7 @@ TEST(Fen, ReadsTheStartPosition) {
     ChessPosition p;
     ASSERT_FALSE(ReadFen(START, p));
     EXPECT_EQ(p.board, initialPosition);
-    EXPECT_EQ(p.side, 0);
+    EXPECT_EQ(p.side, Color::WHITE);
     EXPECT_EQ(p.enPassantCol, -1);
     EXPECT_EQ(p.halfMoveClock, 0);
     EXPECT_EQ(p.fullMoveNumber, 1);
@@ -27,8 +27,8 @@ TEST(Fen, ReadsTheStartPosition) {
 TEST(Fen, WritesWhatItReads) {
     const char* fens[] = {
         START,
-        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
-        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
         "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 37 120",
@@ -58,6 +58,27 @@ TEST(Fen, ReadsTheOtherSpellingsOfCastlingAndShortTexts) {
         ChessPosition p;
         const FenError error = ReadFen(c.text, p);
         EXPECT_FALSE(error) << c.text << ": " << error.Message();
+        EXPECT_EQ(WriteFen(p), c.written) << c.text;
+    }
+}
+
+TEST(Fen, WritesTheEnPassantSquareOnlyWhereAPawnCanTake) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+        {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3",
+         "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3"},
+        // The pawn that could take is pinned against its king.
+        {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", "8/8/8/KPp4r/8/8/8/7k w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        ChessPosition p;
+        ASSERT_FALSE(ReadFen(c.text, p)) << c.text;
+        EXPECT_NE(p.enPassantCol, -1) << c.text;
         EXPECT_EQ(WriteFen(p), c.written) << c.text;
     }
 }
@@ -141,28 +162,27 @@ TEST(Epd, ReadsOperationsAndWritesThemBack) {
 // The full-rules position after a replayed half-move: the rules' own move when they know it,
 // else the replay's board with the castling rights its pieces still allow.
 ChessPosition FollowReplay(const ChessPosition& before, const PositionState& replay, const BoardChange& change) {
-    ChessMoveList legal;
+    MoveList legal;
     GenerateLegalMoves(before, legal);
     for (int i = 0; i < legal.count; ++i) {
-        const ChessMove& m = legal.moves[i];
-        if (m.fromCol != change.move.from.col || m.fromRow != change.move.from.row || m.toCol != change.move.to.col ||
-            m.toRow != change.move.to.row)
+        const Move& m = legal.moves[i];
+        if (m.from != change.move.from || m.to != change.move.to) continue;
+        if (m.promotion != PieceType::NONE && CodeOf(before.side, m.promotion) != replay.board[m.to.row][m.to.col])
             continue;
-        if (m.promotion != EMPTY && PieceOf(m.promotion, before.side) != replay.board[m.toRow][m.toCol]) continue;
         ChessPosition after = before;
         MakeMove(after, m);
         if (after.board == replay.board) return after;
     }
     ChessPosition after;
     after.board = replay.board;
-    after.side = 1 - before.side;
-    for (int side = 0; side < 2; ++side) {
-        const int row = side == 0 ? 7 : 0;
-        const bool king = replay.board[row][4] == PieceOf(KING, side);
-        after.castling[side] = {king && replay.board[row][7] == PieceOf(ROOK, side),
-                                king && replay.board[row][0] == PieceOf(ROOK, side)};
+    after.side = ~before.side;
+    for (const Color colour : {Color::WHITE, Color::BLACK}) {
+        const int row = colour == Color::WHITE ? 7 : 0;
+        const PieceCode rook = CodeOf(colour, PieceType::ROOK);
+        const bool king = replay.board[row][4] == CodeOf(colour, PieceType::KING);
+        after.castling[IndexOf(colour)] = {king && replay.board[row][7] == rook, king && replay.board[row][0] == rook};
     }
-    after.fullMoveNumber = before.fullMoveNumber + before.side;
+    after.fullMoveNumber = before.fullMoveNumber + (before.side == Color::BLACK ? 1 : 0);
     return after;
 }
 
@@ -192,7 +212,7 @@ TEST(Fen, EveryPositionOfTheGameFilesSurvivesTheRoundTrip) {
             ASSERT_EQ(read.board, position.board) << fen;
             ASSERT_EQ(read.side, position.side) << fen;
             ASSERT_EQ(read.castling, position.castling) << fen;
-            ASSERT_EQ(read.enPassantCol, position.enPassantCol) << fen;
+            ASSERT_EQ(read.enPassantCol, CanTakeEnPassant(position) ? position.enPassantCol : -1) << fen;
             ASSERT_EQ(read.halfMoveClock, position.halfMoveClock) << fen;
             ASSERT_EQ(read.fullMoveNumber, position.fullMoveNumber) << fen;
             ASSERT_EQ(WriteFen(read), fen);

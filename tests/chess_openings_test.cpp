@@ -24,7 +24,7 @@ ChessPosition Played(const std::string& moves) {
     std::istringstream words(moves);
     std::string word;
     while (words >> word) {
-        ChessMove move;
+        Move move;
         EXPECT_EQ(ResolveSan(position, word, move), SanOutcome::RESOLVED) << word;
         MakeMove(position, move);
     }

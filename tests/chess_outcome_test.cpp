@@ -53,7 +53,7 @@ std::vector<ChessPosition> Play(const char* fen, const char* moves) {
     std::istringstream in(moves);
     std::string san;
     while (in >> san) {
-        ChessMove move;
+        Move move;
         EXPECT_EQ(ResolveSan(positions.back(), san, move), SanOutcome::RESOLVED) << san;
         ChessPosition after = positions.back();
         MakeMove(after, move);

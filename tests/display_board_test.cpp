@@ -400,7 +400,7 @@ TEST_F(BoardTest, PromotionLetterChoosesThePiece) {
         ASSERT_TRUE(result.verdict.Played());
         RedrawChangedSquares(vx().displayView(), vx().position, result.change);
         EXPECT_EQ(p.board[p.toRow][p.toCol], c.expected);
-        EXPECT_EQ(result.change.move.promoted, c.expected);
+        EXPECT_EQ(result.change.promoted, c.expected);
         EXPECT_EQ(p.halfMoveTags[29][c.side], c.expected);
         EXPECT_EQ(PictureDifferences(PictureIndex(c.expected, vx().display.squareColours[p.toRow][4] == 1), p.toRow, 4), 0);
     }

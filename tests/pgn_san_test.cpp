@@ -15,57 +15,57 @@ struct SanCase {
     const char* san;
     SanOutcome outcome;
     const char* fromTo;  // when resolved
-    PieceCode promotion;
+    PieceType promotion;
 };
 
 TEST(San, ResolvesWithTheFullRules) {
     const SanCase cases[] = {
         // Knights on b8 and e7, the e7 one pinned by the queen on e5: only b8 can go to c6.
-        {"4k3/4n3/8/4Q3/8/8/8/1n2K3 b - - 0 1", "Nc6", SanOutcome::ILLEGAL, "", EMPTY},
-        {"1n2k3/4n3/8/4Q3/8/8/8/4K3 b - - 0 1", "Nc6", SanOutcome::RESOLVED, "b8-c6", EMPTY},
-        {"1n2k3/4n3/8/8/8/8/8/4K3 b - - 0 1", "Nc6", SanOutcome::AMBIGUOUS, "", EMPTY},
+        {"4k3/4n3/8/4Q3/8/8/8/1n2K3 b - - 0 1", "Nc6", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"1n2k3/4n3/8/4Q3/8/8/8/4K3 b - - 0 1", "Nc6", SanOutcome::RESOLVED, "b8-c6", PieceType::NONE},
+        {"1n2k3/4n3/8/8/8/8/8/4K3 b - - 0 1", "Nc6", SanOutcome::AMBIGUOUS, "", PieceType::NONE},
         // Rooks on f1 and f4, the lower one pinned on a diagonal.
-        {"8/8/8/8/3b1R2/8/5R2/k5K1 w - - 0 1", "Rf3", SanOutcome::RESOLVED, "f4-f3", EMPTY},
+        {"8/8/8/8/3b1R2/8/5R2/k5K1 w - - 0 1", "Rf3", SanOutcome::RESOLVED, "f4-f3", PieceType::NONE},
         // A rook pinned along its rank.
-        {"8/8/8/8/r2RK3/8/8/3R2k1 w - - 0 1", "Rd2", SanOutcome::RESOLVED, "d1-d2", EMPTY},
+        {"8/8/8/8/r2RK3/8/8/3R2k1 w - - 0 1", "Rd2", SanOutcome::RESOLVED, "d1-d2", PieceType::NONE},
         // Taking a checking pawn en passant.
-        {"8/8/8/3pP3/4K3/8/8/k7 w - d6 0 1", "exd6", SanOutcome::RESOLVED, "e5xd6", EMPTY},
-        {"8/8/8/3pP3/4K3/8/8/k7 w - d6 0 1", "exd6e.p.", SanOutcome::RESOLVED, "e5xd6", EMPTY},
+        {"8/8/8/3pP3/4K3/8/8/k7 w - d6 0 1", "exd6", SanOutcome::RESOLVED, "e5xd6", PieceType::NONE},
+        {"8/8/8/3pP3/4K3/8/8/k7 w - d6 0 1", "exd6e.p.", SanOutcome::RESOLVED, "e5xd6", PieceType::NONE},
         // An en passant capture that would open the king's rank to a rook.
-        {"8/8/8/r2pP1K1/8/8/8/k7 w - d6 0 1", "exd6", SanOutcome::ILLEGAL, "", EMPTY},
+        {"8/8/8/r2pP1K1/8/8/8/k7 w - d6 0 1", "exd6", SanOutcome::ILLEGAL, "", PieceType::NONE},
         // En passant only right after the two-square advance.
-        {"8/8/8/3pP3/4K3/8/8/k7 w - - 0 1", "exd6", SanOutcome::ILLEGAL, "", EMPTY},
+        {"8/8/8/3pP3/4K3/8/8/k7 w - - 0 1", "exd6", SanOutcome::ILLEGAL, "", PieceType::NONE},
         // Promotions: =Q, bare letter, capture, a promotion that must be named.
-        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8=Q", SanOutcome::RESOLVED, "a7-a8", QUEEN},
-        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8N", SanOutcome::RESOLVED, "a7-a8", KNIGHT},
-        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "axb8=R+", SanOutcome::RESOLVED, "a7xb8", ROOK},
-        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8", SanOutcome::ILLEGAL, "", EMPTY},
-        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8=K", SanOutcome::UNREADABLE, "", EMPTY},
+        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8=Q", SanOutcome::RESOLVED, "a7-a8", PieceType::QUEEN},
+        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8N", SanOutcome::RESOLVED, "a7-a8", PieceType::KNIGHT},
+        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "axb8=R+", SanOutcome::RESOLVED, "a7xb8", PieceType::ROOK},
+        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"1r5k/P7/8/8/8/8/8/K7 w - - 0 1", "a8=K", SanOutcome::UNREADABLE, "", PieceType::NONE},
         // Castling needs the right, free squares, and no attacked square on the king's way.
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", SanOutcome::RESOLVED, "e1-g1", EMPTY},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "0-0-0", SanOutcome::RESOLVED, "e8-c8", EMPTY},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "O-O", SanOutcome::ILLEGAL, "", EMPTY},
-        {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O", SanOutcome::ILLEGAL, "", EMPTY},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "Kg1", SanOutcome::RESOLVED, "e1-g1", EMPTY},
-        {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "O-O-O", SanOutcome::ILLEGAL, "", EMPTY},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", SanOutcome::RESOLVED, "e1-g1", PieceType::NONE},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "0-0-0", SanOutcome::RESOLVED, "e8-c8", PieceType::NONE},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "O-O", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "Kg1", SanOutcome::RESOLVED, "e1-g1", PieceType::NONE},
+        {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "O-O-O", SanOutcome::ILLEGAL, "", PieceType::NONE},
         // Moving into check, and a move while in check that does not answer it.
-        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "Kd1", SanOutcome::ILLEGAL, "", EMPTY},
-        {"4k3/4r3/8/8/8/8/P7/4K3 w - - 0 1", "a3", SanOutcome::ILLEGAL, "", EMPTY},
+        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "Kd1", SanOutcome::ILLEGAL, "", PieceType::NONE},
+        {"4k3/4r3/8/8/8/8/P7/4K3 w - - 0 1", "a3", SanOutcome::ILLEGAL, "", PieceType::NONE},
         // Hints by file, by rank, by square, and long forms.
-        {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rad1", SanOutcome::RESOLVED, "a1-d1", EMPTY},
-        {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "R1a3", SanOutcome::RESOLVED, "a1-a3", EMPTY},
-        {"4k3/8/8/Q1Q5/8/Q7/8/4K3 w - - 0 1", "Qa5b4", SanOutcome::RESOLVED, "a5-b4", EMPTY},
-        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Ng1-f3", SanOutcome::RESOLVED, "g1-f3", EMPTY},
-        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", SanOutcome::RESOLVED, "e2-e4", EMPTY},
-        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Nh9", SanOutcome::UNREADABLE, "", EMPTY},
-        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "", SanOutcome::UNREADABLE, "", EMPTY},
+        {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rad1", SanOutcome::RESOLVED, "a1-d1", PieceType::NONE},
+        {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "R1a3", SanOutcome::RESOLVED, "a1-a3", PieceType::NONE},
+        {"4k3/8/8/Q1Q5/8/Q7/8/4K3 w - - 0 1", "Qa5b4", SanOutcome::RESOLVED, "a5-b4", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Ng1-f3", SanOutcome::RESOLVED, "g1-f3", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", SanOutcome::RESOLVED, "e2-e4", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "Nh9", SanOutcome::UNREADABLE, "", PieceType::NONE},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "", SanOutcome::UNREADABLE, "", PieceType::NONE},
     };
     for (const SanCase& c : cases) {
-        ChessMove move;
+        Move move;
         const SanOutcome outcome = ResolveSan(FromFen(c.fen), c.san, move);
         EXPECT_EQ(outcome, c.outcome) << c.fen << " " << c.san;
         if (outcome == SanOutcome::RESOLVED && c.outcome == SanOutcome::RESOLVED) {
-            EXPECT_EQ(FromToText(move), c.fromTo) << c.fen << " " << c.san;
+            EXPECT_EQ(FromToText(FromFen(c.fen), move), c.fromTo) << c.fen << " " << c.san;
             EXPECT_EQ(move.promotion, c.promotion) << c.fen << " " << c.san;
         }
     }
@@ -89,17 +89,17 @@ TEST(San, WritesTheHintTheMoveNeedsAndItsMark) {
     };
     for (const auto& c : cases) {
         const ChessPosition position = FromFen(c.fen);
-        ChessMoveList list;
+        MoveList list;
         GenerateLegalMoves(position, list);
         bool found = false;
         for (int i = 0; i < list.count && !found; ++i) {
-            const ChessMove& m = list.moves[i];
-            std::string text = FromToText(m);
+            const Move& m = list.moves[i];
+            std::string text = FromToText(position, m);
             text[2] = '-';
-            if (text != c.fromTo || (m.promotion != EMPTY && m.promotion != QUEEN)) continue;
+            if (text != c.fromTo || (m.promotion != PieceType::NONE && m.promotion != PieceType::QUEEN)) continue;
             found = true;
             EXPECT_EQ(MoveToSan(position, m), c.san) << c.fen;
-            ChessMove back;
+            Move back;
             EXPECT_EQ(ResolveSan(position, MoveToSan(position, m), back), SanOutcome::RESOLVED) << c.fen;
         }
         EXPECT_TRUE(found) << c.fen << " " << c.fromTo;
@@ -108,12 +108,12 @@ TEST(San, WritesTheHintTheMoveNeedsAndItsMark) {
 
 TEST(Rules, StartingPositionHasTwentyMovesAndRightsFollowTheRooks) {
     ChessPosition position;
-    ChessMoveList list;
+    MoveList list;
     GenerateLegalMoves(position, list);
     EXPECT_EQ(list.count, 20);
     // A rook taken on its corner ends that wing's right.
     ChessPosition p = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    ChessMove take;
+    Move take;
     ASSERT_EQ(ResolveSan(p, "Rxa8+", take), SanOutcome::RESOLVED);
     MakeMove(p, take);
     EXPECT_FALSE(p.castling[1][1]);

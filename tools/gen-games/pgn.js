@@ -1,7 +1,7 @@
 // Writes random legal games as one PGN file with what real files hold (tags or none, comments,
 // clock annotations, NAGs, suffix marks, variations, escape lines, CRLF, 0-0, e.p., bare
 // promotion letters, long lines), and the final placement of each game from chess.js after at
-// most 100 moves, for the PGN reader tests.
+// most 100 moves, for the PGN reader tests, and the whole FEN there.
 //   node pgn.js OUTPUT_DIR [COUNT]
 'use strict';
 
@@ -73,6 +73,7 @@ function playGame(index, random) {
   };
   const tokens = [];
   let placementAt100 = null;
+  let fenAt100 = null;
   let plies = 0;
   const sans = [];
   if (style.comments && random() < 0.5) tokens.push(`{${sentence(random)}}`);
@@ -90,6 +91,7 @@ function playGame(index, random) {
     ++plies;
     if (plies <= 200) sans.push(move.san);
     if (plies === 200) placementAt100 = placement(chess);
+    if (plies === 200) fenAt100 = chess.fen();
     let san = move.san;
     if (style.zeros) san = san.replace(/O-O-O/, '0-0-0').replace(/O-O/, '0-0');
     if (style.barePromotion) san = san.replace(/=([QRBN])/, '$1');
@@ -112,6 +114,7 @@ function playGame(index, random) {
     }
   }
   if (placementAt100 === null) placementAt100 = placement(chess);
+  if (fenAt100 === null) fenAt100 = chess.fen();
   let result = ['1-0', '0-1', '1/2-1/2', '*'][Math.floor(random() * 4)];
   if (chess.isCheckmate()) result = chess.turn() === 'w' ? '0-1' : '1-0';
   tokens.push(result);
@@ -139,7 +142,7 @@ function playGame(index, random) {
   }
   if (line) lines.push(line);
   const text = lines.join(style.crlf ? '\r\n' : '\n') + (style.crlf ? '\r\n' : '\n');
-  return { text, latin1: style.latin1, plies: Math.min(plies, 200), placement: placementAt100, sans };
+  return { text, latin1: style.latin1, plies: Math.min(plies, 200), placement: placementAt100, fen: fenAt100, sans };
 }
 
 // The same games every time: one seeded stream for the whole file.
@@ -159,16 +162,20 @@ function main() {
   const count = Number(process.argv[3] || 300);
   const chunks = [];
   const expected = [];
+  const fens = [];
   const games = generateGames(count);
   for (let i = 1; i <= count; ++i) {
     const game = games[i - 1];
     // Some files run games together without a blank line.
     chunks.push(Buffer.from(game.text + game.gap, game.latin1 ? 'latin1' : 'utf8'));
     expected.push(`${i} ${game.plies} ${game.placement}`);
+    fens.push(`${i} ${game.plies} ${game.fen}`);
   }
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, 'games.pgn'), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), ...chunks]));
   fs.writeFileSync(path.join(dir, 'placements.txt'), expected.join('\n') + '\n');
+  // The whole FEN by chess.js, for the installed core's example (N PLIES FEN a game).
+  fs.writeFileSync(path.join(dir, 'final-fens.txt'), fens.join('\n') + '\n');
 }
 
 module.exports = { generateGames };

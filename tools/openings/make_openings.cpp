@@ -40,7 +40,7 @@ bool PlayLine(const std::string& moves, vx::ChessPosition& position, std::string
     std::string word;
     while (words >> word) {
         if (!word.empty() && word.back() == '.') continue;  // a move number
-        vx::ChessMove move;
+        vx::Move move;
         if (vx::ResolveSan(position, word, move) != vx::SanOutcome::RESOLVED) {
             error = "can't play " + word;
             return false;

@@ -12,9 +12,6 @@ namespace vx {
 
 namespace {
 
-// Screen rows and columns end where the Board's do.
-bool OnBoard(int row, int col) { return Square{static_cast<int16_t>(col), static_cast<int16_t>(row)}.OnBoard(); }
-
 int SquareX(int col) { return BOARD_LEFT + SQUARE_WIDTH * col; }
 int SquareY(int row) { return BOARD_TOP + SQUARE_HEIGHT * row; }
 
@@ -65,7 +62,7 @@ void DrawAllPieces(DisplayView view, const PositionState& position) {
 
 // Puts the picture of the piece on the square; a code with no picture leaves the square empty.
 void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
-    if (!OnBoard(row, col)) return;
+    if (!OnBoard(col, row)) return;
     int n = -1;
     for (int i = 0; i < 12 && n < 0; ++i)
         if (pieceImageTable[i][0] == code) n = i;
@@ -83,12 +80,13 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
     }
     Painter(view.graphics)
         .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
-    view.graphics.NoteSquare(row, col, "PRNBQKprnbqk"[n], d.squareColours[row][col] == 1);
+    const PieceCode shown = static_cast<PieceCode>(n < 6 ? n + 1 : n - 6 + 1 + BLACK_OFFSET);
+    view.graphics.NoteSquare(row, col, FenLetter(shown), d.squareColours[row][col] == 1);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
 void DrawEmptySquare(DisplayView view, int16_t row, int16_t col) {
-    if (!OnBoard(row, col)) return;
+    if (!OnBoard(col, row)) return;
     Painter paint(view.graphics);
     const int x0 = SquareX(col), y0 = SquareY(row);
     paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, 1);

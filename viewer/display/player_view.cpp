@@ -71,9 +71,9 @@ BoardCues CuesFor(const PlayerNotes& notes, const PositionState& position, const
     if (ply >= notes.played.positions.size() || notes.played.positions[ply].board != position.board) return {};
     BoardCues cues;
     if (ply > 0) {
-        const ChessMove& m = notes.played.moves[ply - 1];
-        cues.from = Square{static_cast<int16_t>(m.fromCol), static_cast<int16_t>(m.fromRow)};
-        cues.to = Square{static_cast<int16_t>(m.toCol), static_cast<int16_t>(m.toRow)};
+        const Move& m = notes.played.moves[ply - 1];
+        cues.from = m.from;
+        cues.to = m.to;
     }
     cues.check = notes.checks[ply];
     return cues;
