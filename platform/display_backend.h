@@ -23,6 +23,8 @@ public:
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).
     virtual void Present() = 0;
+    // The window's title (UTF-8), where the display has a title.
+    virtual void SetTitle(const std::string&) {}
     // Why no graphics mode could be entered, as one line for the user; empty when unknown.
     virtual std::string OpenProblem() const { return {}; }
     // Whether that is only the size of the terminal, which then is said instead of the

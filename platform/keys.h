@@ -21,6 +21,7 @@ constexpr int16_t SCAN_F1 = 59;
 constexpr int16_t SCAN_F2 = 60;
 constexpr int16_t SCAN_F3 = 61;
 constexpr int16_t SCAN_F4 = 62;
+constexpr int16_t SCAN_F5 = 63;
 constexpr int16_t SCAN_F10 = 68;
 constexpr int16_t SCAN_HOME = 71;
 constexpr int16_t SCAN_UP = 72;

@@ -28,6 +28,7 @@ constexpr const char* VIEWER_HELP =
     "       Alt+N, Alt+P  next, previous game of a PGN file\n"
     "       F1 help   F2 turn the board   F3 auto-play on or off   ESC end (Y to confirm)\n"
     "       F4            the player's view (SAN, names, opening, last move) or the classic one\n"
+    "       F5            the list of a PGN file's games (a number and Enter opens one)\n"
     "\n"
     "Environment: VX_DISPLAY (sdl, terminal, headless), VX_ADAPTER (both, cga, hercules, none),\n"
     "VX_TERMINAL (auto, sixel, kitty, quadrants, braille). See vxreader(1).\n";

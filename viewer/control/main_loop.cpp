@@ -7,6 +7,7 @@
 #include "viewer/context.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/control/marks.h"
+#include "viewer/control/game_list.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
@@ -116,6 +117,7 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_PGDN), StepForwardCommand},
     {Key::Extended(SCAN_RIGHT), StepForwardCommand},
     {Key::Extended(SCAN_F4), [](ViewerContext& vx) { TogglePlayerView(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F5), [](ViewerContext& vx) { ShowGameList(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_END),
      [](ViewerContext& vx) {
          GoToLastHalfMove(vx);

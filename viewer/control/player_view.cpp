@@ -1,8 +1,12 @@
 #include "viewer/control/player_view.h"
 
+#include <filesystem>
+
 #include "chess/file_bytes.h"
 #include "chess/game_text.h"
 #include "chess/pgn_record.h"
+#include "platform/display_backend.h"
+#include "platform/printable_name.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/display/board.h"
@@ -25,14 +29,17 @@ std::string Joined(const std::string& a, const char* between, const std::string&
     return a + between + b;
 }
 
+// The tags of a PGN game, the header lines of a game text file.
+GameHeaders HeadersOf(const ViewerContext& vx, const std::vector<PgnTag>& tags) {
+    if (vx.gameNumber != 0) return HeadersFromTags(tags);
+    if (const auto bytes = ReadFileBytes(vx.gameFileName))
+        return HeadersFromGameText(std::string_view(bytes->data(), bytes->size()));
+    return {};
+}
+
 // Players with their ratings, the event, the date and place, the result and the game number.
-std::array<std::string, 5> TitleLines(const ViewerContext& vx, const std::vector<PgnTag>& tags) {
-    GameHeaders headers;
-    if (vx.gameNumber != 0) {
-        headers = HeadersFromTags(tags);
-    } else if (const auto bytes = ReadFileBytes(vx.gameFileName)) {
-        headers = HeadersFromGameText(std::string_view(bytes->data(), bytes->size()));
-    }
+std::array<std::string, 5> TitleLines(const ViewerContext& vx, const GameHeaders& headers,
+                                      const std::vector<PgnTag>& tags) {
     const std::string result = KnownTag(tags, "Result");
     return {Joined(headers.white, " ", KnownTag(tags, "WhiteElo")),
             Joined(headers.black, " ", KnownTag(tags, "BlackElo")),
@@ -61,7 +68,25 @@ void MakePlayerNotes(ViewerContext& vx, const std::vector<PgnTag>& tags) {
         notes.openings.push_back(deepest);
         notes.checks.push_back(CheckedKingSquare(position));
     }
-    notes.titleLines = TitleLines(vx, tags);
+    const GameHeaders headers = HeadersOf(vx, tags);
+    notes.titleLines = TitleLines(vx, headers, tags);
+    if (DisplayBackend* backend = vx.graphics.Backend()) backend->SetTitle(WindowTitle(vx, headers));
+}
+
+std::string WindowTitle(const ViewerContext& vx, const GameHeaders& headers) {
+    const std::string file = std::filesystem::path(vx.gameFileName).filename().string();
+    std::string title;
+    if (vx.gameNumber != 0) {
+        const std::string game = Joined(Joined(headers.white, " \u2013 ", headers.black), ", ",
+                                        Joined(headers.event, " ", headers.date));
+        std::string number = GameNumberText(vx);
+        number[0] = 'g';
+        title = Joined(game, " \u00b7 ", number) + " \u00b7 ";
+    }
+    // Control characters would break the title bar's one line.
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return title + PrintableName(file) + " \u2014 vxreader";
 }
 
 void TogglePlayerView(ViewerContext& vx) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/game_text.h"
 #include "chess/pgn_game.h"
 
 namespace vx {
@@ -18,6 +19,10 @@ void TogglePlayerView(ViewerContext& vx);
 
 // The last move and check marks as the position now stands (the player's view only).
 void UpdateBoardCues(ViewerContext& vx);
+
+// The window's title: "White – Black, Event Date · game k of n · FILE — vxreader" for a PGN
+// game (the parts it has), "FILE — vxreader" for a game text file.
+std::string WindowTitle(const ViewerContext& vx, const GameHeaders& headers);
 
 // "Game k of n" (or "Game k" while the file is not counted yet); empty for a game text file.
 std::string GameNumberText(const ViewerContext& vx);

@@ -116,6 +116,8 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
     try {
         // 1. The command line.
         CheckCommandLine(vx, argc, argv);
+        // The game is read once before the window opens, so the window is made with its title.
+        LoadCurrentGame(vx);
         // 2-3. Mode 6 first, so an adapter offering both always gets it; else mode 8.
         if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) {
             const std::string cause = backend ? backend->OpenProblem() : "";
