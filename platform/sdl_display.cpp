@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/scaled_copy.h"
 #include "platform/window_plugin.h"
+#include "platform/x11_title.h"
 
 namespace vx {
 
@@ -165,12 +166,12 @@ private:
     std::string title_ = WINDOW_TITLE;
 };
 
-// A title given before the window exists is the one it is made with: SDL's later changes
-// reach WM_NAME but not always _NET_WM_NAME, which window lists read first.
 void SdlDisplay::SetTitle(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+    if (!window_) return;
+    SDL_SetWindowTitle(window_, title_.c_str());
+    SetX11UnicodeTitle(window_, title_.c_str());
 }
 
 bool SdlDisplay::Open(const Framebuffer* screen) {
@@ -204,6 +205,7 @@ bool SdlDisplay::CreateWindow(int width, int height) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 64, 48);
+    SetX11UnicodeTitle(window_, title_.c_str());
     // The knight, which X shows from _NET_WM_ICON in task bars and window lists.
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WINDOW_ICON_PIXELS), WINDOW_ICON_SIZE,
                                                                WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4,
