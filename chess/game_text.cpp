@@ -6,6 +6,7 @@
 #include <span>
 
 #include "chess/game_moves.h"
+#include "chess/notation.h"
 #include "chess/openings.h"
 #include "chess/pgn_record.h"
 #include "chess/san.h"
@@ -57,25 +58,48 @@ std::string Token(std::string_view text, char promotion, const NoteText& notes, 
     return token;
 }
 
-// The short-notation text of each half-move; a piece move may name its origin file, so the
-// conversion, which searches the board without the full rules, takes the right piece.
-std::vector<std::string> ShortTexts(const std::vector<Move>& moves, const std::vector<bool>& withFile) {
-    std::vector<std::string> texts;
+// A game that needs more origin files than this is written in from-to form, as the writer
+// has always written such games.
+constexpr int MOST_ORIGIN_FILES = 7;
+
+// The short text of a half-move without the promotion letter, which is written from the record.
+std::string ShortText(const ChessPosition& position, const Move& m, bool withFile) {
+    std::string san = MoveToSanWithoutCheck(position, m);
+    const PieceType type = TypeOf(position.At(m.from));
+    if (withFile && type != PieceType::PAWN && type != PieceType::KING) {
+        san = std::string(1, san[0]) + FileLetter(m.from.FileOf()) +
+              (CapturedPiece(position, m) != Piece::NONE ? "x" : "") + SquareName(m.to);
+    }
+    const size_t eq = san.find('=');
+    if (eq != std::string::npos) san.erase(eq);
+    return san;
+}
+
+// Whether the conversion, asked about the text on this board, takes the move's own piece.
+bool ConversionTakes(const ChessPosition& position, const std::string& text, const Move& m) {
+    if (m.kind == KIND_CASTLING) return true;  // castling names no origin
+    Square origin;
+    return ConversionOrigin(position.board, static_cast<int16_t>(IndexOf(position.side)), text, origin) &&
+           origin == m.from;
+}
+
+// The short-notation text of each half-move: a piece move names its origin file where the
+// conversion, which searches the board without the full rules, would take another piece.
+// False when even that does not lead it to the right piece.
+bool ShortTexts(const std::vector<Move>& moves, std::vector<std::string>& texts) {
+    texts.clear();
     ChessPosition position;
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const Move& m = moves[i];
-        std::string san = MoveToSanWithoutCheck(position, m);
-        const PieceType type = TypeOf(position.At(m.from));
-        if (withFile[i] && type != PieceType::PAWN && type != PieceType::KING) {
-            san = std::string(1, san[0]) + FileLetter(m.from.FileOf()) +
-                  (CapturedPiece(position, m) != Piece::NONE ? "x" : "") + SquareName(m.to);
+    int originFiles = 0;
+    for (const Move& m : moves) {
+        std::string text = ShortText(position, m, false);
+        if (!ConversionTakes(position, text, m)) {
+            text = ShortText(position, m, true);
+            if (++originFiles > MOST_ORIGIN_FILES || !ConversionTakes(position, text, m)) return false;
         }
-        const size_t eq = san.find('=');
-        if (eq != std::string::npos) san.erase(eq);  // the promotion letter is written from the record
-        texts.push_back(san);
+        texts.push_back(text);
         MakeMove(position, m);
     }
-    return texts;
+    return true;
 }
 
 void AppendComments(const GameRecord& record, int entry, std::string& out) {
@@ -299,19 +323,12 @@ bool SameGame(const GameRecord& a, const GameRecord& b) {
 bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, const GameHeaders& headers,
                    std::string& text, std::string& error) {
     GameRecord readBack;
-    std::vector<bool> withFile(moves.size(), false);
-    // Short notation first, naming origin files where the conversion took another piece.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        text = Compose(record, ShortTexts(moves, withFile), false, headers);
+    // Short notation when the conversion reads every half-move back as it was, else from-to.
+    std::vector<std::string> texts;
+    text.clear();
+    if (ShortTexts(moves, texts)) {
+        text = Compose(record, texts, false, headers);
         LoadGameFromBytes(readBack, std::span<const char>(text.data(), text.size()));
-        const int differs = FirstDifference(record, readBack);
-        if (differs < 0) break;
-        if (static_cast<size_t>(differs) >= moves.size() || withFile[static_cast<size_t>(differs)]) {
-            attempt = 8;
-            text.clear();
-            break;
-        }
-        withFile[static_cast<size_t>(differs)] = true;
     }
     if (text.empty() || FirstDifference(record, readBack) >= 0) {
         text = Compose(record, {}, true, headers);

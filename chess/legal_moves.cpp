@@ -32,6 +32,24 @@ bool SliderAttacks(const Board& board, int row, int col, const int (&dirs)[4][2]
     return false;
 }
 
+}  // namespace
+
+// Castling, en passant and promotion are each written here once for the full rules.
+void PlayOnBoard(Board& b, const Move& m, Color side) {
+    const PieceCode piece = b[m.from.row][m.from.col];
+    b[m.to.row][m.to.col] = m.kind == KIND_PROMOTION ? CodeOf(side, m.promotion) : piece;
+    b[m.from.row][m.from.col] = EMPTY;
+    if (m.kind == KIND_EN_PASSANT) b[m.from.row][m.to.col] = EMPTY;
+    if (m.kind == KIND_CASTLING) {
+        const bool kingSide = m.to.col > m.from.col;
+        const int rookFrom = kingSide ? 7 : 0, rookTo = kingSide ? 5 : 3;
+        b[m.to.row][rookTo] = b[m.to.row][rookFrom];
+        b[m.to.row][rookFrom] = EMPTY;
+    }
+}
+
+namespace {
+
 // Where moves go as they are found: the filter comes first, so only the moves asked for pay
 // for the king-safety test, and the king's square is found once.
 struct MoveSink {
@@ -62,9 +80,7 @@ struct MoveSink {
         if (!Wants(move.to)) return;
         Board after = pos.board;
         const PieceCode piece = after[move.from.row][move.from.col];
-        after[move.to.row][move.to.col] = piece;
-        after[move.from.row][move.from.col] = EMPTY;
-        if (move.kind == KIND_EN_PASSANT) after[move.from.row][move.to.col] = EMPTY;
+        PlayOnBoard(after, move, pos.side);
         const bool kingMoves = TypeOfCode(piece) == PieceType::KING;
         if (!kingMoves && kingRow == -2) FindKing();
         const int row = kingMoves ? move.to.row : kingRow, col = kingMoves ? move.to.col : kingCol;
@@ -263,20 +279,10 @@ void GenerateLegalMoves(const ChessPosition& pos, MoveList& list, const MoveFilt
     if (only.type == PieceType::NONE || only.type == PieceType::KING) AddCastling(sink);
 }
 
-// Castling, en passant and promotion are each written here once for the full rules.
 void MakeMove(ChessPosition& pos, const Move& m) {
-    Board& b = pos.board;
-    const PieceCode piece = b[m.from.row][m.from.col];
+    const PieceCode piece = pos.board[m.from.row][m.from.col];
     const bool capture = CapturedPiece(pos, m) != Piece::NONE;
-    b[m.to.row][m.to.col] = m.kind == KIND_PROMOTION ? CodeOf(pos.side, m.promotion) : piece;
-    b[m.from.row][m.from.col] = EMPTY;
-    if (m.kind == KIND_EN_PASSANT) b[m.from.row][m.to.col] = EMPTY;
-    if (m.kind == KIND_CASTLING) {
-        const bool kingSide = m.to.col > m.from.col;
-        const int rookFrom = kingSide ? 7 : 0, rookTo = kingSide ? 5 : 3;
-        b[m.to.row][rookTo] = b[m.to.row][rookFrom];
-        b[m.to.row][rookFrom] = EMPTY;
-    }
+    PlayOnBoard(pos.board, m, pos.side);
     if (TypeOfCode(piece) == PieceType::KING) pos.castling[IndexOf(pos.side)] = {false, false};
     ClearCornerRight(pos, m.from);
     ClearCornerRight(pos, m.to);

@@ -53,6 +53,10 @@ struct MoveFilter {
 // All legal moves of the side to move, or only those the filter allows.
 void GenerateLegalMoves(const ChessPosition& position, MoveList& list, const MoveFilter& only = {});
 
+// Puts a move on a board: the piece, a promotion's new piece of `side`, the pawn taken en
+// passant, a castling rook. The one way the full rules move pieces.
+void PlayOnBoard(Board& board, const Move& move, Color side);
+
 // Plays a move known to be legal, updating castling rights, the en passant file and the counters.
 void MakeMove(ChessPosition& position, const Move& move);
 

@@ -44,8 +44,8 @@ constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}
 bool LeavesOwnKingSafe(const Board& board, Point from, Point to) {
     Board after = board;
     const PieceCode piece = board[from.row][from.column];
-    after[to.row][to.column] = piece;
-    after[from.row][from.column] = EMPTY;
+    const auto square = [](Point p) { return Square{static_cast<int16_t>(p.column), static_cast<int16_t>(p.row)}; };
+    PlayOnBoard(after, Move{square(from), square(to), KIND_ORDINARY, PieceType::NONE}, ColorOfCode(piece));
     return !IsInCheck(after, ColorOfCode(piece));
 }
 
@@ -140,6 +140,23 @@ void ConvertShortNotation(GameRecord& game, ConversionState& cs) {
             ApplyToWorkingBoard(cs);
         }
     }
+}
+
+// The one half-move is put in a game of its own, so the question reads it as the whole
+// conversion would.
+bool ConversionOrigin(const Board& board, int16_t side, std::string_view text, Square& origin) {
+    GameRecord game;
+    game.moveNumbers[0] = 1;
+    MoveText& slot = side == 0 ? game.whiteMoves[0] : game.blackMoves[0];
+    for (int i = 0; i < MoveText::Width() && i < static_cast<int>(text.size()); ++i) slot[i] = text[static_cast<size_t>(i)];
+    ConversionState cs;
+    cs.game = &game;
+    cs.board = board;
+    if (DecodeMoveText(cs, 0, side) != DECODED_MOVE || cs.castling != CastlingKind::NONE) return false;
+    const int col = FileColumn(cs.decoded[0]), row = RankRow(cs.decoded[1]);
+    if (col < 0 || row < 0) return false;
+    origin = {static_cast<int16_t>(col), static_cast<int16_t>(row)};
+    return true;
 }
 
 // Builds the decoded text for slot k of `side`.

@@ -1,6 +1,7 @@
 #pragma once
 // Short notation (e4 Nf6 exd5 O-O) rewritten into from-to form on loading.
 #include <cstdint>
+#include <string_view>
 
 #include "chess/game_record.h"
 #include "chess/position.h"
@@ -51,5 +52,10 @@ void FindMovingPiece(ConversionState& conversion, PieceCode piece);
 
 // Plays the decoded text (and castling kind) on the working board.
 void ApplyToWorkingBoard(ConversionState& conversion);
+
+// The conversion asked as a question: the origin it would take for one short-notation text
+// (as a slot holds it, five characters at most) with `side` (0 White, 1 Black) to move on
+// `board`. False when it finds none, or the text is castling or a result word.
+bool ConversionOrigin(const Board& board, int16_t side, std::string_view text, Square& origin);
 
 }  // namespace vx

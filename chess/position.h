@@ -72,10 +72,19 @@ struct PositionState {
     bool HasHalfMoveEntry() const {
         return moveNumber >= 1 && moveNumber <= MAX_HALF_MOVE_TABLE && halfMoveSide >= 0 && halfMoveSide <= 1;
     }
+
+    // What is wrong with the record, empty when nothing is (in the way of Stockfish's
+    // pos_is_ok): piece codes, counters in range, capture and tag entries, and the undo records
+    // consistent with the Board and the counters. The tests and fuzzers ask after every step.
+    std::string Invariant() const;
 };
 
 // Puts the position back to the start of the game.
 void ResetPositionState(PositionState& position);
+
+// The start of a game that begins from a position the replay does not show (a PGN set-up
+// position): no half-move played, and an empty Board.
+void ClearPosition(PositionState& position);
 
 // Board column and row of a square name, either case; false when the letter or the digit
 // names no file or rank. A character that matches nothing leaves its index as it was.

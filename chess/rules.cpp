@@ -1,5 +1,6 @@
 // The rules check: each piece's way of moving, castling, pawn specials and the king's safety,
-// tested on a copy of the Board turned so that the mover plays from row 0 upwards.
+// tested on the Board itself, rows counted from the mover's side (as if the board were turned
+// so that it plays from row 0 upwards); the king tests read the one copy of the Board played.
 #include "chess/rules.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ namespace {
 
 static_assert(sizeof(Board) == 64 * sizeof(PieceCode), "the Board is 64 squares in a row");
 
-// The tests count in plain ints; the board's edge is the Square's.
+// White's half-moves go up the Board (towards row 0), Black's down: the side to move decides,
+// as the turned board of the check always did, whatever the colour of the piece moved.
+int ForwardOf(int16_t side) { return side == WHITE_SIDE ? -1 : 1; }
 
 // The squares and board one test looks at, with the moving piece.
 struct Probe {
@@ -20,10 +23,13 @@ struct Probe {
     PieceCode mover;
     const PositionState& p;
     int16_t& specialKind;  // what the piece test found
+    int forward;           // the row step of the mover's advance
 
     PieceCode At(int col, int row) const { return OnBoard(col, row) ? t[row][col] : EMPTY; }
     int Dc() const { return tc - fc; }
     int Dr() const { return tr - fr; }
+    // A row counted from the mover's side: 0 is its home row.
+    int Rel(int row) const { return forward > 0 ? row : 7 - row; }
 
     // The destination rule shared by all but the pawn: empty or enemy passes.
     MessageName Destination() const {
@@ -94,11 +100,11 @@ struct Probe {
     }
 
     MessageName Pawn() const {
-        const int dc = Dc(), dr = Dr();
+        const int dc = Dc(), dr = Rel(tr) - Rel(fr);
         if (dc == 0) {
             if (dr < 1) return MSG_INVALID_MOVE;
-            if (fr == 1 ? dr > 2 : dr > 1) return MSG_INVALID_MOVE;
-            if (At(fc, fr + 1) != EMPTY) return MSG_INVALID_MOVE;
+            if (Rel(fr) == 1 ? dr > 2 : dr > 1) return MSG_INVALID_MOVE;
+            if (At(fc, fr + forward) != EMPTY) return MSG_INVALID_MOVE;
             // Our choice: a two-square advance onto an occupied square is refused like one step.
             if (dr == 2 && At(tc, tr) != EMPTY) return MSG_INVALID_MOVE;
         } else {
@@ -112,8 +118,8 @@ struct Probe {
             if (target == EMPTY) return MSG_INVALID_MOVE;
             if (SameColour(target, mover)) return MSG_OWN_PIECE;
         }
-        if (tr == 3 && fr == 1) specialKind = KIND_TWO_SQUARE;
-        if (tr == 7) specialKind = KIND_PROMOTION;
+        if (Rel(tr) == 3 && Rel(fr) == 1) specialKind = KIND_TWO_SQUARE;
+        if (Rel(tr) == 7) specialKind = KIND_PROMOTION;
         return MSG_NONE;
     }
 
@@ -140,79 +146,83 @@ struct Probe {
     }
 };
 
-// Plays the half-move on the test board and returns the mover's king square (the origin if none).
-void PlayOnTestBoard(TestBoard& test, int16_t side, int& kc, int& kr) {
-    Board& t = test.board;
-    t[test.to.row][test.to.col] = t[test.from.row][test.from.col];
-    t[test.from.row][test.from.col] = EMPTY;
+// The Board after the half-move, the one copy the check makes: the origin emptied, the mover
+// on the destination, and the pawn an en passant capture takes gone (so taking a checking
+// pawn is allowed and opening the king's rank is not).
+struct BoardAfter {
+    Board b;
+    Square from, to;
+    PieceCode mover;
+
+    BoardAfter(const PositionState& p, int16_t kind, PieceCode moving)
+        : b(p.board), from(p.From()), to(p.To()), mover(moving) {
+        if (kind == KIND_EN_PASSANT) b[from.row][to.col] = EMPTY;
+        b[from.row][from.col] = EMPTY;
+        b[to.row][to.col] = moving;
+    }
+    PieceCode At(int c, int r) const { return b[r][c]; }
+};
+
+// The mover's king square after the half-move (the origin if the side has no king).
+Square KingAfter(const BoardAfter& after, int16_t side) {
     const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
-    kc = test.from.col;
-    kr = test.from.row;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            if (t[r][c] == king) {
-                kc = c;
-                kr = r;
-                return;
-            }
+    if (after.mover == king) return after.to;
+    const PieceCode* squares = after.b[0].data();
+    for (int i = 0; i < 64; ++i)
+        if (squares[i] == king) return {static_cast<int16_t>(i % 8), static_cast<int16_t>(i / 8)};
+    return after.from;
 }
 
-// The mover's king, on (kc, kr) of the board after the half-move, must not stand next to the
-// other king after a king move.
-bool KingsApart(const Board& t, int kc, int kr, int16_t side) {
+// The mover's king must not stand next to the other king after a king move.
+bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
     const PieceCode other = CodeOf(~ColorOfSide(side), PieceType::KING);
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
             if (dr == 0 && dc == 0) continue;
-            const int c = kc + dc, r = kr + dr;
-            if (OnBoard(c, r) && t[r][c] == other) return false;
+            const int c = king.col + dc, r = king.row + dr;
+            if (OnBoard(c, r) && t.At(c, r) == other) return false;
         }
     return true;
 }
 
 // First piece met along a line from the square, up to and including the board's edge.
-PieceCode FirstOnLine(const Board& t, int kc, int kr, int stepC, int stepR) {
-    for (int c = kc + stepC, r = kr + stepR; OnBoard(c, r); c += stepC, r += stepR)
-        if (t[r][c] != EMPTY) return t[r][c];
+PieceCode FirstOnLine(const BoardAfter& t, Square from, int stepC, int stepR) {
+    for (int c = from.col + stepC, r = from.row + stepR; OnBoard(c, r); c += stepC, r += stepR) {
+        const PieceCode piece = t.At(c, r);
+        if (piece != EMPTY) return piece;
+    }
     return EMPTY;
 }
 
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
-bool AttackedAlongLines(const Board& t, int kc, int kr, PieceCode enemy) {
+bool AttackedAlongLines(const BoardAfter& t, Square king, PieceCode enemy) {
     constexpr int straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const auto& d : straight) {
-        const PieceCode first = FirstOnLine(t, kc, kr, d[0], d[1]);
+        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
     for (const auto& d : diagonal) {
-        const PieceCode first = FirstOnLine(t, kc, kr, d[0], d[1]);
+        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
     return false;
 }
 
-// The mover's king, on (kc, kr) of the board after the half-move, must not be attacked by a
-// rook, bishop, queen, knight or pawn.
-bool KingSafe(const Board& t, int kc, int kr, int16_t side) {
+// The mover's king must not be attacked by a rook, bishop, queen, knight or pawn; an enemy
+// pawn attacks from the squares ahead of the king, in the mover's direction.
+bool KingSafe(const BoardAfter& t, Square king, int16_t side) {
     const PieceCode enemy = side == WHITE_SIDE ? BLACK_OFFSET : 0;
-    if (AttackedAlongLines(t, kc, kr, enemy)) return false;
+    if (AttackedAlongLines(t, king, enemy)) return false;
+    const int ahead = king.row + ForwardOf(side);
     for (int dc : {-1, 1})
-        if (OnBoard(kc + dc, kr + 1) && t[kr + 1][kc + dc] == PAWN + enemy) return false;
+        if (OnBoard(king.col + dc, ahead) && t.At(king.col + dc, ahead) == PAWN + enemy) return false;
     constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
     for (const auto& j : jumps) {
-        const int c = kc + j[0], r = kr + j[1];
-        if (OnBoard(c, r) && t[r][c] == KNIGHT + enemy) return false;
+        const int c = king.col + j[0], r = king.row + j[1];
+        if (OnBoard(c, r) && t.At(c, r) == KNIGHT + enemy) return false;
     }
     return true;
-}
-
-// The board the king tests play the half-move on: without the pawn an en passant capture
-// takes, so taking a checking pawn is allowed and opening the king's rank is not.
-TestBoard KingTestBoard(const TestBoard& test, int16_t kind) {
-    TestBoard board = test;
-    if (kind == KIND_EN_PASSANT) board.board[test.from.row][test.to.col] = EMPTY;
-    return board;
 }
 
 // A refusal names its message; the kind stays ordinary.
@@ -240,22 +250,19 @@ TestBoard BuildTestBoard(const PositionState& p) {
 Verdict CheckMove(const PositionState& p) {
     // A text that names no two squares would otherwise replay an earlier half-move's squares.
     if (p.halfMoveDecoded == 0) return Refused(MSG_INVALID_MOVE, EMPTY);
-    const TestBoard test = BuildTestBoard(p);
     const PieceCode moving = p.At(p.From());
     // Moving from an empty square would only empty the destination and lose its piece.
     if (moving == EMPTY) return Refused(MSG_INVALID_MOVE, moving);
 
     int16_t kind = KIND_ORDINARY;
-    const Probe probe{test.board, test.from.col, test.from.row, test.to.col, test.to.row, moving, p, kind};
+    const Probe probe{p.board, p.fromCol, p.fromRow, p.toCol, p.toRow, moving, p, kind, ForwardOf(p.halfMoveSide)};
     const MessageName pieceResult = probe.PieceTest();
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
-    // Both king tests look at the same board after the half-move: it is played once.
-    TestBoard after = KingTestBoard(test, kind);
-    int kc = 0, kr = 0;
-    PlayOnTestBoard(after, p.halfMoveSide, kc, kr);
-    if (KindOf(moving) == KING && !KingsApart(after.board, kc, kr, p.halfMoveSide))
-        return Refused(MSG_KING_EXPOSED, moving);
-    if (!KingSafe(after.board, kc, kr, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    // Both king tests read the same board after the half-move.
+    const BoardAfter after(p, kind, moving);
+    const Square king = KingAfter(after, p.halfMoveSide);
+    if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    if (!KingSafe(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};
 }
 

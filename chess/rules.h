@@ -15,8 +15,9 @@ struct Verdict {
     bool Played() const { return refusal == MSG_NONE; }
 };
 
-// The board the check looks at, turned so the mover plays from row 0 upwards, and the
-// half-move's two squares as they are on it.
+// The Board turned so the mover plays from row 0 upwards, and the half-move's two squares as
+// they are on it: the frame the check's rules are written in (the check itself counts rows
+// from the mover's side on the Board, without making this copy).
 struct TestBoard {
     Board board;  // filled whole by BuildTestBoard
     Square from;

@@ -15,13 +15,19 @@ void CheckSlot(const vx::TextSlot<N>& slot) {
     if (slot.text[N - 1] != '\0') std::abort();
 }
 
-// Steps to the end and back: the sanitizers watch every table index on the way, and taking
-// back every half-move played must give the start position again.
+// Steps to the end and back: the sanitizers watch every table index on the way, the position
+// record stays sound at every step, and taking back every half-move played must give the
+// start position again.
 void ReplayForwardAndBack(const vx::GameRecord& game) {
     vx::PositionState p;
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.gameEnded == 0; ++guard)
+    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.gameEnded == 0; ++guard) {
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.halfMoveSide != -1; ++guard) vx::StepBack(p, game);
+        if (!p.Invariant().empty()) std::abort();
+    }
+    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.halfMoveSide != -1; ++guard) {
+        vx::StepBack(p, game);
+        if (!p.Invariant().empty()) std::abort();
+    }
     if (p.halfMoveSide != -1) std::abort();
     if (p.board != vx::initialPosition) std::abort();
 }

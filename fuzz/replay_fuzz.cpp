@@ -45,6 +45,7 @@ std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
     for (int guard = 0; guard <= 2 * vx::MAX_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p);
         vx::StepForward(p, game);
+        if (!p.Invariant().empty()) std::abort();
         if (HalfMoveIndex(p) == before) break;
         boards.push_back(p.board);
         if (p.gameEnded) break;
@@ -55,12 +56,19 @@ std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
 // The viewer's position agrees with the replay, and a copy of it steps back to the start.
 void CheckPosition(const vx::ViewerContext& vx, const std::vector<vx::Board>& boards) {
     const int index = HalfMoveIndex(vx.position);
+    if (const std::string problem = vx.position.Invariant(); !problem.empty()) {
+        std::fprintf(stderr, "replay_fuzz: %s at half-move %d\n", problem.c_str(), index);
+        std::abort();
+    }
     if (index >= static_cast<int>(boards.size()) || vx.position.board != boards[index]) {
         std::fprintf(stderr, "replay_fuzz: Board differs from the replay at half-move %d\n", index);
         std::abort();
     }
     vx::PositionState back = vx.position;
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES + 2 && back.halfMoveSide != -1; ++guard) vx::StepBack(back, vx.game);
+    for (int guard = 0; guard <= 2 * vx::MAX_MOVES + 2 && back.halfMoveSide != -1; ++guard) {
+        vx::StepBack(back, vx.game);
+        if (!back.Invariant().empty()) std::abort();
+    }
     if (back.halfMoveSide != -1 || back.board != vx::initialPosition) {
         std::fprintf(stderr, "replay_fuzz: stepping back from half-move %d does not give the start\n", index);
         std::abort();

@@ -271,6 +271,37 @@ void CheckShortAgainstFromTo(const std::string& shortFile, const std::string& fr
     EXPECT_EQ(Texts(fromTo), Padded(g.texts));
 }
 
+// The conversion asked about one text: the origin it takes, the one the writer relies on.
+TEST(Conversion, AnswersWhichOriginATextTakes) {
+    struct Case {
+        const char* position;
+        int16_t side;
+        const char* text;
+        bool found;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {INITIAL, 0, "Nf3", true, "g1"},
+        {INITIAL, 0, "e4", true, "e2"},
+        {INITIAL, 1, "Nc6", true, "b8"},
+        {INITIAL, 0, "Nd5", false, ""},                              // no knight reaches it
+        {"4k3/8/8/8/8/8/8/1N2KN2 w", 0, "Nd2", true, "f1"},          // the search's own choice
+        {"4k3/8/8/8/8/8/8/1N2KN2 w", 0, "Nbd2", true, "b1"},         // the origin file decides
+        {"4k3/8/8/8/8/8/8/4K2R w", 0, "O-O", false, ""},              // castling names no origin
+    };
+    for (const Case& c : cases) {
+        std::string placement = c.position;
+        placement = placement.substr(0, placement.find(' '));
+        Square origin{-1, -1};
+        EXPECT_EQ(ConversionOrigin(BoardFromFen(placement), c.side, c.text, origin), c.found) << c.text;
+        if (c.found) {
+            Square expected;
+            ASSERT_TRUE(ParseSquare(c.origin[0], c.origin[1], expected));
+            EXPECT_EQ(origin, expected) << c.position << " " << c.text;
+        }
+    }
+}
+
 TEST(GeneratedGames, ShortNotationConvertsToTheFromToForm) {
     const std::string dir = test::SourceDir() + "/tests/data/generated/";
     auto games = ReadExpected(dir + "expected.txt");

@@ -10,7 +10,7 @@ namespace {
 // The sanitized Debug build runs many times slower: there the shallower depths, which still
 // reach castling, en passant, promotion and the pins of each position.
 #ifdef VX_PERFT_SHALLOW
-constexpr int DEPTH_CUT = 2;
+constexpr int DEPTH_CUT = 1;
 #else
 constexpr int DEPTH_CUT = 0;
 #endif

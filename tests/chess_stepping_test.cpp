@@ -268,3 +268,40 @@ TEST(DecodeHalfMove, KeepsAFieldWhoseCharacterNamesNothing) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// The invariant names each kind of damage a record can take, and a sound one passes.
+TEST(Invariant, NamesWhatIsBroken) {
+    test::ChessFixture f;
+    f.SetMoves({"e2-e4", "e7-e5", "g1-f3"});
+    f.Forward();
+    f.Forward();
+    ASSERT_EQ(f.position.Invariant(), "");
+    struct Case {
+        const char* name;
+        void (*breakIt)(PositionState&);
+        const char* problem;  // the start of the message
+    };
+    const Case cases[] = {
+        {"a code no piece has", [](PositionState& p) { p.board[4][4] = 8; }, "square 4,4 holds code 8"},
+        {"a second white king", [](PositionState& p) { p.board[4][0] = KING; }, "two kings"},
+        {"a side out of range", [](PositionState& p) { p.halfMoveSide = 2; }, "halfMoveSide 2"},
+        {"the start with a move number", [](PositionState& p) { p.halfMoveSide = -1, p.moveNumber = 3; }, "no half-move"},
+        {"a move number past the tables", [](PositionState& p) { p.moveNumber = 500; }, "moveNumber 500"},
+        {"a capture entry of no piece", [](PositionState& p) { p.capturedPieces[5][1] = 9; }, "capture 9 at 6b"},
+        {"a tag of nothing", [](PositionState& p) { p.halfMoveTags[0][0] = 50; }, "tag 50 at 1w"},
+        {"an undo record ahead", [](PositionState& p) { p.undoRecords[3][0].count = 1; }, "an undo record after"},
+        {"a refused half-move with its undo", [](PositionState& p) { p.refusedHalfMoves[0][1] = 1; }, "a refused"},
+        {"the piece gone from its destination", [](PositionState& p) { p.board[3][4] = EMPTY; }, "the current half-move"},
+    };
+    for (const Case& c : cases) {
+        PositionState broken = f.position;
+        c.breakIt(broken);
+        EXPECT_EQ(broken.Invariant().rfind(c.problem, 0), 0u) << c.name << ": " << broken.Invariant();
+    }
+}
+
+}  // namespace
+}  // namespace vx

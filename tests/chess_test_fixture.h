@@ -30,8 +30,17 @@ struct ChessFixture {
         }
     }
 
-    StepReport Forward() { return StepForward(position, game); }
-    StepReport Back() { return StepBack(position, game); }
+    // Each step leaves a sound position record.
+    StepReport Forward() {
+        const StepReport report = StepForward(position, game);
+        EXPECT_EQ(position.Invariant(), "");
+        return report;
+    }
+    StepReport Back() {
+        const StepReport report = StepBack(position, game);
+        EXPECT_EQ(position.Invariant(), "");
+        return report;
+    }
 
     // Piece placement of the Board, rank 8 first.
     std::string NormalPlacement() const { return PiecePlacement(position.board); }

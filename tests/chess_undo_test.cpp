@@ -111,6 +111,7 @@ std::vector<Board> ReplayBoards(const GameRecord& game) {
     for (int guard = 0; guard <= 2 * MAX_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p);
         StepForward(p, game);
+        EXPECT_EQ(p.Invariant(), "") << "half-move " << before + 1;
         if (HalfMoveIndex(p) == before) break;
         boards.push_back(p.board);
         if (p.gameEnded) break;
@@ -130,6 +131,7 @@ void ExpectRandomWalkKeepsTheReplay(const GameRecord& game, std::mt19937& random
         else
             StepBack(p, game);
         const int index = HalfMoveIndex(p);
+        ASSERT_EQ(p.Invariant(), "") << "step " << i;
         ASSERT_LT(index, static_cast<int>(boards.size())) << "step " << i;
         ASSERT_EQ(p.board, boards[index]) << "step " << i << ", half-move " << index;
     }

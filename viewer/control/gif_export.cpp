@@ -52,7 +52,7 @@ bool StartViewer(ViewerContext& vx, Graphics& graphics) {
 // The main loop's first read and draw; false when the game file can't be read. A set-up
 // game's start screen is its message box over the empty board.
 bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
-    vx.position.gameEnded = 0;
+    ResetPositionState(vx.position);
     vx.autoPlay = 0;
     graphics.ClearScreen();
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
@@ -64,16 +64,15 @@ bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
 
 // Down arrow after Down arrow, a frame each, until a step changes nothing or ends the game.
 bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics, GifWriter& gif) {
-    PositionState& p = vx.position;
     for (;;) {
-        const int16_t side = p.halfMoveSide, move = p.moveNumber;
         keys.boxScreen.reset();
-        NextMove(vx);
-        if (p.halfMoveSide == side && p.moveNumber == move) return true;
+        const StepOutcome outcome = NextMove(vx).outcome;
+        // The end of the list leaves the last half-move the current one: no new frame.
+        if (outcome == StepOutcome::NOTHING || outcome == StepOutcome::END_OF_LIST) return true;
         DrawCommentArea(vx.displayView(), vx.position, vx.game);
         UpdateBoardCues(vx);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
-        if (p.gameEnded == 1) return true;
+        if (outcome == StepOutcome::RESULT_WORD) return true;
     }
 }
 

@@ -41,14 +41,11 @@ void WaitForCommand(ViewerContext& vx) {
         if (console.WaitForKey(0)) return;
         UpdateAutoElapsed(vx.autoTimer, console.GetTime());
         if (AutoStepDue(vx.autoTimer, vx.settings.autoDelay)) {
-            const PositionState& p = vx.position;
-            const int16_t side = p.halfMoveSide, move = p.moveNumber, ended = p.gameEnded;
-            NextMove(vx);
+            const bool changed = NextMove(vx).outcome != StepOutcome::NOTHING;
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
             UpdateBoardCues(vx);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
-            const bool changed = p.halfMoveSide != side || p.moveNumber != move || p.gameEnded != ended;
             if (!changed && vx.autoPlay == 1) return WaitOutIdleSteps(vx);
             continue;
         }
@@ -151,7 +148,7 @@ bool FirstRead(ViewerContext& vx) {
 
 // Reads the game, draws it, and carries out key commands until the user confirms the end.
 void RunMainLoop(ViewerContext& vx) {
-    vx.position.gameEnded = 0;
+    ResetPositionState(vx.position);
     vx.autoPlay = 0;
     vx.graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.graphics.ClearScreen();

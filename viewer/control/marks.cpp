@@ -42,20 +42,15 @@ bool GameHasMove(const GameRecord& game, long n) {
 // How the replay of one half-move ended.
 enum class Replayed { PLAYED, REFUSED, RESULT_WORD };
 
-// Replays one half-move without drawing. A refusal's message is shown; a result word ends the
-// game there as stepping forward ends it, with no message.
+// Replays one half-move with the core's own step, without drawing. A refusal's message is
+// shown; a result word ends the game there as stepping forward ends it, with no message.
 Replayed ReplayHalfMove(DisplayView view, PositionState& position, const GameRecord& game) {
-    const Advance advance = AdvanceHalfMove(position);
+    const StepReport report = StepForward(position, game);
     int16_t& panelLine = view.display.panelLine;
-    if (advance.newMove && !advance.fromStart && ++panelLine > 9) panelLine = 0;
-    if (IsResultWordAnyCase(CurrentMoveText(position, game))) {
-        position.gameEnded = 1;
-        return Replayed::RESULT_WORD;
-    }
-    // A refusal is also noted in the position, so stepping back later leaves the Board alone.
-    const HalfMoveResult result = PlayHalfMove(position, game);
-    if (result.verdict.Played()) return Replayed::PLAYED;
-    ShowMessage(view, result.verdict.refusal);
+    if (report.advance.newMove && !report.advance.fromStart && ++panelLine > 9) panelLine = 0;
+    if (report.outcome == StepOutcome::PLAYED) return Replayed::PLAYED;
+    if (report.outcome != StepOutcome::REFUSED) return Replayed::RESULT_WORD;
+    ShowMessage(view, report.result.verdict.refusal);
     return Replayed::REFUSED;
 }
 

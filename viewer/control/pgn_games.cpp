@@ -76,7 +76,7 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
 void StartCurrentGame(ViewerContext& vx) {
     ResetGame(vx);
     if (!vx.setUpPosition) return;
-    for (auto& row : vx.position.board) row.fill(EMPTY);
+    ClearPosition(vx.position);
     RedrawScreen(vx.displayView(), vx.position, vx.game);
     ShowMessage(vx.displayView(), MSG_SET_UP_POSITION);
 }

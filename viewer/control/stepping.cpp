@@ -12,12 +12,13 @@
 namespace vx {
 
 // Panel line first, then the refusal's box over it, then the squares the half-move changed.
-void NextMove(ViewerContext& vx) {
+StepReport NextMove(ViewerContext& vx) {
     const StepReport report = StepForward(vx.position, vx.game);
     if (report.outcome == StepOutcome::END_OF_LIST) vx.autoPlay = 0;
     WriteStepForwardPanel(vx.displayView(), vx.game, report);
     if (report.outcome == StepOutcome::REFUSED) ShowMessage(vx.displayView(), report.result.verdict.refusal);
     RedrawChangedSquares(vx.displayView(), vx.position, report.result.change);
+    return report;
 }
 
 // Takes back on the Board, then shows the panel and the squares as they now are.
