@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -30,7 +31,7 @@ void SetX11UnicodeTitle(SDL_Window* window, const char* title) {
         const int length = static_cast<int>(std::strlen(title));
         change(display, info.info.x11.window, intern(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace, text,
                length);
-        change(display, info.info.x11.window, intern(display, "WM_NAME", False), utf8, 8, PropModeReplace, text, length);
+        change(display, info.info.x11.window, XA_WM_NAME, utf8, 8, PropModeReplace, text, length);
         flush(display);
     }
     dlclose(x11);
