@@ -140,6 +140,20 @@ bool IsReadableRegularFile(const std::string& fileName) {
     return IsReadableRegularFile(fileName, why);
 }
 
+// The same opening as ReadFileBytes, keeping why it failed.
+std::string FileReadProblem(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    struct stat info {};
+    const bool statted = ::fstat(fd, &info) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!statted) return std::strerror(statError);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    return {};
+}
+
 namespace {
 
 // The first byte that is not blank, counting from `offset` (where in the whole text `data`

@@ -75,6 +75,10 @@ int FirstNonBlankByteAt(int fd);
 bool IsReadableRegularFile(const std::string& fileName);
 bool IsReadableRegularFile(const std::string& fileName, std::string& why);
 
+// Why ReadFileBytes would get nothing ("No such file or directory", "Is a directory", "not a
+// regular file"); empty when it would read the file.
+std::string FileReadProblem(const std::string& fileName);
+
 // The first byte of a regular file that is not white space or part of a UTF-8 byte-order
 // mark, read only as far as needed; -1 when there is none or the file can't be read.
 int FirstNonBlankByte(const std::string& fileName);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <span>
 
+#include "chess/game_moves.h"
 #include "chess/notation.h"
+#include "chess/openings.h"
 #include "chess/pgn_record.h"
 #include "chess/san.h"
 #include "chess/reader.h"
@@ -339,6 +341,18 @@ bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, con
     return true;
 }
 
+namespace {
+
+// A game text file has no tags of its own: its opening is named from its moves.
+std::string OpeningTags(const GameRecord& record) {
+    const PlayedGame played = PlayRecordMoves(record);
+    const OpeningEntry* opening = DeepestOpening(played.positions);
+    if (opening == nullptr) return {};
+    return "[ECO \"" + std::string(opening->eco) + "\"]\n[Opening \"" + Escaped(std::string(opening->name)) + "\"]\n";
+}
+
+}  // namespace
+
 bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
     ChessPosition position;
     std::string movetext;
@@ -395,7 +409,7 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
     };
     pgn = tag("Event", headers.event) + tag("Site", headers.site) +
           tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
-          tag("Black", headers.black) + tag("Result", result) + "\n" + movetext + "\n";
+          tag("Black", headers.black) + tag("Result", result) + OpeningTags(record) + "\n" + movetext + "\n";
     return ok;
 }
 

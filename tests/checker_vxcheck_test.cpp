@@ -178,6 +178,15 @@ TEST(Vxcheck, RunningOutOfMemoryEndsWithAMessage) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("1b e7-e5: played"), std::string::npos) << r.out;
     }
+TEST(Vxcheck, CannotOpenIsFollowedByTheReasonOnStandardError) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    const auto r = RunProgram("vxcheck", {"missing.GAM", ".", "pipe.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "missing.GAM: error: cannot open: No such file or directory\n"
+              ".: error: cannot open: a directory, not a regular file\n"
+              "pipe.GAM: error: cannot open: not a regular file\n");
 }
 
 // A file name is the user's text too: an escape sequence or a line break in it must not reach

@@ -137,12 +137,45 @@ TEST_F(ViewerKeys, MoveElevenStartsANewPanelPageAndBackShowsTheOldOne) {
     for (int line = 0; line < 10; ++line) EXPECT_TRUE(lineHasText(run.snaps[1], line)) << line;
 }
 
-TEST_F(ViewerKeys, PgDnAndPgUpDoNothing) {
-    const ViewerRun run = Run("PGDN SNAP PGUP SNAP DOWN PGDN PGUP SNAP ESC Y");
+TEST_F(ViewerKeys, PgDnAndRightStepAsDownAndPgUpAndLeftAsUp) {
+    for (const char* forward : {"DOWN", "PGDN", "RIGHT"}) {
+        for (const char* back : {"UP", "PGUP", "LEFT"}) {
+            SCOPED_TRACE(std::string(forward) + " and " + back);
+            const std::string f = forward, b = back;
+            const ViewerRun run = Run(f + " SNAP " + f + " " + f + " SNAP " + b + " SNAP " + b + " " + b + " " + b +
+                                      " SNAP ESC Y");
+            ASSERT_EQ(run.snaps.size(), 4u);
+            const int steps[] = {1, 3, 2, 0};
+            for (int i = 0; i < 4; ++i) EXPECT_SCREEN(run.snaps[i], Stepped(steps[i]), "snap " + std::to_string(i + 1));
+        }
+    }
+}
+
+TEST_F(ViewerKeys, EndShowsTheLastHalfMoveAsGoToAndStepsDo) {
+    TestViewer probe(LongGame());
+    probe.Start();
+    int last = 0;
+    while (last < MAX_MOVES && probe.vx.game.moveNumbers[last] != 0) ++last;
+    const std::string number = std::to_string(last);
+    std::string typed;
+    for (char digit : number) typed += std::string(1, digit) + " ";
+    const bool blackPlays = !IsResultWordAnyCase(probe.vx.game.blackMoves[last - 1]);
+    const ViewerRun run = Run("DOWN F2 END SNAP ALT+G " + typed + "ENTER " + (blackPlays ? "DOWN " : "") +
+                              "SNAP DOWN SNAP ESC Y");
     ASSERT_EQ(run.snaps.size(), 3u);
-    EXPECT_SCREEN(run.snaps[0], Stepped(0), "PgDn");
-    EXPECT_SCREEN(run.snaps[1], Stepped(0), "PgUp");
-    EXPECT_SCREEN(run.snaps[2], Stepped(1), "after a step");
+    EXPECT_SCREEN(run.snaps[0], run.snaps[1], "End against go-to and the steps");
+    EXPECT_SCREEN(run.snaps[2], run.snaps[0], "nothing after the last half-move");
+    EXPECT_NE(run.snaps[0], Stepped(0));
+}
+
+TEST_F(ViewerKeys, EighthBitAltLettersAreAltCommands) {
+    // Alt+G as 0xE7, as a terminal that sets the eighth bit for Alt sends it.
+    const ViewerRun eighth = Run("SPACE ENTER DOWN DOWN \xE7 1 ENTER SNAP ESC Y");
+    const ViewerRun alt = Run("SPACE ENTER DOWN DOWN ALT+G 1 ENTER SNAP ESC Y");
+    ASSERT_EQ(eighth.snaps.size(), 1u);
+    ASSERT_EQ(alt.snaps.size(), 1u);
+    EXPECT_SCREEN(eighth.snaps[0], alt.snaps[0], "Alt+G");
+    EXPECT_SCREEN(eighth.snaps[0], Stepped(0), "go-to move 1");
 }
 
 TEST_F(ViewerKeys, HomeDuringAutoPlayStartsAgainInManualModeUnturnedAndUnmarked) {

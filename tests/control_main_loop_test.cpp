@@ -141,10 +141,10 @@ TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
         SCOPED_TRACE(c.delay);
         viewer = std::make_unique<TestViewer>(dir.File("game.GAM"), c.delay);
         viewer->keys.keepScreens = true;
-        viewer->Feed(std::string(c.before) + "F3 WAIT:" + std::to_string(c.delay - 1) + ".5 PGDN WAIT:1 PGDN ESC Y");
+        viewer->Feed(std::string(c.before) + "F3 WAIT:" + std::to_string(c.delay - 1) + ".5 F10 WAIT:1 F10 ESC Y");
         RunMainLoop(viewer->vx);
         const auto& screens = viewer->keys.screensAtKeys;
-        // At each key request: F3 0, 1; PgDn 2, 3; PgDn 4, 5; ESC 6; Y 7.
+        // At each key request: F3 0, 1; F10 2, 3; F10 4, 5; ESC 6; Y 7.
         ASSERT_EQ(screens.size(), 8u);
         EXPECT_TRUE(screens[2] == screens[0]) << "no step half a second before the delay";
         EXPECT_FALSE(screens[4] == screens[2]) << "a step on the delay's second";

@@ -69,7 +69,7 @@ TEST_F(SelectFontTest, NoFontFileEndsWithTheRegisterMessageOnTheGraphicsScreen) 
         SelectFont(vx.graphics);
         FAIL() << "SelectFont returned";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, 1);
         EXPECT_EQ(exit.message, "Error:  can't register fonts");
     }
     ASSERT_EQ(g.Screen().width, 640) << "the mode stays";
@@ -83,7 +83,7 @@ TEST_F(SelectFontTest, FontsWithoutCourierRestoreTheModeAndEndWithTheSetFontMess
         SelectFont(vx.graphics);
         FAIL() << "SelectFont returned";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, 1);
         EXPECT_EQ(exit.message, "Error:  can't set font");
     }
     EXPECT_EQ(g.Screen().width, 0) << "the start mode was not restored";
@@ -107,7 +107,7 @@ protected:
 
 TEST_F(ViewerFonts, NoFontFileEndsTheViewerWithItsMessage) {
     auto result = Run();
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error:  can't register fonts\n");
     // The message was on the graphics screen before the viewer gave it back.
@@ -119,7 +119,7 @@ TEST_F(ViewerFonts, NoFontFileEndsTheViewerWithItsMessage) {
 TEST_F(ViewerFonts, FontsWithoutACourierFaceEndTheViewerWithItsMessage) {
     WriteFon(dir.File("HELV.FON"), {Face("Helv", 8, 10), Face("Helv", 6, 8)});
     auto result = Run();
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error:  can't set font\n");
 }

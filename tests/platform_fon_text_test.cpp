@@ -126,6 +126,30 @@ TEST_F(FontTest, BytesOutsideTheFaceDrawItsDefaultGlyph) {
     }
 }
 
+// Names in PGN files are UTF-8: a character takes one cell, drawn as the face's Latin-1
+// glyph where it has one, else as '?' (here the default glyph: the face has no '?'); a byte
+// that starts no UTF-8 character stays the code it is.
+TEST_F(FontTest, AUtf8CharacterTakesOneCellAsItsLatin1GlyphOrAQuestionMark) {
+    BitmapFont face = Face("Test", 5, 7);
+    for (int c = face.lastChar + 1; c <= 0xFF; ++c) {
+        face.glyphWidth.push_back(5);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x) face.glyphPixels.push_back((x * y + c) % 4 == 0);
+    }
+    face.lastChar = 0xFF;
+    UseFace(face);
+    g.MoveTo(20, 20);
+    g.OutText("\xC3\xA9\xE2\x82\xAC\xE9");  // é as UTF-8, the euro sign, é as one Latin-1 byte
+    const int expected[] = {0xE9, 'Q', 0xE9};
+    for (int cell = 0; cell < 3; ++cell)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(Pixel(20 + 5 * cell + x, 20 + y), face.GlyphPixel(static_cast<uint8_t>(expected[cell]), x, y))
+                    << "cell " << cell;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(35 + x, 20 + y), 0) << "a fourth cell";
+}
+
 TEST_F(FontTest, TextIsClippedAtEveryScreenEdge) {
     UseFace(Face("Test", 5, 7, true, Ink::Full));
     struct Case {

@@ -58,12 +58,12 @@ protected:
 
     // Runs the viewer with the keys and gives the SNAP screens in order.
     static std::vector<Framebuffer> Snaps(const std::vector<std::string>& args, const std::string& keys,
-                                          test::ProgramResult* result = nullptr) {
+                                          test::ProgramResult* result = nullptr, int status = 0) {
         const std::string shots = dir_->File("shots");
         std::filesystem::remove_all(shots);
         std::filesystem::create_directory(shots);
         const auto r = RunProgram("vxreader", args, Env(keys, shots), dir_->Path());
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, status) << r.err;
         if (result) *result = r;
         std::vector<Framebuffer> screens;
         for (int i = 1;; ++i) {
@@ -89,29 +89,29 @@ TEST_F(PgnViewer, TheCommandLineTakesAGameNumberOfAPgnFile) {
     dir_->Write("tagged.txt", "\n  [Event \"x\"]\n1. e4 e5\n");
     struct Case {
         std::vector<std::string> args;
-        bool accepted;
+        int status;  // 0 accepted; 1 no such file or game; 2 wrong use
     };
     const std::vector<Case> cases = {
-        {{"big.pgn"}, true},           {{"big.pgn", "1000"}, true},     {{"big.pgn", "0001"}, true},
-        {{"tagged.txt"}, true},        {{"tagged.txt", "1"}, true},     {{"big.pgn", "1001"}, false},
-        {{"big.pgn", "0"}, false},     {{"big.pgn", "-1"}, false},      {{"big.pgn", "+1"}, false},
-        {{"big.pgn", "2x"}, false},    {{"big.pgn", ""}, false},        {{"big.pgn", "1", "2"}, false},
-        {{"game.txt", "1"}, false},    {{"empty.pgn"}, false},          {{"missing.pgn", "1"}, false},
-        {{"big.pgn", "99999999999"}, false},
+        {{"big.pgn"}, 0},           {{"big.pgn", "1000"}, 0},     {{"big.pgn", "0001"}, 0},
+        {{"tagged.txt"}, 0},        {{"tagged.txt", "1"}, 0},     {{"big.pgn", "1001"}, 1},
+        {{"big.pgn", "0"}, 2},      {{"big.pgn", "-1"}, 2},       {{"big.pgn", "+1"}, 2},
+        {{"big.pgn", "2x"}, 2},     {{"big.pgn", ""}, 2},         {{"big.pgn", "1", "2"}, 2},
+        {{"game.txt", "1"}, 2},     {{"empty.pgn"}, 1},           {{"missing.pgn", "1"}, 1},
+        {{"big.pgn", "99999999999"}, 2},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += "'" + a + "' ";
         SCOPED_TRACE(shown);
         test::ProgramResult r;
-        const auto snaps = Snaps(c.args, "SNAP", &r);
-        EXPECT_EQ(r.out, c.accepted ? "" : USAGE_TEXT);
-        EXPECT_EQ(snaps.size(), c.accepted ? 1u : 0u) << "a graphics screen";
+        const auto snaps = Snaps(c.args, "SNAP", &r, c.status);
+        EXPECT_EQ(r.out, c.status == 0 ? "" : USAGE_TEXT);
+        EXPECT_EQ(snaps.size(), c.status == 0 ? 1u : 0u) << "a graphics screen";
     }
 }
 
-// Step by step, game N of the PGN looks as its imported N.GAM does; at the start only the
-// comment area may differ (the tags shown there).
+// Step by step, game N of the PGN in the game text files' view looks as its imported N.GAM
+// does; at the start only the comment area may differ (the tags shown there).
 TEST_F(PgnViewer, EachStepOfAPgnGameShowsWhatItsImportedFileShows) {
     constexpr int STEPS = 12;
     std::string keys = "SNAP";
@@ -120,7 +120,8 @@ TEST_F(PgnViewer, EachStepOfAPgnGameShowsWhatItsImportedFileShows) {
     const int commentTop = COMMENT_FIRST_ROW * probe.vx.display.charHeight;
     for (int n : {1, 437, BIG_GAMES}) {
         SCOPED_TRACE("game " + std::to_string(n));
-        const auto pgn = Snaps({"big.pgn", std::to_string(n)}, keys);
+        // F4: the PGN game in the view a game text file opens in.
+        const auto pgn = Snaps({"big.pgn", std::to_string(n)}, "F4 " + keys);
         const auto gam = Snaps({"imported/" + std::to_string(n) + ".GAM"}, keys);
         ASSERT_EQ(pgn.size(), static_cast<size_t>(STEPS + 1));
         ASSERT_EQ(gam.size(), pgn.size());

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,15 +37,61 @@ protected:
     TempDir dir;
 };
 
-TEST_F(ViewerStartup, WrongCommandLinesPrintTheUsageTextAndSetNoMode) {
-    const std::vector<std::vector<std::string>> commandLines = {
-        {}, {"game.txt", "game.txt"}, {"missing.txt"}, {"."}};
-    for (const auto& args : commandLines) {
-        auto result = RunProgram("vxreader", args, Env(), dir.Path());
-        EXPECT_EQ(result.status, 0) << args.size();
-        EXPECT_EQ(result.out, USAGE_TEXT) << args.size();
+// Each failing start: the one line on standard error that says why, the status (1 for what is
+// not there, 2 for wrong use), the usage or monitor text where one belongs, and no mode set.
+TEST_F(ViewerStartup, FailingStartsSayWhyAndEndWithTheirStatus) {
+    ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
+    dir.Write("two.pgn", "[White \"A\"]\n\n1. e4 e5 1-0\n\n[White \"B\"]\n\n1. d4 d5 0-1\n");
+    dir.Write("one.pgn", "1. e4 e5 *\n");
+    dir.Write("binary.pgn", std::string("[Event \"x\"]\n\n\x01\x02\x00\x03 1. e4", 23));
+    dir.Write("empty.pgn", "\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string adapter, display;
+        std::string err;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{}, "both", "headless", "vxreader: no game file named\n", 2, USAGE_TEXT},
+        {{"game.txt", "1", "x"}, "both", "headless",
+         "vxreader: too many arguments: a file and at most a game number\n", 2, USAGE_TEXT},
+        {{"7.GAM"}, "both", "headless", "vxreader: 7.GAM: No such file or directory\n", 1, USAGE_TEXT},
+        {{"."}, "both", "headless", "vxreader: .: Is a directory\n", 1, USAGE_TEXT},
+        {{"pipe.GAM"}, "both", "headless", "vxreader: pipe.GAM: not a regular file\n", 1, USAGE_TEXT},
+        {{"/dev/zero"}, "both", "headless", "vxreader: /dev/zero: not a regular file\n", 1, USAGE_TEXT},
+        {{"game.txt", "game.txt"}, "both", "headless", "vxreader: 'game.txt' is no game number (1, 2, ...)\n", 2,
+         USAGE_TEXT},
+        {{"two.pgn", "0"}, "both", "headless", "vxreader: '0' is no game number (1, 2, ...)\n", 2, USAGE_TEXT},
+        {{"game.txt", "2"}, "both", "headless",
+         "vxreader: game.txt is a game text file: game numbers are for PGN files\n", 2, USAGE_TEXT},
+        {{"two.pgn", "99999"}, "both", "headless", "vxreader: two.pgn has 2 games; 99999 asked for\n", 1, USAGE_TEXT},
+        {{"one.pgn", "3"}, "both", "headless", "vxreader: one.pgn has 1 game; 3 asked for\n", 1, USAGE_TEXT},
+        {{"empty.pgn"}, "both", "headless", "vxreader: empty.pgn: not a PGN file: no games found\n", 1, USAGE_TEXT},
+        {{"game.txt"}, "none", "headless", "vxreader: VX_ADAPTER=none: no graphics mode offered\n", 1, MONITOR_TEXT},
+        {{"game.txt"}, "both", "SDL", "vxreader: VX_DISPLAY=SDL: unknown display (sdl, terminal, headless)\n", 2, ""},
+        {{"game.txt"}, "both", "terminal", "vxreader: VX_DISPLAY=terminal: standard input is no terminal\n", 1,
+         MONITOR_TEXT},
+        {{"game.txt"}, "cgx", "headless", "vxreader: VX_ADAPTER must be both, cga, hercules or none, not 'cgx'\n", 2,
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown + c.adapter + " " + c.display);
+        auto env = Env(c.adapter);
+        env["VX_DISPLAY"] = c.display;
+        auto result = RunProgram("vxreader", c.args, env, dir.Path());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, c.out);
         EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << "a mode was set";
     }
+    // A file with binary data names what is wrong with it.
+    auto binary = RunProgram("vxreader", {"binary.pgn"}, Env(), dir.Path());
+    EXPECT_EQ(binary.status, 1);
+    EXPECT_EQ(binary.err.rfind("vxreader: binary.pgn: ", 0), 0u) << binary.err;
+    EXPECT_EQ(std::count(binary.err.begin(), binary.err.end(), '\n'), 1) << binary.err;
 }
 
 // Opening a FIFO would wait for a writer and a device could be read without end: anything but a
@@ -63,7 +110,7 @@ TEST_F(ViewerStartup, AFifoOrADeviceIsTakenAsAMissingFile) {
     };
     for (const auto& c : cases) {
         auto result = RunProgram("vxreader", {c.name}, Env(), dir.Path());
-        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_EQ(result.out, USAGE_TEXT) << c.name;
         EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(dir.File("final.png"))) << c.name << ": a mode was set";
@@ -72,7 +119,7 @@ TEST_F(ViewerStartup, AFifoOrADeviceIsTakenAsAMissingFile) {
 
 TEST_F(ViewerStartup, NoGraphicsModePrintsTheMonitorMessage) {
     auto result = RunProgram("vxreader", {"game.txt"}, Env("none"), dir.Path());
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, MONITOR_TEXT);
     EXPECT_FALSE(std::filesystem::exists(dir.File("final.png")));
 }
@@ -276,7 +323,7 @@ TEST(DisplayChoice, AnUnknownDisplayNameIsAnErrorListingTheKnownOnes) {
         SCOPED_TRACE(name);
         const auto run = RunProgram("vxreader", {"game.txt"}, {{"VX_DISPLAY", name}, {"VX_KEYS", ""}}, dir.Path());
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, std::string("vxreader: VX_DISPLAY must be one of sdl, terminal, headless, not '") + name + "'\n");
+        EXPECT_EQ(run.err, std::string("vxreader: VX_DISPLAY=") + name + ": unknown display (sdl, terminal, headless)\n");
         EXPECT_EQ(run.out, "") << "no graphics mode, no usage text";
     }
 }

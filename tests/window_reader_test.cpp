@@ -69,7 +69,7 @@ protected:
         pid_ = Spawn({BinDir() + "/vxreader", "1.GAM"},
                      {{"DISPLAY", server_->Display()}, {"VX_DISPLAY", "sdl"}, {"VX_ADAPTER", GetParam()}},
                      windowDir_.Path());
-        window_ = FindWindow(server_->Display(), "vxreader", 60);
+        window_ = FindWindow(server_->Display(), "1.GAM \u2014 vxreader", 60);
         if (!window_) return false;
         Xdo({"windowmove", "--sync", std::to_string(window_), "0", "0"});
         Xdo({"windowfocus", "--sync", std::to_string(window_)});
@@ -143,6 +143,52 @@ TEST_P(WindowReaderTest, PlayedForwardBackAndTurnedItShowsTheHeadlessScreenThenE
 
 INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"),
                          [](const auto& info) { return std::string(info.param); });
+// The window names the game and the file, and carries the knight as its icon.
+TEST_P(WindowReaderTest, TheWindowTitleNamesTheGameAndTheIconIsTheKnight) {
+    windowDir_.Write("two.pgn",
+                     "[Event \"Casual\"]\n[Date \"1851.06.21\"]\n[White \"Anderssen\"]\n[Black \"Kieseritzky\"]\n\n"
+                     "1. e4 e5 1-0\n\n[White \"Zukertort\"]\n\n1. d4 *\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string title;
+    } cases[] = {
+        {{"two.pgn"}, "Anderssen \u2013 Kieseritzky, Casual 1851.06.21 \u00b7 game 1 of 2 \u00b7 two.pgn \u2014 vxreader"},
+        {{"two.pgn", "2"}, "Zukertort \u00b7 game 2 of 2 \u00b7 two.pgn \u2014 vxreader"},
+        {{"1.GAM"}, "1.GAM \u2014 vxreader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> command = {BinDir() + "/vxreader"};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        pid_ = Spawn(command, {{"DISPLAY", server_->Display()}, {"VX_DISPLAY", "sdl"}, {"VX_ADAPTER", GetParam()}},
+                     windowDir_.Path());
+        // The title is found as xdotool reads it; a regular expression would need the dots escaped.
+        window_ = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        std::string name;
+        while (Clock::now() < deadline) {
+            const Output found = vx::test::window::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)},
+                                     {{"DISPLAY", server_->Display()}}, 30);
+            if (found.status == 0 && !found.out.empty()) {
+                window_ = std::stoul(found.out);
+                name = vx::test::window::Run({"xdotool", "getwindowname", std::to_string(window_)}, {{"DISPLAY", server_->Display()}}, 30).out;
+                if (name == c.title + "\n") break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(name, c.title + "\n");
+        ASSERT_NE(window_, 0u);
+        const Output icon = vx::test::window::Run({"xprop", "-id", std::to_string(window_), "_NET_WM_ICON"}, {{"DISPLAY", server_->Display()}}, 30);
+        // xprop draws the icon it finds: 32 x 32, with the knight's outline in it.
+        EXPECT_NE(icon.out.find("Icon (32 x 32):"), std::string::npos) << icon.out.substr(0, 200);
+        EXPECT_NE(icon.out.find("\u2588\u2588"), std::string::npos) << icon.out;
+        ASSERT_TRUE(client_->AskToClose(window_));
+        EXPECT_EQ(WaitExit(pid_, 60), 0);
+        pid_ = -1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"));
 
 #endif  // VX_TEST_HAVE_XLIB && SDL
 

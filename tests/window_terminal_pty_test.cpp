@@ -225,6 +225,35 @@ TEST(TerminalDisplay, KeysArriveDecodedAndALoneEscAfterItsTimeout) {
     display.Close();
 }
 
+TEST(TerminalDisplay, EighthBitAltArrivesAsTheHighLetterInUtf8AndNot) {
+    // Alt+g with the eighth bit set: the byte 0xE7 outside UTF-8, U+00E7 (C3 A7) in it.
+    struct Case {
+        bool utf8;
+        std::string typed;
+    };
+    for (const Case& c : {Case{false, "\xE7x\xF8"}, Case{true, "\xC3\xA7x\xC3\xB8"}}) {
+        SCOPED_TRACE(c.utf8 ? "UTF-8" : "8-bit");
+        FakeTerminal terminal(200, 60, "\x1b[?1;2c");
+        TerminalDisplay::Options options = OptionsFor(terminal);
+        options.utf8 = c.utf8;
+        TerminalDisplay display(options);
+        TextShadow shadow;
+        shadow.Reset(640, 200, 8, 10);
+        display.ShowText(&shadow);
+        Framebuffer fb = Screen640();
+        ASSERT_TRUE(display.Open(&fb));
+        terminal.Type(c.typed);
+        const int16_t expected[] = {0xE7, 'x', 0xF8};
+        for (int16_t code : expected) {
+            const int16_t got = display.GetKey();
+            EXPECT_EQ(got, code);
+            EXPECT_EQ(AltFromEighthBit(Key::Char(got)),
+                      code == 'x' ? Key::Char('x') : Key::Extended(AltLetterScanCode(static_cast<char>(code & 0x7F))));
+        }
+        display.Close();
+    }
+}
+
 TEST(TerminalDisplay, SendsOnlyTheChangeAndRedrawsAfterAResize) {
     FakeTerminal terminal(200, 60, "\x1b[?1;2c");
     TerminalDisplay::Options options = OptionsFor(terminal);

@@ -562,17 +562,20 @@ TEST_F(TextViewer, AStepSendsOnlyTheChangedCells) {
     EXPECT_TRUE(WaitUntil([&] { return Ended(); }));
 }
 
-// A terminal too small for any picture: the monitor message waits for a key, whether the
-// terminal answers the display's queries (tmux) or says nothing at all (a bare pty).
-TEST_F(TextViewer, TooSmallATerminalWaitsForAKeyAtTheMonitorMessage) {
+// A terminal too small for any picture says both sizes and ends with status 1, without the
+// monitor message or a key, whether the terminal answers the display's queries (tmux) or says
+// nothing at all (a bare pty).
+TEST_F(TextViewer, TooSmallATerminalSaysBothSizesAndEnds) {
     {
         Tmux tmux(Command("C.UTF-8"), 30, 10);
         Start(tmux, false);
-        ASSERT_TRUE(tmux.Shows("Press any key")) << tmux.Capture();
-        test::Sleep(1000);
-        EXPECT_FALSE(Ended()) << "ended without a key";
-        tmux.Keys("x");
-        EXPECT_TRUE(WaitUntil([&] { return Ended(); }));
+        ASSERT_TRUE(WaitUntil([&] { return Ended(); })) << tmux.Capture();
+        std::string screen = tmux.Capture();
+        std::erase(screen, '\n');  // 30 columns wrap the line
+        EXPECT_NE(screen.find("vxreader: the terminal is 30\u00d710; text needs 80\u00d720"), std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("Press any key"), std::string::npos) << screen;
+        EXPECT_EQ(dir_.Read("status.txt"), "1\n");
     }
     int master = -1;
     winsize size{};
@@ -584,6 +587,7 @@ TEST_F(TextViewer, TooSmallATerminalWaitsForAKeyAtTheMonitorMessage) {
     if (pid == 0) {
         if (chdir(dir_.Path().c_str()) != 0) _exit(126);
         setenv("VX_DISPLAY", "terminal", 1);
+        setenv("LC_ALL", "C", 1);
         execl(program.c_str(), program.c_str(), "1.GAM", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -596,18 +600,14 @@ TEST_F(TextViewer, TooSmallATerminalWaitsForAKeyAtTheMonitorMessage) {
             if (n > 0) output.append(buffer, static_cast<size_t>(n));
         }
     };
-    EXPECT_TRUE(WaitUntil([&] {
-        readSome();
-        return output.find("Press any key") != std::string::npos;
-    })) << output;
-    for (int i = 0; i < 20; ++i) readSome();  // a second, reading what comes
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a key";
-    [[maybe_unused]] ssize_t n = write(master, "x", 1);
     EXPECT_TRUE(WaitUntil([&] {
         readSome();
         return waitpid(pid, &status, WNOHANG) == pid;
-    }));
+    })) << output;
+    for (int i = 0; i < 5; ++i) readSome();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(output.find("the terminal is 30x10; text needs 80x20"), std::string::npos) << output;
     close(master);
 }
 

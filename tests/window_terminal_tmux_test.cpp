@@ -111,16 +111,16 @@ TEST_F(TerminalViewer, DrawsTheBoardStepsAndEndsWithTheTerminalAsBefore) {
     EXPECT_EQ(Count(tmux.Capture(), "\u2588"), 0);
 }
 
-TEST_F(TerminalViewer, TooSmallATerminalGetsTheMonitorMessage) {
+TEST_F(TerminalViewer, TooSmallATerminalSaysBothSizesInsteadOfTheMonitorMessage) {
     Tmux tmux(Command(" 1.GAM"), 40, 12);
-    std::string screen;
-    ASSERT_TRUE(WaitUntil([&] {
-        screen = tmux.Capture();
-        return screen.find("Press any key") != std::string::npos;
-    })) << screen;
-    EXPECT_NE(screen.find("Monitor does not support"), std::string::npos);
-    tmux.Keys("x");
     ExpectSettingsAsBefore();
+    std::string screen = tmux.Capture();
+    // The 40 columns wrap the line.
+    std::erase(screen, '\n');
+    EXPECT_NE(screen.find("vxreader: the terminal is 40"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("12; text needs 80"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Monitor does not support"), std::string::npos) << screen;
+    EXPECT_EQ(dir_.Read("status.txt"), "1\n");
 }
 
 TEST_F(TerminalViewer, UsageTextLeavesTheTerminalAlone) {

@@ -13,6 +13,7 @@
 #include "chess/position.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/display/display_view.h"
+#include "viewer/display/player_notes.h"
 #include "viewer/settings_record.h"
 
 namespace vx {
@@ -21,7 +22,7 @@ struct ViewerContext {
     ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) {}
 
     // What the display may use of this run; the position and the game go to it as const.
-    DisplayView displayView() { return {graphics, display, settings, console}; }
+    DisplayView displayView() { return {graphics, display, settings, console, playerView ? &playerNotes : nullptr}; }
 
     Graphics& graphics;
     Console& console;
@@ -44,6 +45,11 @@ struct ViewerContext {
     bool setUpPosition = false;  // the current game starts from a set-up position: not shown
     std::vector<std::string> gameHeader;  // players, event, game k of n: for a large text screen
     int16_t autoPlay = 0;
+    // The player's view (F4 switches it for the run; a PGN game opens in it) and what it shows,
+    // made each time a game is loaded.
+    bool playerView = false;
+    PlayerNotes playerNotes;
+    int pgnGamesKnown = 0;  // games of the PGN file the index is known to hold so far
 
     AutoPlayTimer autoTimer;
 };

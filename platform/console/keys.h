@@ -20,6 +20,8 @@ constexpr int16_t SCAN_ALT_N = 49;
 constexpr int16_t SCAN_F1 = 59;
 constexpr int16_t SCAN_F2 = 60;
 constexpr int16_t SCAN_F3 = 61;
+constexpr int16_t SCAN_F4 = 62;
+constexpr int16_t SCAN_F5 = 63;
 constexpr int16_t SCAN_F10 = 68;
 constexpr int16_t SCAN_HOME = 71;
 constexpr int16_t SCAN_UP = 72;
@@ -49,6 +51,15 @@ constexpr int16_t AltLetterScanCode(char letter) {
     if (letter >= 'a' && letter <= 'z') return codes[letter - 'a'];
     if (letter >= 'A' && letter <= 'Z') return codes[letter - 'A'];
     return 0;
+}
+
+// A terminal that sends Alt as the eighth bit turns Alt+g into code 0xE7 (one byte, or U+00E7
+// in UTF-8): such a letter code is taken as Alt and the letter; every other key stays as it is.
+constexpr Key AltFromEighthBit(Key key) {
+    const int16_t c = key.character;
+    const bool highLetter = (c >= 0xC1 && c <= 0xDA) || (c >= 0xE1 && c <= 0xFA);
+    if (key.IsExtended() || !highLetter) return key;
+    return Key::Extended(AltLetterScanCode(static_cast<char>(c & 0x7F)));
 }
 
 }  // namespace vx

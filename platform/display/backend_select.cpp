@@ -16,6 +16,8 @@ namespace {
 // Offers no graphics mode: the viewer then prints its monitor message.
 class NoDisplay : public DisplayBackend {
 public:
+    explicit NoDisplay(std::string why) : why_(std::move(why)) {}
+    std::string OpenProblem() const override { return why_; }
     bool OffersMode(int) const override { return false; }
     bool Open(const Framebuffer*) override { return false; }
     bool Close() override { return true; }
@@ -25,7 +27,17 @@ public:
     bool WaitForKey(int) override { return true; }
     TimeOfDay GetTime() override { return {}; }
     void PutChar(char) override {}
+
+private:
+    std::string why_;
 };
+
+// Why neither a window nor a terminal display came about.
+std::string NoDisplayReason(const std::string& name) {
+    if (name == "sdl") return "VX_DISPLAY=sdl: no window could be opened";
+    if (name == "terminal") return "VX_DISPLAY=terminal: standard input is no terminal";
+    return "no window could be opened, and standard input or output is no terminal";
+}
 
 std::unique_ptr<DisplayBackend> StartWindow(bool) { return CreateSdlDisplay(AdapterModesFromEnvironment()); }
 
@@ -59,17 +71,17 @@ std::unique_ptr<DisplayBackend> CreateDisplayBackend() {
             if (driver.priority == 0) continue;
             if (auto backend = driver.start(false)) return backend;
         }
-        return std::make_unique<NoDisplay>();
+        return std::make_unique<NoDisplay>(NoDisplayReason(name));
     }
     for (const DisplayDriver& driver : DISPLAY_DRIVERS) {
         if (name != driver.name) continue;
         // A named display that can't start here leaves the viewer without graphics modes.
         if (auto backend = driver.start(true)) return backend;
-        return std::make_unique<NoDisplay>();
+        return std::make_unique<NoDisplay>(NoDisplayReason(name));
     }
     std::string known;
     for (const DisplayDriver& driver : DISPLAY_DRIVERS) known += std::string(known.empty() ? "" : ", ") + driver.name;
-    throw std::runtime_error("VX_DISPLAY must be one of " + known + ", not '" + name + "'");
+    throw std::runtime_error("VX_DISPLAY=" + name + ": unknown display (" + known + ")");
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 // the framebuffer, and the viewer's keyboard, clock and bell.
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/gfx/framebuffer.h"
@@ -26,6 +27,13 @@ public:
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).
     virtual void Present() = 0;
+    // The window's title (UTF-8), where the display has a title.
+    virtual void SetTitle(const std::string&) {}
+    // Why no graphics mode could be entered, as one line for the user; empty when unknown.
+    virtual std::string OpenProblem() const { return {}; }
+    // Whether that is only the size of the terminal, which then is said instead of the
+    // monitor text.
+    virtual bool TooSmall() const { return false; }
 };
 
 // Which modes VX_ADAPTER lets a backend offer: "both" (default), "cga", "hercules", "none".

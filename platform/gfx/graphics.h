@@ -42,7 +42,8 @@ public:
     void Rectangle(int16_t control, int x1, int y1, int x2, int y2);
     void MoveTo(int x, int y);
     // Glyph pixels only, in the current colour, first cell's top-left at the current position;
-    // the position then stands after the text.
+    // the position then stands after the text. A UTF-8 character takes one cell: its glyph
+    // where the font's Latin-1 code page has it, else '?'.
     void OutText(std::string_view text);
     // Text in the adapter's own font, for the font failure messages.
     void OutPlainText(std::string_view text);

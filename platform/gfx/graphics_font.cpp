@@ -229,10 +229,41 @@ void Graphics::OutPlainText(std::string_view text) {
 
 // Sets the glyph pixels of each byte in the current colour, cell after cell from the current
 // position, which then stands after the text.
-void Graphics::DrawGlyphs(const BitmapFont& font, std::string_view text) {
+namespace {
+
+// One code a character: a UTF-8 character as its Latin-1 code where the font has that glyph,
+// else one '?'; any other byte as it is (a game file's own 8-bit text keeps its codes).
+std::string FontCodes(const BitmapFont& font, std::string_view text) {
+    std::string codes;
+    codes.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+        unsigned codePoint = lead & (0x7F >> length);
+        bool valid = length > 1 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            codes += text[i++];
+            continue;
+        }
+        const bool inFont = codePoint <= 0xFF && codePoint >= font.firstChar && codePoint <= font.lastChar;
+        codes += inFont ? static_cast<char>(codePoint) : '?';
+        i += length;
+    }
+    return codes;
+}
+
+}  // namespace
+
+void Graphics::DrawGlyphs(const BitmapFont& font, std::string_view utf8) {
     const uint8_t c = static_cast<uint8_t>(colour_);
     const int w = font.cellWidth, h = font.cellHeight;
     if (font.glyphPixels.size() < static_cast<size_t>(font.lastChar - font.firstChar + 1) * w * h) return;
+    const std::string text = FontCodes(font, utf8);
     shadow_.Text(x_, y_, w, text, c);
     for (char ch : text) {
         const int left = x_, top = y_;

@@ -1,6 +1,7 @@
 // Draws the program's icon from our knight (assets/pieces.txt): PNGs at the usual sizes and
 // an SVG, laid out as in the hicolor icon theme.
 //   make_icons SHAPES OUTDIR   writes OUTDIR/hicolor/NxN/apps/vxreader.png, .../scalable/apps/vxreader.svg
+//   make_icons SHAPES --cpp OUT.cpp   writes the 32-pixel icon as ARGB words for the window
 #include <png.h>
 
 #include <algorithm>
@@ -114,6 +115,20 @@ bool WritePng(const std::filesystem::path& path, const Picture& p) {
     return std::fclose(file) == 0;
 }
 
+// The picture as the window backend sets it on its window: ARGB words, row after row.
+bool WriteCpp(const std::filesystem::path& path, const Picture& p) {
+    std::ofstream out(path);
+    out << "// Made by make_icons from the knight of assets/pieces.txt; do not edit.\n#include <cstdint>\n\n"
+           "namespace vx {\n\nextern const int WINDOW_ICON_SIZE;\nextern const uint32_t WINDOW_ICON_PIXELS[];\n\n"
+        << "const int WINDOW_ICON_SIZE = " << p.size << ";\nconst uint32_t WINDOW_ICON_PIXELS[] = {";
+    for (int i = 0; i < p.size * p.size; ++i) {
+        const Ink ink = p.pixels[static_cast<size_t>(i)];
+        out << (i % 8 == 0 ? "\n   " : "") << (ink == CLEAR ? " 0x00000000u," : ink == BODY ? " 0xFFFFFFFFu," : " 0xFF000000u,");
+    }
+    out << "\n};\n\n}  // namespace vx\n";
+    return static_cast<bool>(out);
+}
+
 // One rectangle a run of equal pixels, runs that repeat on the rows below merged into one.
 bool WriteSvg(const std::filesystem::path& path, const Picture& p) {
     struct Run {
@@ -160,6 +175,14 @@ bool WriteSvg(const std::filesystem::path& path, const Picture& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[2]) == "--cpp") {
+        Art art;
+        if (!ReadKnight(argv[1], art) || !WriteCpp(argv[3], Draw(art, 32))) {
+            std::cerr << "make_icons: can't write " << argv[3] << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
         std::cerr << "usage: make_icons SHAPES OUTDIR\n";
         return 2;

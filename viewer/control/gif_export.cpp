@@ -19,6 +19,7 @@
 #include "platform/system/safe_file.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/startup.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
@@ -64,6 +65,7 @@ bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
     if (LoadCurrentGame(vx) != 0) return false;
     StartCurrentGame(vx);
+    UpdateBoardCues(vx);
     return true;
 }
 
@@ -75,6 +77,7 @@ bool WriteHalfMoves(ViewerContext& vx, FrameKeys& keys, const Graphics& graphics
         // The end of the list leaves the last half-move the current one: no new frame.
         if (outcome == StepOutcome::NOTHING || outcome == StepOutcome::END_OF_LIST) return true;
         DrawCommentArea(vx.displayView(), vx.position, vx.game);
+        UpdateBoardCues(vx);
         if (!gif.AddFrame(keys.boxScreen ? *keys.boxScreen : graphics.Screen())) return false;
         if (outcome == StepOutcome::RESULT_WORD) return true;
     }
@@ -141,6 +144,7 @@ bool ExportGameGif(const GifExportRequest& request, std::string& error) {
     ViewerContext& vx = *holder;
     vx.gameFileName = request.gameFile;
     if (!ChooseGame(vx, request.gameNumber, error) || !CheckGifOutput(request, error)) return false;
+    vx.playerView = vx.gameNumber != 0;  // as the viewer opens the game
     try {
         if (!StartViewer(vx, graphics)) {
             error = "no graphics mode to draw in (VX_ADAPTER)";

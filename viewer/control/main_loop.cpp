@@ -9,7 +9,9 @@
 #include "viewer/control/auto_play.h"
 #include "viewer/control/game_listing.h"
 #include "viewer/control/marks.h"
+#include "viewer/control/game_list.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
@@ -44,6 +46,7 @@ void WaitForCommand(ViewerContext& vx) {
         if (AutoStepDue(vx.autoTimer, vx.settings.autoDelay)) {
             const bool changed = NextMove(vx).outcome != StepOutcome::NOTHING;
             DrawCommentArea(vx.displayView(), vx.position, vx.game);
+            UpdateBoardCues(vx);
             vx.autoTimer.elapsed = 0;
             RestartAutoTimer(vx.autoTimer, console.GetTime());
             ShowGameListing(vx);
@@ -58,12 +61,24 @@ void WaitForCommand(ViewerContext& vx) {
 // What the loop does after a command.
 enum class AfterCommand { GO_ON, END };
 
+AfterCommand StepBackCommand(ViewerContext& vx) {
+    PreviousMove(vx);
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);
+    return AfterCommand::GO_ON;
+}
+
+AfterCommand StepForwardCommand(ViewerContext& vx) {
+    NextMove(vx);
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);
+    return AfterCommand::GO_ON;
+}
+
 struct KeyCommand {
     Key key;
     AfterCommand (*run)(ViewerContext& vx);
 };
 
-// Every key with a command; any other key, PgDn and PgUp included, is ignored.
+// Every key with a command; any other key is ignored.
 constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Char(KEY_ESC),
      [](ViewerContext& vx) {
@@ -95,24 +110,32 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_HOME), [](ViewerContext& vx) { ReloadGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_N), [](ViewerContext& vx) { NextGame(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_P), [](ViewerContext& vx) { PreviousGame(vx); return AfterCommand::GO_ON; }},
-    {Key::Extended(SCAN_UP),
+    // The help box names PgUp and PgDn for the steps; the side arrows are where players look.
+    {Key::Extended(SCAN_UP), StepBackCommand},
+    {Key::Extended(SCAN_PGUP), StepBackCommand},
+    {Key::Extended(SCAN_LEFT), StepBackCommand},
+    {Key::Extended(SCAN_DOWN), StepForwardCommand},
+    {Key::Extended(SCAN_PGDN), StepForwardCommand},
+    {Key::Extended(SCAN_RIGHT), StepForwardCommand},
+    {Key::Extended(SCAN_F4), [](ViewerContext& vx) { TogglePlayerView(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_F5), [](ViewerContext& vx) { ShowGameList(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_END),
      [](ViewerContext& vx) {
-         PreviousMove(vx);
-         DrawCommentArea(vx.displayView(), vx.position, vx.game);
-         return AfterCommand::GO_ON;
-     }},
-    {Key::Extended(SCAN_DOWN),
-     [](ViewerContext& vx) {
-         NextMove(vx);
-         DrawCommentArea(vx.displayView(), vx.position, vx.game);
+         GoToLastHalfMove(vx);
          return AfterCommand::GO_ON;
      }},
 };
 
-// Carries out the key's command, if it has one.
-AfterCommand RunKeyCommand(ViewerContext& vx, Key key) {
-    for (const KeyCommand& command : KEY_COMMANDS)
-        if (command.key == key) return command.run(vx);
+// Carries out the key's command, if it has one. An eighth-bit Alt letter counts as Alt+letter:
+// the viewer takes no typed letters, so none is lost.
+AfterCommand RunKeyCommand(ViewerContext& vx, Key typed) {
+    const Key key = AltFromEighthBit(typed);
+    for (const KeyCommand& command : KEY_COMMANDS) {
+        if (command.key != key) continue;
+        const AfterCommand after = command.run(vx);
+        UpdateBoardCues(vx);
+        return after;
+    }
     return AfterCommand::GO_ON;
 }
 
@@ -136,7 +159,10 @@ void RunMainLoop(ViewerContext& vx) {
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);
 
     bool end = !FirstRead(vx);
-    if (!end) StartCurrentGame(vx);
+    if (!end) {
+        StartCurrentGame(vx);
+        UpdateBoardCues(vx);
+    }
     while (!end) {
         WaitForCommand(vx);
         end = RunKeyCommand(vx, ReadKey(vx.console)) == AfterCommand::END;

@@ -1,18 +1,38 @@
 #include "viewer/control/pgn_games.h"
 
+#include <algorithm>
+
 #include "chess/file_bytes.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include "chess/shown_text.h"
 #include "platform/console/keys.h"
 #include "platform/input/input_stream.h"
+#include "platform/system/printable_name.h"
 #include "viewer/context.h"
 #include "viewer/control/game_listing.h"
+#include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
 
 namespace vx {
+
+namespace {
+
+constexpr size_t COUNTED_AT_ONCE_BYTES = 8 << 20;
+
+// Once game n is found missing the file has been indexed to its end, so counting is free.
+std::string NoSuchGameText(PgnFile& file, const std::string& name, int n) {
+    const int count = file.GameCount();
+    if (!file.Error().empty())
+        return name + ": " + file.Error() + (count > 0 ? " after game " + std::to_string(count) : "");
+    if (count == 0) return name + ": not a PGN file: no games found";
+    return name + " has " + std::to_string(count) + (count == 1 ? " game; " : " games; ") + std::to_string(n) +
+           " asked for";
+}
+
+}  // namespace
 
 // A FIFO or device is refused before it is opened, as a game text file is; a game text file
 // whose first bytes are binary data is refused on them.
@@ -48,7 +68,7 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
             return false;
         }
         if (gameNumber == 0) return true;
-        error = shown + ": game numbers are for PGN files";
+        error = shown + " is a game text file: game numbers are for PGN files";
         return false;
     } else if (!vx.pgnFile.Open(name, error)) {
         error = PrintableText(error);  // it names the file
@@ -56,11 +76,13 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
     }
     // Indexes the file only as far as game n: a huge file's first game opens at once.
     if (!vx.pgnFile.HasGame(n)) {
-        error = shown + ": no game " + std::to_string(n) +
-                (vx.pgnFile.Error().empty() ? "" : " (" + vx.pgnFile.Error() + ")");
+        error = NoSuchGameText(vx.pgnFile, PrintableName(name), n);
         return false;
     }
     vx.gameNumber = n;
+    vx.pgnGamesKnown = n;
+    // A file of a few megabytes is counted at once, for "Game k of n"; a larger one as it is read.
+    if (vx.pgnFile.FileSize() <= COUNTED_AT_ONCE_BYTES) vx.pgnGamesKnown = vx.pgnFile.GameCount();
     return true;
 }
 
@@ -68,15 +90,18 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.setUpPosition = false;
     if (vx.gameNumber == 0) {
         vx.gameHeader = HeaderFromGameText(vx.gameFileName);
-        return LoadGame(vx.game, vx.gameFileName);
+        const int16_t loaded = LoadGame(vx.game, vx.gameFileName);
+        MakePlayerNotes(vx, {});
+        return loaded;
     }
     PgnLoadResult result;
-    if (!LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result)) return -1;
+    const bool loaded = LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result);
     vx.setUpPosition = result.setUp;
     // The count costs nothing once the file is read to its end; before, it is left out.
     const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
     vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
-    return 0;
+    MakePlayerNotes(vx, result.tags);
+    return loaded ? 0 : -1;
 }
 
 // The record of a set-up game has no moves, so nothing steps onto the empty board later.
@@ -100,6 +125,7 @@ void GoToGame(ViewerContext& vx, int n) {
         return;
     }
     vx.gameNumber = n;
+    vx.pgnGamesKnown = std::max(vx.pgnGamesKnown, n);
     ReloadGame(vx);
 }
 

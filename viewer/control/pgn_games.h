@@ -28,6 +28,8 @@ void ReloadGame(ViewerContext& vx);
 // Alt+N and Alt+P: the next or previous game of a PGN file, started as Home starts one; the
 // bell at either end, and always for a game text file.
 void NextGame(ViewerContext& vx);
+// Game n of the PGN file, started as Home starts one; the bell when the file has no game n.
+void GoToGame(ViewerContext& vx, int n);
 void PreviousGame(ViewerContext& vx);
 
 // A game number as typed: decimal digits only, from 1 on; 0 for anything else.

@@ -10,11 +10,13 @@
 #include <new>
 
 #include "chess/file_bytes.h"
+#include "chess/pgn_file.h"
 #include "chess/shown_text.h"
 #include "platform/console/text_mode.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/gfx/display_backend.h"
 #include "platform/gfx/graphics.h"
+#include "platform/system/printable_name.h"
 #include "viewer/context.h"
 #include "viewer/control/main_loop.h"
 #include "viewer/control/pgn_games.h"
@@ -65,14 +67,14 @@ void SetUpViewer(ViewerContext& vx) {
     graphics.GetFontInfo(vx.display.charWidth, vx.display.charHeight);
 }
 
-[[noreturn]] void ShowUsage() {
+[[noreturn]] void ShowUsage(int status) {
     std::fputs("\nINVALID COMMAND LINE ENTERED! \n\n", stdout);
     std::fputs("The correct format is:  VXREAD filename.ext\n", stdout);
     std::fputs("\n", stdout);
     std::fputs("Press any key to exit...", stdout);
     std::fflush(stdout);
     WaitForTextModeKey();
-    throw ProgramExit{0, {}};
+    throw ProgramExit{status, {}};
 }
 
 // --delay SECONDS: whole seconds, as the auto-play clock counts them, within the stored word.
@@ -85,26 +87,41 @@ int16_t ParseRunDelay(const char* text) {
     return static_cast<int16_t>(seconds);
 }
 
-// [--delay SECONDS] then one file, or a PGN file and a game number it has; anything else
-// gets the usage text. A file that is there but can't be a game (a FIFO, a device, a
-// directory, binary data) is named on standard error first, so the user learns why.
+namespace {
+
+// The usage text says only that the command line is wrong; the line before it says why.
+[[noreturn]] void RefuseCommandLine(int status, const std::string& cause) {
+    std::fprintf(stderr, "vxreader: %s\n", cause.c_str());
+    ShowUsage(status);
+}
+
+}  // namespace
+
+// [--delay SECONDS] then one file, or a PGN file and a game number it has; anything else gets
+// the usage text, with status 2 for wrong use and 1 for a file or a game that is not there.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--delay") == 0) {
-        if (argc < 3) ShowUsage();
+        if (argc < 3) RefuseCommandLine(EXIT_WRONG_USE, "--delay needs a number of seconds");
         vx.runDelay = ParseRunDelay(argv[2]);
         argc -= 2;
         argv += 2;
     }
-    if (argc != 2 && argc != 3) ShowUsage();
+    if (argc < 2) RefuseCommandLine(EXIT_WRONG_USE, "no game file named");
+    if (argc > 3) RefuseCommandLine(EXIT_WRONG_USE, "too many arguments: a file and at most a game number");
     vx.gameFileName = argv[1];
+    const std::string shownName = PrintableName(vx.gameFileName);
+    // A FIFO, a device or a directory is no game file: opening it could block or read forever.
+    const std::string problem = FileReadProblem(vx.gameFileName);
+    if (!problem.empty()) RefuseCommandLine(EXIT_NOT_THERE, shownName + ": " + problem);
     const int gameNumber = argc == 3 ? ParseGameNumber(argv[2]) : 0;
-    if (argc == 3 && gameNumber == 0) ShowUsage();
-    // A FIFO, a device or a directory is no game file: ChooseGame refuses it before reading.
+    if (argc == 3 && gameNumber == 0)
+        RefuseCommandLine(EXIT_WRONG_USE, "'" + PrintableName(argv[2]) + "' is no game number (1, 2, ...)");
+    if (argc == 3 && !LooksLikePgnFile(vx.gameFileName))
+        RefuseCommandLine(EXIT_WRONG_USE, shownName + " is a game text file: game numbers are for PGN files");
     std::string error;
-    if (!ChooseGame(vx, gameNumber, error)) {
-        std::fprintf(stderr, "vxreader: %s\n", error.c_str());
-        ShowUsage();
-    }
+    if (!ChooseGame(vx, gameNumber, error)) RefuseCommandLine(EXIT_NOT_THERE, error);
+    // A PGN game is shown as players read it; a game text file as it always was.
+    vx.playerView = vx.gameNumber != 0;
 }
 
 int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
@@ -121,10 +138,19 @@ int ViewerMain(int argc, const char* const* argv, DisplayBackend* backend) {
     try {
         // 1. The command line.
         CheckCommandLine(vx, argc, argv);
+        // The game is read once before the window opens, so the window is made with its title.
+        LoadCurrentGame(vx);
         // 2-3. Mode 6 first, so an adapter offering both always gets it; else mode 8.
         if (!graphics.SetVideoMode(MODE_CGA_HIRES) && !graphics.SetVideoMode(MODE_HERCULES)) {
+            const std::string cause = backend ? backend->OpenProblem() : "";
+            // A terminal too small for anything has its own message: the monitor text would mislead.
+            if (backend && backend->TooSmall()) {
+                std::fprintf(stderr, "vxreader: %s\n", cause.c_str());
+                return EXIT_NOT_THERE;
+            }
+            std::fprintf(stderr, "vxreader: %s\n", cause.empty() ? "no graphics mode to show the board in" : cause.c_str());
             PrintMonitorMessage();
-            return 0;
+            return EXIT_NOT_THERE;
         }
         inGraphicsMode = true;
         // 4-10.

@@ -19,6 +19,11 @@ std::vector<std::string> ProgramDataDirectories();
 // Returns only when the command line is acceptable; else ShowUsage.
 void CheckCommandLine(ViewerContext& vx, int argc, const char* const* argv);
 // Prints the usage text, waits for one key and ends the program with status 0.
-[[noreturn]] void ShowUsage();
+// Exit statuses beside 0: a file, a game or a display that is not there; wrong use.
+constexpr int EXIT_NOT_THERE = 1;
+constexpr int EXIT_WRONG_USE = 2;
+
+// The usage text; waits for a key and ends with `status`.
+[[noreturn]] void ShowUsage(int status);
 
 }  // namespace vx

@@ -1,10 +1,13 @@
 #include "viewer/control/stepping.h"
 
+#include <cstdio>
+
 #include "chess/play.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
+#include "viewer/control/marks.h"
 
 namespace vx {
 
@@ -23,6 +26,42 @@ void PreviousMove(ViewerContext& vx) {
     const StepReport report = StepBack(vx.position, vx.game);
     WriteStepBackPanel(vx.displayView(), vx.position, vx.game, report);
     RedrawChangedSquares(vx.displayView(), vx.position, report.result.change);
+}
+
+namespace {
+
+// The last move number of the list; 0 for a game with no moves.
+int LastMoveNumber(const GameRecord& game) {
+    int last = 0;
+    for (int16_t number : game.moveNumbers) {
+        if (number == 0) break;
+        last = number;
+    }
+    return last;
+}
+
+// Whether the half-move after the current one is of move `last` at most and no result word.
+bool NextHalfMoveIsPlayable(const PositionState& position, const GameRecord& game, int last) {
+    const bool white = position.halfMoveSide != WHITE_SIDE;
+    const int move = position.halfMoveSide == BLACK_SIDE ? position.moveNumber + 1 : position.moveNumber;
+    if (move > last || move > MAX_MOVES) return false;
+    return !IsResultWordAnyCase(white ? game.whiteMoves[move - 1] : game.blackMoves[move - 1]);
+}
+
+}  // namespace
+
+void GoToLastHalfMove(ViewerContext& vx) {
+    const int last = LastMoveNumber(vx.game);
+    char* entry = vx.display.entryFieldTable[0].text;
+    if (last == 0 || !entry) return;
+    std::snprintf(entry, ENTRY_TEXT_BYTES, "%d", last);
+    GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
+    // A go-to stopped short by a refusal or a result word stays where it stopped.
+    const PositionState& p = vx.position;
+    auto refused = [&] { return p.HasHalfMoveEntry() && p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1; };
+    if (p.moveNumber != last) return;
+    while (p.gameEnded == 0 && !refused() && NextHalfMoveIsPlayable(p, vx.game, last)) NextMove(vx);
+    DrawCommentArea(vx.displayView(), vx.position, vx.game);
 }
 
 // Position, view, panel line and auto-play go back to their start values before the redraw.

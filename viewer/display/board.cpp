@@ -27,6 +27,7 @@ bool IsPieceImage(const uint8_t* record) {
 void DrawBoard(DisplayView view) {
     Painter paint(view.graphics);
     DisplayState& d = view.display;
+    d.cues = {};  // a board drawn anew carries no marks
     // The text screen lays the board out from these notes of what each square shows.
     view.graphics.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
     for (int row = 0; row < 8; ++row) {

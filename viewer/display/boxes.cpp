@@ -48,6 +48,18 @@ void WaitForOneKey(Console& console) { ReadKey(console); }
 
 }  // namespace
 
+void DrawGameListBox(DisplayView view, const std::vector<std::string>& lines, const std::string& keys) {
+    const DisplayState& d = view.display;
+    const int rows = 15;  // the heading, 13 games and the keys
+    const BoxRect r{0, 0, d.screenWidth - 1, d.charHeight * (rows + 1) + 4};
+    Painter paint(view.graphics);
+    DrawBoxFrame(paint, r, 1, 0);
+    const size_t room = static_cast<size_t>((d.screenWidth - 16) / d.charWidth);
+    for (size_t i = 0; i < lines.size() && i + 1 < static_cast<size_t>(rows); ++i)
+        paint.Text(8, 6 + static_cast<int>(i) * d.charHeight, std::string_view(lines[i]).substr(0, room), 0);
+    paint.Text(8, 6 + (rows - 1) * d.charHeight + 4, std::string_view(keys).substr(0, room), 0);
+}
+
 BoxRect OneLineBoxRect(const DisplayState& display, int textLength) {
     const int x0 = ONE_LINE_BOX_LEFT, y0 = ONE_LINE_BOX_TOP;
     return {x0, y0, x0 + display.charWidth * textLength + 15, y0 + display.charHeight + 10};

@@ -1,6 +1,8 @@
 #pragma once
 // Modal pop-up boxes: each saves what it covers and puts it back.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chess/messages.h"
 #include "viewer/display/display_view.h"
@@ -35,6 +37,8 @@ struct BoxRect {
 BoxRect OneLineBoxRect(const DisplayState& display, int textLength);
 BoxRect HelpBoxRect(const DisplayState& display);
 
+// The game list's box over the board: its lines, and a last line saying the keys.
+void DrawGameListBox(DisplayView view, const std::vector<std::string>& lines, const std::string& keys);
 // Also records the name in the display's lastMessage.
 void ShowMessage(DisplayView view, MessageName name);
 void ShowHelp(DisplayView view);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chess/messages.h"
+#include "viewer/display/player_notes.h"
 
 namespace vx {
 
@@ -41,6 +42,8 @@ struct DisplayState {
     int16_t charHeight = 10;
     int16_t screenWidth = 640;
     int16_t screenHeight = 200;
+    // The squares the player's view has marked on the board, to take off again.
+    BoardCues cues;
     // The last message box shown, so a test can tell which box a command opened.
     MessageName lastMessage = MSG_NONE;
 

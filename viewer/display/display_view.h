@@ -6,6 +6,7 @@
 #include "platform/console/console.h"
 #include "platform/gfx/graphics.h"
 #include "viewer/display/display_state.h"
+#include "viewer/display/player_notes.h"
 #include "viewer/settings_record.h"
 
 namespace vx {
@@ -16,6 +17,8 @@ struct DisplayView {
     DisplayState& display;
     const Settings& settings;
     Console& console;
+    // Set in the player's view: moves as SAN, the game's names, the opening.
+    const PlayerNotes* player = nullptr;
 };
 
 }  // namespace vx

@@ -17,12 +17,12 @@ void SelectFont(Graphics& g) {
     if (g.RegisterFonts(FONT_FILE_PATTERN) < 0) {
         // The mode stays: start-up shows this screen before it gives the display back.
         g.OutPlainText(MSG_CANT_REGISTER_FONTS);
-        throw ProgramExit{0, MSG_CANT_REGISTER_FONTS};
+        throw ProgramExit{1, MSG_CANT_REGISTER_FONTS};
     }
     if (g.SetFont(FONT_REQUEST) != 0) {
         g.SetVideoMode(MODE_START);
         g.OutPlainText(MSG_CANT_SET_FONT);
-        throw ProgramExit{0, MSG_CANT_SET_FONT};
+        throw ProgramExit{1, MSG_CANT_SET_FONT};
     }
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/display/display_view.h"
 #include "viewer/display/board.h"
 #include "viewer/display/painter.h"
+#include "viewer/display/player_view.h"
 
 namespace vx {
 
@@ -40,6 +41,19 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
     return n;
 }
 
+// The player's view: number, White's SAN in 8 cells, Black's in the rest of the panel's 23,
+// so "123  exd8=Q+ exd8=Q+" fits.
+std::string PlayerPanelLine(const PlayerNotes& notes, const GameRecord& game, int16_t k, PanelHalves halves) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%3d", std::clamp<int>(game.moveNumbers[static_cast<size_t>(k)], 0, 999));
+    std::string line = std::string(digits) + "  ";
+    std::string white = PlayerHalfMoveText(notes, game, k, 0).substr(0, 7);
+    white.resize(8, ' ');
+    line += white;
+    if (halves == BOTH_HALVES) line += PlayerHalfMoveText(notes, game, k, 1).substr(0, MOVE_PANEL_CELLS - 13);
+    return line;
+}
+
 }  // namespace
 
 std::string PanelLineText(const GameRecord& game, int16_t k, PanelHalves halves) {
@@ -53,13 +67,24 @@ void DrawTitlePanel(DisplayView view) {
     Painter paint(view.graphics);
     const DisplayState& d = view.display;
     paint.Fill(0, 0, d.screenWidth - 1, d.screenHeight - 1, 0);
-    for (int k = 0; k < 5; ++k) paint.Text(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight, TITLE_LINES[k], 1);
+    if (view.player)
+        DrawPlayerTitle(view, *view.player);
+    else
+        for (int k = 0; k < 5; ++k)
+            paint.Text(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight, TITLE_LINES[k], 1);
     paint.Fill(0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM, 1);
 }
 
 // Writes move index k's panel text on the line, over what the line shows.
 void DrawPanelLine(DisplayView view, const GameRecord& game, int16_t k, int16_t line, PanelHalves halves) {
     if (k < 0 || k >= MAX_MOVES) return;
+    if (view.player) {
+        // The line is blanked first: a SAN line is shorter or longer than the one it replaces.
+        ErasePanelLine(view, line);
+        Painter(view.graphics)
+            .Text(MOVE_PANEL_LEFT, line * view.display.charHeight, PlayerPanelLine(*view.player, game, k, halves), 1);
+        return;
+    }
     char text[PANEL_TEXT_CHARS + 1];
     const std::string_view composed(text, static_cast<size_t>(ComposePanelLine(game, k, halves, text)));
     Painter(view.graphics).Text(MOVE_PANEL_LEFT, line * view.display.charHeight, composed, 1);
@@ -102,7 +127,13 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
     }
     if (side < 0 || side > 1 || move < 0 || move >= COMMENT_INDEX_ENTRIES) return;
     const CommentIndexEntry& entry = game.commentIndex[move];
-    if (entry.hasComment[side] == 0) return;
+    if (entry.hasComment[side] == 0) {
+        // The player's view names the opening where the half-move has nothing to say.
+        if (view.player)
+            paint.Text(0, COMMENT_FIRST_ROW * d.charHeight,
+                       std::string_view(OpeningLine(*view.player, position, game)).substr(0, COMMENT_WIDTH), 1);
+        return;
+    }
     for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
         const int index = entry.firstLine[side] + i;
         if (index < 0 || index >= static_cast<int>(game.commentLines.size())) break;
@@ -136,6 +167,20 @@ void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepR
     }
     DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line,
                   report.side == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
+}
+
+// The panel as the steps so far left it: the page's lines up to the current one, whose
+// halves are those stepped over.
+void RedrawSteppedPanel(DisplayView view, const PositionState& position, const GameRecord& game) {
+    ClearMovePanel(view);
+    if (position.halfMoveSide < 0) return;
+    const int current = position.moveNumber, line = view.display.panelLine;
+    for (int i = 0; i <= line; ++i) {
+        const int move = current - line + i;
+        if (move < 1) continue;
+        DrawPanelLine(view, game, static_cast<int16_t>(move - 1), static_cast<int16_t>(i),
+                      move == current && position.halfMoveSide == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
+    }
 }
 
 // The panel after a step back: the half-move's text goes; leaving a page's first line shows the page before.

@@ -33,6 +33,8 @@ void ClearMovePanel(DisplayView view);
 void RedrawPanelPage(DisplayView view, const PositionState& position, const GameRecord& game);
 void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game);
 void RedrawScreen(DisplayView view, const PositionState& position, const GameRecord& game);
+// The move panel redrawn as the steps to the current half-move left it.
+void RedrawSteppedPanel(DisplayView view, const PositionState& position, const GameRecord& game);
 // The move panel's part of a step forward or back, for the step the core reports.
 void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepReport& report);
 void WriteStepBackPanel(DisplayView view, const PositionState& position, const GameRecord& game,

@@ -27,6 +27,9 @@ public:
     bool Open(const Framebuffer* screen) override;
     bool Close() override;
     void Present() override {}
+    std::string OpenProblem() const override {
+        return options_.modes.cga || options_.modes.hercules ? "" : "VX_ADAPTER=none: no graphics mode offered";
+    }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;

@@ -18,12 +18,20 @@
 #include "platform/console/keys.h"
 #include "platform/display/sdl/scaled_copy.h"
 #include "platform/display/sdl/window_plugin.h"
+#include "platform/display/sdl/x11_title.h"
 
 namespace vx {
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "vxreader";
+
+}  // namespace
+
+extern const int WINDOW_ICON_SIZE;
+extern const uint32_t WINDOW_ICON_PIXELS[];
+
+namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t BLACK = 0xFF000000u;
 constexpr int BELL_FLASH_MS = 60;
@@ -119,6 +127,7 @@ public:
     bool Open(const Framebuffer* screen) override;
     bool Close() override;
     void Present() override;
+    void SetTitle(const std::string& title) override;
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -155,7 +164,16 @@ private:
     std::deque<int16_t> codes_;
     bool quitPending_ = false;
     bool dropNextText_ = false;           // the text an Alt+letter may bring after it
+    std::string title_ = WINDOW_TITLE;
 };
+
+void SdlDisplay::SetTitle(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    if (!window_) return;
+    SDL_SetWindowTitle(window_, title_.c_str());
+    SetX11UnicodeTitle(window_, title_.c_str());
+}
 
 bool SdlDisplay::Open(const Framebuffer* screen) {
     screen_ = screen;
@@ -184,10 +202,18 @@ bool SdlDisplay::Open(const Framebuffer* screen) {
 }
 
 bool SdlDisplay::CreateWindow(int width, int height) {
-    window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 64, 48);
+    SetX11UnicodeTitle(window_, title_.c_str());
+    // The knight, which X shows from _NET_WM_ICON in task bars and window lists.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WINDOW_ICON_PIXELS), WINDOW_ICON_SIZE,
+                                                               WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     SDL_StartTextInput();
     return true;
 }

@@ -48,9 +48,11 @@ WindowPluginEntry LoadPlugin() {
 #endif
 #endif
 #if VX_LEAK_CHECKED
-// D-Bus, which SDL talks to for its input methods, drops a read buffer it never frees. The
-// leak checker asks the program itself, so this lives here and not in the window object.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// D-Bus, which SDL talks to for its input methods, drops a read buffer it never frees; libX11
+// drops 16 bytes of its own while SDL sets up the window's title and icon (SDL's display stays open
+// until the process ends). The leak checker asks the program itself, so this lives here and
+// not in the window object.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libX11.so\n"; }
 #endif
 
 std::unique_ptr<DisplayBackend> CreateSdlDisplay(AdapterModes modes) {

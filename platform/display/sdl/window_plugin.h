@@ -10,7 +10,7 @@ namespace vx {
 constexpr const char* WINDOW_PLUGIN_FILE = "libvx_window.so";
 constexpr const char* WINDOW_PLUGIN_ENTRY = "vx_window_create";
 // Bumped whenever DisplayBackend or AdapterModes change shape, so a stale object is refused.
-constexpr int WINDOW_PLUGIN_ABI = 1;
+constexpr int WINDOW_PLUGIN_ABI = 2;
 
 // A new window backend, or nullptr when no window can be opened (owned by the caller).
 using WindowPluginEntry = DisplayBackend* (*)(int abi, AdapterModes modes);

@@ -235,6 +235,7 @@ TerminalDisplay::Options TerminalDisplay::OptionsFromEnvironment() {
 }
 
 TerminalDisplay::TerminalDisplay(Options options) : options_(std::move(options)) {
+    decoder_.SetUtf8(options_.utf8);
     if (pipe(wakePipe_) == 0) {
         for (int fd : wakePipe_) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -407,14 +408,24 @@ bool TerminalDisplay::Open(const Framebuffer* screen) {
     ComputeLayout();
     if (!layout_.usable && TextMethod() && options_.waitWhenTooSmall) WaitForRoom();
     if (!layout_.usable) {
+        openProblem_ = TooSmallText();
         // A key that ended the wait is left for whoever reads the terminal next.
         Close(!keyEndedWait_);
         return false;
     }
+    openProblem_.clear();
     Redraw();
     return true;
 }
 
+// Both sizes, so the user knows how far to enlarge the terminal.
+std::string TerminalDisplay::TooSmallText() const {
+    winsize size{};
+    ioctl(options_.outFd, TIOCGWINSZ, &size);
+    const char* times = options_.utf8 ? "\u00d7" : "x";
+    return "the terminal is " + std::to_string(size.ws_col) + times + std::to_string(size.ws_row) + "; text needs " +
+           std::to_string(TEXT_MIN_COLS) + times + std::to_string(TEXT_MIN_ROWS);
+}
 std::string TerminalDisplay::TooSmallMessage() const {
     winsize size{};
     ioctl(options_.outFd, TIOCGWINSZ, &size);

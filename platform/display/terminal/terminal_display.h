@@ -49,6 +49,8 @@ public:
     void Present() override;
     void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
     void ShowListing(const GameListing* listing) override { listing_ = listing; }
+    std::string OpenProblem() const override { return openProblem_; }
+    bool TooSmall() const override { return !openProblem_.empty(); }
 
     int16_t GetKey() override;
     bool KeyWaiting() override;
@@ -112,6 +114,8 @@ private:
     bool tooSmallShown_ = false;
     bool kittyShown_ = false;  // an image to delete when we leave
     bool keyEndedWait_ = false;
+    std::string TooSmallText() const;
+    std::string openProblem_;  // the sizes, when Open found the terminal too small
     uint64_t bytesWritten_ = 0;
 };
 

@@ -101,6 +101,11 @@ void TerminalKeyDecoder::Extended(int16_t scan) {
 void TerminalKeyDecoder::Decode() {
     while (!pending_.empty()) {
         const unsigned char c = static_cast<unsigned char>(pending_[0]);
+        if (c >= 0x80 && !utf8_) {
+            Plain(c);
+            pending_.erase(0, 1);
+            continue;
+        }
         if (c >= 0x80) {
             const size_t length = Utf8Length(c);
             if (length == 0) {

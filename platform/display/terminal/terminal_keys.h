@@ -28,6 +28,9 @@ public:
     // No more bytes came in time: what is held is taken as typed (a lone ESC is ESC).
     void Timeout();
 
+    // Outside UTF-8 each byte from 0x80 on is one character of the terminal's own set.
+    void SetUtf8(bool utf8) { utf8_ = utf8; }
+
     bool HasKey() const { return !codes_.empty(); }
     // The next code; extended keys come as 0 and then their scan code.
     int16_t NextKey();
@@ -44,6 +47,7 @@ private:
     void Plain(int code);
 
     std::string pending_;
+    bool utf8_ = true;
     std::deque<int16_t> codes_;
     TerminalAnswers answers_;
 };

@@ -51,6 +51,9 @@ struct TextLayout {
 TextLayout LayOutText(int cols, int rows);
 constexpr int MIN_TEXT_COLS = 50;
 constexpr int MIN_TEXT_ROWS = 20;
+// The smallest terminal the text screen fits, as messages name it.
+constexpr int TEXT_MIN_COLS = MIN_TEXT_COLS;
+constexpr int TEXT_MIN_ROWS = MIN_TEXT_ROWS;
 constexpr int LISTING_MIN_COLS = 120;
 constexpr int LISTING_MIN_ROWS = 36;
 

@@ -1,0 +1,144 @@
+// Opening names: the table made from the data set, positions compared by their EPD fields,
+// the deepest named position of a game, and the names chessops finds the same way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "chess/game_moves.h"
+#include "chess/openings.h"
+#include "chess/pgn_file.h"
+#include "chess/pgn_record.h"
+#include "chess/san.h"
+#include "tests/support/run_program.h"
+
+namespace vx {
+namespace {
+
+using test::SourceDir;
+using test::TempDir;
+
+ChessPosition Played(const std::string& moves) {
+    ChessPosition position;
+    std::istringstream words(moves);
+    std::string word;
+    while (words >> word) {
+        Move move;
+        EXPECT_EQ(ResolveSan(position, word, move), SanOutcome::RESOLVED) << word;
+        MakeMove(position, move);
+    }
+    return position;
+}
+
+std::string NameOf(const std::string& moves) {
+    const OpeningEntry* entry = FindOpening(Played(moves));
+    return entry ? std::string(entry->eco) + " " + std::string(entry->name) : "-";
+}
+
+TEST(Openings, NamesAPositionByItsFieldsWhateverTheMoveOrder) {
+    struct Case {
+        const char* moves;
+        const char* name;
+    } cases[] = {
+        {"", "-"},
+        {"e4", "B00 King's Pawn Game"},
+        {"e4 e5 Nf3 Nc6 Bb5", "C60 Ruy Lopez"},
+        // The same position by another order of moves.
+        {"Nf3 Nc6 e4 e5 Bb5", "C60 Ruy Lopez"},
+        {"e4 e5 Nf3 Nc6 Bb5 a6", "C70 Ruy Lopez: Morphy Defense"},
+        // A position no line reaches.
+        {"a4 h5 Ra3 Rh6", "-"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameOf(c.moves), c.name) << c.moves;
+}
+
+TEST(Openings, TheKeyHasAnEnPassantSquareOnlyWhereAPawnCanTake) {
+    EXPECT_EQ(OpeningKey(Played("e4")), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+    EXPECT_EQ(OpeningKey(Played("e4 d5 e5 f5")), "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6");
+    EXPECT_EQ(OpeningKey(Played("Nf3 Nf6 Rg1 Rg8 Rh1 Rh8")), "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w Qq -");
+    // The table is sorted by key with one entry a key, as the lookup needs.
+    const auto table = OpeningTable();
+    ASSERT_GT(table.size(), 3000u);
+    for (size_t i = 1; i < table.size(); ++i) ASSERT_LT(table[i - 1].key, table[i].key) << i;
+}
+
+TEST(Openings, TheDeepestNamedPositionOfTheGameSoFarNamesIt) {
+    GameRecord record;
+    // 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. h4: the Morphy Defense stays the name after the
+    // unnamed 4. h4.
+    const char* moves[][2] = {{"e2-e4", "e7-e5"}, {"g1-f3", "b8-c6"}, {"f1-b5", "a7-a6"}, {"h2-h4", "1-0  "}};
+    for (int k = 0; k < 4; ++k) {
+        record.moveNumbers[k] = static_cast<int16_t>(k + 1);
+        for (int i = 0; i < 5; ++i) {
+            record.whiteMoves[k][i] = moves[k][0][i];
+            record.blackMoves[k][i] = moves[k][1][i];
+        }
+    }
+    const PlayedGame played = PlayRecordMoves(record);
+    ASSERT_EQ(played.moves.size(), 7u);
+    EXPECT_EQ(PlayedSan(played).back(), "h4");
+    const OpeningEntry* entry = DeepestOpening(played.positions);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, "Ruy Lopez: Morphy Defense");
+    EXPECT_EQ(DeepestOpening(std::span(played.positions).first(2))->name, "King's Pawn Game");
+}
+
+// For the first hundred games of the file, the name after move 10 is the one chessops finds by
+// the same rule from the same data: another reader of the data and the rules.
+TEST(Openings, AfterMoveTenTheNameIsTheOneChessopsFinds) {
+    const std::string tools = SourceDir() + "/tools/gen-games";
+    if (std::system("node --version >/dev/null 2>&1") != 0 || !std::filesystem::exists(tools + "/node_modules/chessops"))
+        GTEST_SKIP() << "node or chessops missing: the oracle is not run";
+    const std::string pgn = SourceDir() + "/tests/data/openings/lines.pgn";
+    TempDir dir;
+    const std::string command = "cd '" + tools + "' && node opening-oracle.mjs '" + SourceDir() + "/assets/openings' '" +
+                                pgn + "' 100 10 > '" + dir.File("oracle.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("oracle.txt");
+    std::istringstream oracle(dir.Read("oracle.txt"));
+    PgnFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(pgn, error)) << error;
+    std::string line;
+    int games = 0, named = 0;
+    while (std::getline(oracle, line)) {
+        ++games;
+        GameRecord record;
+        PgnLoadResult result;
+        ASSERT_TRUE(LoadPgnGame(file, games, record, result)) << games;
+        const PlayedGame played = PlayRecordMoves(record);
+        const size_t upTo = std::min<size_t>(played.positions.size(), 21);
+        const OpeningEntry* entry = DeepestOpening(std::span(played.positions).first(upTo));
+        const std::string ours = std::to_string(games) + "\t" +
+                                 (entry ? std::string(entry->eco) + "\t" + std::string(entry->name) : "-\t-");
+        EXPECT_EQ(ours, line);
+        named += entry != nullptr;
+    }
+    EXPECT_EQ(games, 100);
+    EXPECT_EQ(named, 100);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// A game text file has no tags: the export names its opening from its moves, and a game
+// without a named position (here: no moves) gets no opening tags.
+TEST(Openings, ExportWritesTheEcoAndOpeningTags) {
+    TempDir dir;
+    dir.Write("ruy.GAM", "1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n3. f1-b5 a7-a6\n4. h2-h4 h7-h5\n");
+    dir.Write("odd.GAM", "1. 1-0\n");
+    const auto ruy = test::RunProgram("vxpgn", {"export", "ruy.GAM"}, {}, dir.Path());
+    ASSERT_EQ(ruy.status, 0) << ruy.err;
+    EXPECT_NE(ruy.out.find("[Result \"*\"]\n[ECO \"C70\"]\n[Opening \"Ruy Lopez: Morphy Defense\"]\n\n1. e4"),
+              std::string::npos)
+        << ruy.out;
+    const auto odd = test::RunProgram("vxpgn", {"export", "odd.GAM"}, {}, dir.Path());
+    ASSERT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(odd.out.find("[ECO"), std::string::npos) << odd.out;
+}
+
+}  // namespace
+}  // namespace vx

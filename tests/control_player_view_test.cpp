@@ -1,0 +1,165 @@
+// The player's view: SAN in the move panel's columns, the game in the title panel, the
+// opening in the comment area, the last move and a king in check marked on the board, and
+// the switch between it and the game text files' view.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "control_test_viewer.h"
+#include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
+#include "viewer/display/player_view.h"
+
+namespace vx {
+namespace {
+
+using test::TempDir;
+using test::TestViewer;
+
+// 5. exd8=Q+ takes the queen with check.
+constexpr const char* PROMOTION_GAME =
+    "@White Player\n@Black Player\n@Somewhere, Here, 2026.01.02\n"
+    "1. h4 g5\n2. hxg5 Nf6\n3. gxf6 Rg8\n4. fxe7 d6\n5. exd8=Q Kxd8\n";
+
+constexpr const char* SCHOLARS_MATE =
+    "[Event \"Club night\"]\n[Site \"Leeds\"]\n[Date \"2026.03.04\"]\n[White \"Able, Ann\"]\n[Black \"Baker, Bob\"]\n"
+    "[WhiteElo \"1850\"]\n[BlackElo \"1790\"]\n[Result \"1-0\"]\n\n"
+    "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n\n"
+    "[White \"C\"]\n[Black \"D\"]\n\n1. d4 *\n";
+
+// Text row `row` of the screen as the cell shadow holds it, blanks at the end cut.
+std::string TextRow(const TestViewer& v, int row) {
+    const TextShadow& shadow = v.graphics.Shadow();
+    std::string text;
+    for (int col = 0; col < shadow.Cols(); ++col) text += shadow.At(col, row).ch;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The move panel's part of a text row: its text starts at pixel 436, in cell 55.
+std::string PanelRow(const TestViewer& v, int row) {
+    const std::string text = TextRow(v, row);
+    return text.size() > 55 ? text.substr(55) : "";
+}
+
+class PlayerView : public ::testing::Test {
+protected:
+    // The game opened as start-up opens it (game 1 of a PGN file), in the player's view.
+    std::unique_ptr<TestViewer> Open(const std::string& name, const std::string& text, bool player = true) {
+        dir.Write(name, text);
+        auto v = std::make_unique<TestViewer>(dir.File(name));
+        std::string error;
+        EXPECT_TRUE(ChooseGame(v->vx, 0, error)) << error;
+        v->vx.playerView = player;
+        LoadCurrentGame(v->vx);
+        StartCurrentGame(v->vx);
+        UpdateBoardCues(v->vx);
+        return v;
+    }
+    void Steps(TestViewer& v, int n) {
+        for (int i = 0; i < n; ++i) {
+            v.Forward();
+            UpdateBoardCues(v.vx);
+        }
+    }
+    TempDir dir;
+};
+
+TEST_F(PlayerView, TheMovePanelShowsSanWithCheckAndMateInItsColumns) {
+    auto v = Open("promo.GAM", PROMOTION_GAME);
+    Steps(*v, 10);
+    EXPECT_EQ(PanelRow(*v, 0), "  1  h4      g5");
+    EXPECT_EQ(PanelRow(*v, 2), "  3  gxf6    Rg8");
+    EXPECT_EQ(PanelRow(*v, 4), "  5  exd8=Q+ Kxd8");
+    auto mate = Open("mate.pgn", SCHOLARS_MATE);
+    Steps(*mate, 8);
+    EXPECT_EQ(PanelRow(*mate, 3), "  4  Qxf7#   1-0");
+    // The line fits the panel whatever its length: a three-digit number and two promotions.
+    GameRecord record;
+    PlayerNotes notes;
+    notes.san = {"exd8=Q+", "exd1=Q+"};
+    record.moveNumbers[0] = 123;
+    for (int i = 0; i < 5; ++i) record.whiteMoves[0][i] = record.blackMoves[0][i] = "e7-d8"[i];
+    EXPECT_EQ(PlayerHalfMoveText(notes, record, 0, 0) + " " + PlayerHalfMoveText(notes, record, 0, 1),
+              "exd8=Q+ exd1=Q+");
+}
+
+TEST_F(PlayerView, TheTitlePanelShowsTheGameAndTheCommentAreaItsOpening) {
+    auto v = Open("mate.pgn", SCHOLARS_MATE);
+    EXPECT_EQ(PanelRow(*v, 11), "Able, Ann 1850");
+    EXPECT_EQ(PanelRow(*v, 12), "Baker, Bob 1790");
+    EXPECT_EQ(PanelRow(*v, 13), "Club night");
+    EXPECT_EQ(PanelRow(*v, 14), "2026.03.04, Leeds");
+    EXPECT_EQ(PanelRow(*v, 15), "1-0  Game 1 of 2");
+    Steps(*v, 4);
+    EXPECT_EQ(TextRow(*v, 17), "C23 Bishop's Opening");
+    Steps(*v, 1);
+    EXPECT_EQ(TextRow(*v, 17), "C23 Bishop's Opening");  // 3. Qh5 has no name of its own: the last one stays
+    // A game text file names its players from its header lines.
+    auto text = Open("promo.GAM", PROMOTION_GAME);
+    EXPECT_EQ(PanelRow(*text, 11), "White Player");
+    EXPECT_EQ(PanelRow(*text, 13), "Somewhere");
+    EXPECT_EQ(PanelRow(*text, 14), "2026.01.02, Here");
+    EXPECT_EQ(PanelRow(*text, 15), "");
+}
+
+// Which squares of the board differ between two screens (row 0 is rank 8 in the normal view).
+std::set<std::string> ChangedSquares(const Framebuffer& a, const Framebuffer& b) {
+    std::set<std::string> squares;
+    for (int y = BOARD_TOP; y < BOARD_TOP + 8 * SQUARE_HEIGHT; ++y)
+        for (int x = BOARD_LEFT; x < BOARD_LEFT + 8 * SQUARE_WIDTH; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                const int col = (x - BOARD_LEFT) / SQUARE_WIDTH, row = (y - BOARD_TOP) / SQUARE_HEIGHT;
+                squares.insert(std::string(1, static_cast<char>('a' + col)) + static_cast<char>('8' - row));
+            }
+    return squares;
+}
+
+TEST_F(PlayerView, TheBoardMarksTheLastMoveAndAKingInCheck) {
+    struct Case {
+        int steps;
+        bool turned;
+        std::set<std::string> marked;
+    } cases[] = {
+        {0, false, {}},
+        {1, false, {"e2", "e4"}},
+        {7, false, {"h5", "f7", "e8"}},  // 4. Qxf7#: the move and the mated king
+        {1, true, {"d7", "d5"}},         // turned, e2 and e4 stand where d7 and d5 were
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        auto player = Open("mate.pgn", SCHOLARS_MATE);
+        auto parts = Open("mate.pgn", SCHOLARS_MATE, false);
+        for (TestViewer* v : {player.get(), parts.get()}) {
+            if (c.turned) ReverseBoard(v->vx.displayView(), v->vx.position);
+            Steps(*v, c.steps);
+            UpdateBoardCues(v->vx);
+        }
+        EXPECT_EQ(ChangedSquares(player->Screen(), parts->Screen()), c.marked);
+    }
+    // Stepping back takes the marks off the squares they stood on.
+    auto stepped = Open("mate.pgn", SCHOLARS_MATE);
+    auto fresh = Open("mate.pgn", SCHOLARS_MATE);
+    Steps(*stepped, 3);
+    stepped->Back();
+    UpdateBoardCues(stepped->vx);
+    stepped->Back();
+    UpdateBoardCues(stepped->vx);
+    Steps(*fresh, 1);
+    EXPECT_EQ(ChangedSquares(stepped->Screen(), fresh->Screen()), std::set<std::string>{});
+}
+
+TEST_F(PlayerView, F4SwitchesBetweenTheViewsAndBackToTheSameScreen) {
+    auto v = Open("mate.pgn", SCHOLARS_MATE);
+    Steps(*v, 5);
+    const Framebuffer player = v->Screen();
+    auto parts = Open("mate.pgn", SCHOLARS_MATE, false);
+    Steps(*parts, 5);
+    TogglePlayerView(v->vx);
+    EXPECT_TRUE(v->Screen() == parts->Screen()) << test::FirstDifference(v->Screen(), parts->Screen());
+    TogglePlayerView(v->vx);
+    EXPECT_TRUE(v->Screen() == player) << test::FirstDifference(v->Screen(), player);
+}
+
+}  // namespace
+}  // namespace vx
