@@ -178,6 +178,8 @@ TEST(Vxcheck, RunningOutOfMemoryEndsWithAMessage) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("1b e7-e5: played"), std::string::npos) << r.out;
     }
+}
+
 TEST(Vxcheck, CannotOpenIsFollowedByTheReasonOnStandardError) {
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);

@@ -43,7 +43,8 @@ TEST_F(ViewerStartup, FailingStartsSayWhyAndEndWithTheirStatus) {
     ASSERT_EQ(::mkfifo(dir.File("pipe.GAM").c_str(), 0600), 0);
     dir.Write("two.pgn", "[White \"A\"]\n\n1. e4 e5 1-0\n\n[White \"B\"]\n\n1. d4 d5 0-1\n");
     dir.Write("one.pgn", "1. e4 e5 *\n");
-    dir.Write("binary.pgn", std::string("[Event \"x\"]\n\n\x01\x02\x00\x03 1. e4", 23));
+    // Binary from its first bytes: no PGN at all (binary data inside a game ends that game only).
+    dir.Write("binary.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     dir.Write("empty.pgn", "\n");
     struct Case {
         std::vector<std::string> args;

@@ -141,8 +141,6 @@ TEST_P(WindowReaderTest, PlayedForwardBackAndTurnedItShowsTheHeadlessScreenThenE
     pid_ = -1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"),
-                         [](const auto& info) { return std::string(info.param); });
 // The window names the game and the file, and carries the knight as its icon.
 TEST_P(WindowReaderTest, TheWindowTitleNamesTheGameAndTheIconIsTheKnight) {
     windowDir_.Write("two.pgn",
@@ -188,7 +186,8 @@ TEST_P(WindowReaderTest, TheWindowTitleNamesTheGameAndTheIconIsTheKnight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"));
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowReaderTest, ::testing::Values("both", "hercules"),
+                         [](const auto& info) { return std::string(info.param); });
 
 #endif  // VX_TEST_HAVE_XLIB && SDL
 

@@ -562,17 +562,20 @@ TEST_F(TextViewer, AStepSendsOnlyTheChangedCells) {
     EXPECT_TRUE(WaitUntil([&] { return Ended(); }));
 }
 
-// A terminal too small for any picture says both sizes and ends with status 1, without the
-// monitor message or a key, whether the terminal answers the display's queries (tmux) or says
+// A terminal too small for any picture says both sizes, waits for it to grow or for a key,
+// and then ends with status 1 and both sizes on standard error, without the monitor message, whether the terminal answers the display's queries (tmux) or says
 // nothing at all (a bare pty).
 TEST_F(TextViewer, TooSmallATerminalSaysBothSizesAndEnds) {
     {
         Tmux tmux(Command("C.UTF-8"), 30, 10);
         Start(tmux, false);
+        // The terminal may still grow: the viewer waits for that, or for a key that gives up.
+        ASSERT_TRUE(tmux.Shows("The board needs")) << tmux.Capture();
+        tmux.Keys("x");
         ASSERT_TRUE(WaitUntil([&] { return Ended(); })) << tmux.Capture();
         std::string screen = tmux.Capture();
         std::erase(screen, '\n');  // 30 columns wrap the line
-        EXPECT_NE(screen.find("vxreader: the terminal is 30\u00d710; text needs 80\u00d720"), std::string::npos)
+        EXPECT_NE(screen.find("vxreader: the terminal is 30\u00d710; text needs 50\u00d720"), std::string::npos)
             << screen;
         EXPECT_EQ(screen.find("Press any key"), std::string::npos) << screen;
         EXPECT_EQ(dir_.Read("status.txt"), "1\n");
@@ -603,11 +606,16 @@ TEST_F(TextViewer, TooSmallATerminalSaysBothSizesAndEnds) {
     int status = 0;
     EXPECT_TRUE(WaitUntil([&] {
         readSome();
+        return output.find("Press any key") != std::string::npos;
+    })) << output;
+    ASSERT_EQ(write(master, "x", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        readSome();
         return waitpid(pid, &status, WNOHANG) == pid;
     })) << output;
     for (int i = 0; i < 5; ++i) readSome();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_NE(output.find("the terminal is 30x10; text needs 80x20"), std::string::npos) << output;
+    EXPECT_NE(output.find("the terminal is 30x10; text needs 50x20"), std::string::npos) << output;
     close(master);
 }
 

@@ -118,7 +118,7 @@ TEST_F(TerminalViewer, TooSmallATerminalSaysBothSizesInsteadOfTheMonitorMessage)
     // The 40 columns wrap the line.
     std::erase(screen, '\n');
     EXPECT_NE(screen.find("vxreader: the terminal is 40"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("12; text needs 80"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("12; text needs 50"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Monitor does not support"), std::string::npos) << screen;
     EXPECT_EQ(dir_.Read("status.txt"), "1\n");
 }

@@ -32,9 +32,12 @@ std::string Joined(const std::string& a, const char* between, const std::string&
 // The tags of a PGN game, the header lines of a game text file.
 GameHeaders HeadersOf(const ViewerContext& vx, const std::vector<PgnTag>& tags) {
     if (vx.gameNumber != 0) return HeadersFromTags(tags);
-    if (const auto bytes = ReadFileBytes(vx.gameFileName))
-        return HeadersFromGameText(std::string_view(bytes->data(), bytes->size()));
-    return {};
+    // The header lines stand first, so the file's first block holds them: a huge file costs
+    // no more than a short one.
+    InputFile file;
+    std::string why;
+    if (!file.Open(vx.gameFileName, why)) return {};
+    return HeadersFromGameText(std::string_view(file.Start().data(), file.Start().size()));
 }
 
 // Players with their ratings, the event, the date and place, the result and the game number.
