@@ -23,6 +23,7 @@
 #include "chess/reader.h"
 #include "platform/input/input_stream.h"
 #include "platform/system/program_info.h"
+#include "platform/system/safe_file.h"
 
 namespace {
 
@@ -88,42 +89,8 @@ int OpenGameTextFile(const std::string& path, off_t& size) {
 // renames it into place: a symlink at the name is replaced, never followed, and a failure
 // leaves what was there and no partial file.
 bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
-    std::string temp = path + ".new-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "nothing written";
-            ok = false;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (ok && ::fchmod(fd, 0644) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // The platform's replacement also removes what an interrupted earlier write left beside it.
+    return vx::ReplaceFile(path, text, error);
 }
 
 // The numbers of the game files DIR/N.GAM already there (regular files, symlinks or not).

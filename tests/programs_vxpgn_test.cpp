@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -120,6 +121,27 @@ TEST(Vxpgn, ImportReplacesASymlinkAndNeverWritesThroughIt) {
     struct stat info {};
     ASSERT_EQ(::lstat(dir.File("out/1.GAM").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// What an import killed mid-write left beside a game file (its process gone) is removed by the
+// next write of that file; a look-alike of a live process stays.
+TEST(Vxpgn, ImportRemovesWhatAnInterruptedWriteLeft) {
+    TempDir dir;
+    dir.Write("one.pgn", GAME);
+    ASSERT_EQ(::mkdir(dir.File("out").c_str(), 0700), 0);
+    const pid_t gone = ::fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "out/1.GAM.new-" + std::to_string(gone) + "-1";
+    const std::string live = "out/1.GAM.new-" + std::to_string(::getpid()) + "-1";
+    dir.Write(stale, "half a game");
+    dir.Write(live, "another writer's");
+    const auto r = RunProgram("vxpgn", {"import", "one.pgn", "out"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Exists(dir.File(stale)));
+    EXPECT_TRUE(Exists(dir.File(live)));
+    EXPECT_TRUE(Exists(dir.File("out/1.GAM")));
 }
 
 // A full disk (a file size limit binds root too): the old file stays whole, no partial
