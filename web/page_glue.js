@@ -35,7 +35,8 @@
   };
   var CHAR = { Escape: 27, Enter: 13, Backspace: 8 };
   // data-view: each view the viewer has, with the keys that switch a new replay to it.
-  var VIEW_KEYS = { classic: [] };
+  // The views a page may ask for, as the viewer numbers them; none asked: the game's own.
+  var VIEWS = { classic: 1, player: 2 };
   var ALT_SCAN = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
 
@@ -77,7 +78,8 @@
   var KEY_HELP =
     '\u2193 \u2191 next and previous half-move \u00b7 Alt+G go to a move \u00b7 SPACE mark \u00b7 ' +
     'Alt+J next mark \u00b7 Alt+X clear marks \u00b7 F1 help \u00b7 F2 turn the board \u00b7 ' +
-    'F3 play by itself \u00b7 Home start again \u00b7 Alt+N / Alt+P next and previous game \u00b7 ESC end';
+    'F3 play by itself \u00b7 F4 player\'s or classic view \u00b7 F5 the file\'s games \u00b7 ' +
+    'Home start again \u00b7 Alt+N / Alt+P next and previous game \u00b7 ESC end';
 
 
   // The viewer's settings record (nine little-endian words, as its settings file holds
@@ -274,15 +276,17 @@
     var startKeys = [];
     if (options.flipped) startKeys.push(0, 60);
     if (options.autoplay) startKeys.push(0, 61);
-    var view = options.view || 'classic';
-    if (VIEW_KEYS.hasOwnProperty(view)) {
-      Array.prototype.push.apply(startKeys, VIEW_KEYS[view]);
+    var view = 0;
+    if (!options.view) {
+      self.say('');
+    } else if (VIEWS.hasOwnProperty(options.view)) {
+      view = VIEWS[options.view];
       self.say('');
     } else {
-      self.say('The view "' + view + '" is not in this build; the classic view is shown.');
+      self.say('The view "' + options.view + '" is not in this build; the game\'s own view is shown.');
     }
     return this.ready.then(function () {
-      self.module.vxLoad(name, bytes, { game: options.game | 0, startKeys: startKeys });
+      self.module.vxLoad(name, bytes, { game: options.game | 0, view: view, startKeys: startKeys });
       return self.whenIdle();
     });
   };

@@ -76,7 +76,7 @@ Module.vxLoad = function (name, bytes, options) {
   if (!safe) safe = 'game';
   var path = '/vx/games/' + safe;
   FS.writeFile(path, bytes);
-  vxRequest = { path: path, game: options.game | 0, keys: options.startKeys || [] };
+  vxRequest = { path: path, game: options.game | 0, view: options.view | 0, keys: options.startKeys || [] };
   Module.vxKeys.length = 0;
   Module.vxReplaced = true;
   vxWake();
@@ -91,6 +91,7 @@ Module.vxNextRequest = async function (pathBuffer, size) {
   var request = vxRequest;
   vxRequest = null;
   vxRefused = false;
+  Module.vxRequestedView = request.view;
   Module.vxStarted++;
   Module.vxReplaced = false;
   if (vxGamePath && vxGamePath !== request.path) {
@@ -114,6 +115,10 @@ function vxRestoreSettings() {
     var bytes = new Uint8Array(stored.length / 2);
     for (var i = 0; i < bytes.length; ++i) bytes[i] = parseInt(stored.substr(2 * i, 2), 16);
     FS.writeFile('/vx/vxrdr.cfg', bytes);
+  } else {
+    // The file a missing one is made as, in the working directory, so the viewer keeps its
+    // settings there rather than in a configuration folder of its own.
+    FS.writeFile('/vx/vxrdr.cfg', new Uint8Array([0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0x21, 0, 0x20, 3, 0xb6, 3, 0, 0]));
   }
 }
 

@@ -16,6 +16,7 @@
 // The page's side is in web/viewer_glue.js.
 EM_ASYNC_JS(int, vx_web_next_request, (char* path, int size), { return await Module.vxNextRequest(path, size); });
 EM_JS(void, vx_web_settings_written, (), { Module.vxSaveSettings(); });
+EM_JS(int, vx_web_requested_view, (), { return Module.vxRequestedView | 0; });
 EM_JS(void, vx_web_report, (int ended, const char* message), { Module.vxReport(ended, UTF8ToString(message)); });
 
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* DATA_DIRECTORY = "/vx";
 struct GameRequest {
     std::string path;
     int gameNumber = 0;  // of a PGN file; 0 for its first game or a game text file
+    int view = 0;        // 0 the game's own (PGN: the player's), 1 the classic, 2 the player's
 };
 
 enum class ReplayEnd { ENDED, REPLACED, FAILED };
@@ -43,6 +45,7 @@ GameRequest NextRequest() {
     GameRequest request;
     request.gameNumber = vx_web_next_request(path, sizeof path);
     request.path = path;
+    request.view = vx_web_requested_view();
     return request;
 }
 
@@ -58,6 +61,9 @@ ReplayEnd RunReplay(vx::WebDisplay& display, const GameRequest& request) {
         ReportFailure(error);
         return ReplayEnd::FAILED;
     }
+    // As the desktop viewer opens a game: a PGN game in the player's view, unless the page
+    // asks for one.
+    vx.playerView = request.view == 0 ? vx.gameNumber != 0 : request.view == 2;
     ReplayEnd end = ReplayEnd::ENDED;
     try {
         graphics.SetVideoMode(vx::MODE_CGA_HIRES);

@@ -1,12 +1,14 @@
 #include "platform/input/input_stream.h"
 
-#include <bzlib.h>
 #include <fcntl.h>
-#include <lzma.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef VX_INPUT_PLAIN_ONLY
+#include <bzlib.h>
+#include <lzma.h>
 #include <zlib.h>
 #include <zstd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +46,20 @@ private:
     std::string error_;
 };
 
+#ifdef VX_INPUT_PLAIN_ONLY
+// A build without the decompressors (the web page's) tells a compressed file by its first
+// bytes all the same, and says it can't read it.
+class NoDecompressor : public SequentialSource {
+public:
+    long Read(char*, size_t) override { return -1; }
+    std::string Error() const override { return "compressed files are not read in this build"; }
+};
+
+std::unique_ptr<SequentialSource> Decompressing(Compression c, std::unique_ptr<SequentialSource> raw) {
+    if (c == Compression::NONE) return raw;
+    return std::make_unique<NoDecompressor>();
+}
+#else
 // What the four decompressors share: compressed bytes come in through a fixed buffer, and
 // the end of the input inside a compressed stream is an error, not a shorter file.
 class Decompressor : public SequentialSource {
@@ -243,6 +259,7 @@ private:
     ZSTD_DCtx* dctx_;
     bool frameOpen_ = false;
 };
+#endif
 
 const char* CompressionName(Compression c) {
     switch (c) {
@@ -282,6 +299,7 @@ int OpenBlockingRegularFile(const std::string& name, size_t& size, std::string& 
     return fd;
 }
 
+#ifndef VX_INPUT_PLAIN_ONLY
 std::unique_ptr<SequentialSource> Decompressing(Compression c, std::unique_ptr<SequentialSource> raw) {
     switch (c) {
         case Compression::GZIP: return std::make_unique<GzipSource>(std::move(raw));
@@ -292,6 +310,7 @@ std::unique_ptr<SequentialSource> Decompressing(Compression c, std::unique_ptr<S
     }
     return raw;
 }
+#endif
 
 }  // namespace
 
