@@ -117,5 +117,23 @@ TEST(VxpgnInput, ImportReadsStandardInputAndCompressedFilesAsThePlainFile) {
     ASSERT_EQ(std::system(("cd '" + dir.Path() + "' && diff -r plain packed && diff -r plain piped").c_str()), 0);
 }
 
+// Standard input can't be read again in blocks, so a game text file there is taken whole, but
+// a stream of text without end is cut at 16 MB and named, in bounded memory.
+TEST(VxcheckInput, EndlessGameTextOnStandardInputIsRefusedInBoundedMemory) {
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("long.txt"), std::ios::binary);
+        const std::string line(1023, 'a');
+        for (int i = 0; i < 20 * 1024; ++i) out << line << '\n';
+    }
+    const auto r = RunProgram("vxcheck", {"-"}, {}, dir.Path(), 600, dir.File("long.txt"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "== -\ncannot read: a game text file over 16 MB\n");
+    EXPECT_EQ(r.err, "-: error: a game text file over 16 MB\n");
+    if (!test::UNDER_ASAN) {
+        EXPECT_LT(r.peakKilobytes, 64 * 1024);
+    }
+}
+
 }  // namespace
 }  // namespace vx
