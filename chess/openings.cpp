@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+// OpeningTable() is in openings_builtin.cpp (the table compiled in) or, in the web build,
+// openings_file.cpp (the table read from a file the page provides).
 
 namespace vx {
-
-// Made by tools/openings from the data set.
-extern const OpeningEntry GENERATED_OPENINGS[];
-extern const size_t GENERATED_OPENING_COUNT;
-
-std::span<const OpeningEntry> OpeningTable() { return {GENERATED_OPENINGS, GENERATED_OPENING_COUNT}; }
 
 const OpeningEntry* FindOpening(const ChessPosition& position) {
     const std::string key = OpeningKey(position);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "chess/game_moves.h"
 #include "chess/openings.h"
@@ -61,6 +62,26 @@ TEST(Openings, TheKeyHasAnEnPassantSquareOnlyWhereAPawnCanTake) {
     const auto table = OpeningTable();
     ASSERT_GT(table.size(), 3000u);
     for (size_t i = 1; i < table.size(); ++i) ASSERT_LT(table[i - 1].key, table[i].key) << i;
+}
+
+// The web page reads the table from this file instead of carrying it compiled in, so it
+// must hold the very entries, in the order the lookup searches.
+TEST(Openings, TheTableFileForTheWebPageHoldsTheSameEntriesInOrder) {
+    TempDir dir;
+    std::vector<std::string> args = {"--tsv", dir.File("openings.tsv")};
+    for (const char* letter : {"a", "b", "c", "d", "e"})
+        args.push_back(SourceDir() + "/assets/openings/" + letter + ".tsv");
+    const auto made = test::RunProgram("make_openings", args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::istringstream lines(dir.Read("openings.tsv"));
+    std::string line;
+    size_t count = 0;
+    for (const OpeningEntry& entry : OpeningTable()) {
+        ASSERT_TRUE(std::getline(lines, line)) << "the file ends at entry " << count;
+        EXPECT_EQ(line, std::string(entry.key) + "\t" + std::string(entry.eco) + "\t" + std::string(entry.name));
+        ++count;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "more lines than entries: " << line;
 }
 
 TEST(Openings, TheDeepestNamedPositionOfTheGameSoFarNamesIt) {

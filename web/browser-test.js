@@ -319,7 +319,7 @@ async function measure(page, base, runs) {
 }
 
 async function main() {
-  for (const name of ['index.html', 'vxreader.js', 'vxreader.wasm'])
+  for (const name of ['index.html', 'vxreader.js', 'vxreader.wasm', 'openings.tsv'])
     fs.copyFileSync(path.join(buildWeb, name), path.join(site, name));
   const gameText = path.join(repo, 'games', '1.GAM');
   const pgnFile = path.join(repo, 'tests', 'data', 'pgn', 'games.pgn');

@@ -27,6 +27,22 @@
     return compiled;
   }
 
+  // The opening names, fetched once for every viewer: their bytes, or null when the file
+  // can't be had (the viewers then name no openings).
+  var openings = null;
+  function fetchOpenings() {
+    if (!openings) {
+      openings = fetch(base + 'openings.tsv').then(function (r) {
+        if (!r.ok) throw new Error('openings.tsv: ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) { return new Uint8Array(bytes); }, function (error) {
+        if (window.console) console.warn('vxreader: no opening names: ' + error.message);
+        return null;
+      });
+    }
+    return openings;
+  }
+
   // Extended keys arrive as 0 and a PC scan code, as the viewer reads them everywhere.
   var SCAN = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
@@ -210,6 +226,7 @@
     this.fit();
     return createVxReaderModule({
       vxCanvas: canvas,
+      vxOpenings: fetchOpenings(),
       vxOnResize: function () { self.fit(); },
       vxOnReport: function (ended, message) { self.say(message); if (self.options.onReport) self.options.onReport(ended, message); },
       vxOnBell: function () { self.bell(); },

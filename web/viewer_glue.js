@@ -1,6 +1,7 @@
 // One viewer's side of the page, inside its module instance: the key queue the viewer
-// reads, the waits it hands to the page, the canvas it draws on, the game it is given, and
-// its settings kept in the page's localStorage. The page glue (page_glue.js) drives it.
+// reads, the waits it hands to the page, the canvas it draws on, the game it is given, the
+// opening names, and its settings kept in the page's localStorage. The page glue
+// (page_glue.js) drives it.
 
 var vxWaker = null;        // ends the viewer's current wait
 var vxIdleWaiters = [];    // promises of whenIdle, kept until the viewer waits with no key
@@ -87,6 +88,13 @@ Module.vxNextRequest = async function (pathBuffer, size) {
   while (!vxRequest) {
     await new Promise(function (resolve) { vxRequestWaker = resolve; });
     vxRequestWaker = null;
+  }
+  // The opening names go into the module's memory before the first game, where the table
+  // reads them on first use (chess/openings_file.cpp).
+  if (Module.vxOpenings) {
+    var openings = await Module.vxOpenings;
+    Module.vxOpenings = null;
+    if (openings) FS.writeFile('/vx/openings.tsv', openings);
   }
   var request = vxRequest;
   vxRequest = null;

@@ -1,5 +1,7 @@
 // Writes the opening table as C++: each named line of the data set played out with the full
-// rules, one entry a position (the first line naming it), sorted by position key.
+// rules, one entry a position (the first line naming it), sorted by position key. With
+// --tsv, the same entries as text, one a line (key, ECO code, name, tab-separated), for the
+// web build, which reads the table from a file rather than carrying it in its module.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -53,12 +55,14 @@ bool PlayLine(const std::string& moves, vx::ChessPosition& position, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: make_openings OUT.cpp FILE.tsv...\n";
+    const bool asText = argc > 1 && std::string(argv[1]) == "--tsv";
+    const int first = asText ? 2 : 1;  // the output file; the data files follow it
+    if (argc < first + 2) {
+        std::cerr << "usage: make_openings [--tsv] OUT FILE.tsv...\n";
         return 2;
     }
     std::map<std::string, Named> table;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         std::ifstream in(argv[i]);
         if (!in) {
             std::cerr << "make_openings: can't read " << argv[i] << "\n";
@@ -79,7 +83,12 @@ int main(int argc, char** argv) {
             table.emplace(vx::OpeningKey(position), Named{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1)});
         }
     }
-    std::ofstream out(argv[1]);
+    std::ofstream out(argv[first], std::ios::binary);
+    if (asText) {
+        // The data set's fields hold no tab or line break, so each entry is one line as it is.
+        for (const auto& [key, named] : table) out << key << '\t' << named.eco << '\t' << named.name << '\n';
+        return out ? 0 : 1;
+    }
     out << "// Made by make_openings from the CC0 opening names of assets/openings; do not edit.\n"
            "#include \"chess/openings.h\"\n\nnamespace vx {\n\nextern const OpeningEntry GENERATED_OPENINGS[];\n"
            "extern const size_t GENERATED_OPENING_COUNT;\n\nconst OpeningEntry GENERATED_OPENINGS[] = {\n";
