@@ -130,28 +130,6 @@ void CheckPgn(CheckerRun& run, const std::string& name, vx::InputStream& stream)
     run.Problem(name, why, why);
 }
 
-// A game text file from standard input or compressed can't be read again in blocks, so it is
-// taken whole, but never more than far beyond what a record keeps: memory stays bounded.
-bool ReadGameText(vx::InputStream& stream, std::vector<char>& bytes, std::string& why) {
-    constexpr size_t MOST_BYTES = 16 << 20, STEP = 64 << 10;
-    bytes.clear();
-    for (;;) {
-        const size_t old = bytes.size();
-        if (old >= MOST_BYTES) {
-            why = "a game text file over 16 MB";
-            return false;
-        }
-        bytes.resize(old + STEP);
-        const long n = stream.Read(bytes.data() + old, STEP);
-        bytes.resize(old + static_cast<size_t>(n > 0 ? n : 0));
-        if (n < 0) {
-            why = stream.Error();
-            return false;
-        }
-        if (n == 0) return true;
-    }
-}
-
 // The file is read once: its kind and its games come from the same bytes. Only a regular
 // file or standard input holds games: a directory, FIFO or device named counts as a file not
 // opened. A compressed file is decompressed as it is read.
@@ -178,7 +156,12 @@ void CheckFile(CheckerRun& run, const std::string& path) {
         return;
     }
     std::vector<char> bytes;
-    if (std::string why; !ReadGameText(*input.stream, bytes, why)) {
+    // Standard input or a compressed file can't be read again in blocks, so the game text is
+    // taken whole, but never far beyond what a record keeps: memory stays bounded.
+    constexpr size_t MOST_GAME_TEXT_BYTES = 16 << 20;
+    if (!input.stream->ReadAll(bytes, MOST_GAME_TEXT_BYTES)) {
+        const std::string why =
+            bytes.size() > MOST_GAME_TEXT_BYTES ? "a game text file over 16 MB" : input.stream->Error();
         run.Problem(name, "cannot read: " + why, why);
         return;
     }

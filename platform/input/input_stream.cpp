@@ -399,10 +399,11 @@ std::span<const char> InputStream::Peek(size_t size) {
     return {ahead_.data(), std::min(size, ahead_.size())};
 }
 
-bool InputStream::ReadAll(std::vector<char>& bytes) {
+bool InputStream::ReadAll(std::vector<char>& bytes, size_t most) {
     bytes.clear();
     for (;;) {
         const size_t old = bytes.size();
+        if (old > most) return false;
         bytes.resize(old + IN_STEP);
         const long n = Read(bytes.data() + old, IN_STEP);
         bytes.resize(old + static_cast<size_t>(std::max(n, 0L)));

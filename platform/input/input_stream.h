@@ -38,8 +38,9 @@ public:
     std::string Error() const override;
     // The next `size` bytes, fewer when the input ends first; they are still to be read.
     std::span<const char> Peek(size_t size);
-    // The rest of the input; false on a read error.
-    bool ReadAll(std::vector<char>& bytes);
+    // The rest of the input; false on a read error, or once more than `most` bytes came (then
+    // `bytes` holds more than `most`), so an endless input costs bounded memory.
+    bool ReadAll(std::vector<char>& bytes, size_t most = SIZE_MAX);
     // Keeps the last `bytes` given out, so a reader going back that far needs no new start.
     void KeepHistory(size_t bytes) { historyLimit_ = bytes; }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "chess/file_bytes.h"
-#include "chess/legal_moves.h"
-#include "chess/san.h"
+#include "chess/game_moves.h"
 
 namespace vx {
 
@@ -29,38 +28,6 @@ std::string Printable(std::string text) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return text;
-}
-
-// The record's text of one half-move, with its promotion letter, as the SAN reader takes it.
-std::string HalfMoveText(const GameRecord& game, int index, int side) {
-    const MoveText& move = side == 0 ? game.whiteMoves[index] : game.blackMoves[index];
-    const PromotionText& promotion = side == 0 ? game.whitePromotions[index] : game.blackPromotions[index];
-    std::string text = Trimmed(move.c_str());
-    const std::string piece = Trimmed(promotion.c_str());
-    if (!piece.empty() && text.find('=') == std::string::npos) text += "=" + piece;
-    return text;
-}
-
-// The legal move a record's from-to text names (e2-e4, e5xf4, castling as e1-g1, a
-// promotion with its letter), else whatever the SAN reader makes of it (O-O).
-bool ResolveRecordMove(const ChessPosition& position, const std::string& text, Move& move) {
-    Square from, to;
-    if (text.size() >= 5 && ParseSquare(text[0], text[1], from) && ParseSquare(text[3], text[4], to)) {
-        const size_t equals = text.find('=');
-        // The viewer's own rule: any letter but R, B or N (a blank too) makes a queen.
-        const PieceType promotion = PromotionKind(equals != std::string::npos && equals + 1 < text.size() ? text[equals + 1] : ' ');
-        MoveList list;
-        GenerateLegalMoves(position, list);
-        for (int i = 0; i < list.count; ++i) {
-            const Move& m = list.moves[i];
-            if (m.from != from || m.to != to) continue;
-            if (m.promotion != PieceType::NONE && m.promotion != promotion) continue;
-            move = m;
-            return true;
-        }
-        return false;
-    }
-    return ResolveSan(position, text, move) == SanOutcome::RESOLVED;
 }
 
 }  // namespace
@@ -109,25 +76,13 @@ std::vector<std::string> HeaderFromGameText(const std::string& fileName) {
     return header;
 }
 
-std::vector<std::string> SanOfRecord(const GameRecord& game) {
-    std::vector<std::string> sans;
-    ChessPosition position;
-    for (int index = 0; index < MAX_MOVES; ++index)
-        for (int side = 0; side < 2; ++side) {
-            const MoveText& slot = side == 0 ? game.whiteMoves[index] : game.blackMoves[index];
-            if (IsResultWordAnyCase(slot)) return sans;
-            Move move;
-            if (!ResolveRecordMove(position, HalfMoveText(game, index, side), move)) return sans;
-            sans.push_back(MoveToSan(position, move));
-            MakeMove(position, move);
-        }
-    return sans;
-}
+std::vector<std::string> SanOfRecord(const GameRecord& game) { return PlayedSan(PlayRecordMoves(game)); }
 
 void ShowGameListing(ViewerContext& vx) {
     GameListing listing;
     listing.header = vx.gameHeader;
-    listing.moves = vx.setUpPosition ? std::vector<std::string>{} : SanOfRecord(vx.game);
+    // Worked out once when the game was loaded, not before every key.
+    listing.moves = vx.setUpPosition ? std::vector<std::string>{} : vx.playerNotes.san;
     const PositionState& p = vx.position;
     const int played = p.halfMoveSide < 0 ? -1 : (p.moveNumber - 1) * 2 + p.halfMoveSide;
     listing.current = std::min(played, static_cast<int>(listing.moves.size()) - 1);
