@@ -11,6 +11,8 @@ namespace vx {
 namespace {
 
 constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
+// The lines the comment area shows at once.
+constexpr size_t LINES_IN_VIEW = 3;
 constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
 
 // A FEN that sets up the normal start (the move counters aside) is no set-up position.
@@ -108,22 +110,16 @@ void SetHalfMove(GameRecord& record, int index, std::string_view text, std::stri
     promo[0] = promotion;
 }
 
-std::vector<std::string> CommentsLines(const std::vector<std::string>& comments) {
+std::vector<std::string> CommentsLines(const std::vector<std::string>& comments, int width) {
     std::vector<std::string> lines;
     for (const std::string& c : comments) {
-        for (std::string& l : CommentLines(c, COMMENT_WIDTH)) lines.push_back(std::move(l));
+        for (std::string& l : CommentLines(c, width)) lines.push_back(std::move(l));
     }
     return lines;
 }
 
-}  // namespace
-
-bool IsUnknownTagValue(const std::string& value) {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.' || c == '-' || c == ' '; });
-}
-
-std::vector<std::string> CommentLines(const std::string& comment, int width) {
-    // Command annotations such as [%clk 0:24:55.5] are for programs, not for the reader.
+// Command annotations such as [%clk 0:24:55.5] are for programs, not for the reader.
+std::string WithoutCommands(const std::string& comment) {
     std::string text;
     for (size_t i = 0; i < comment.size(); ++i) {
         if (comment[i] == '[' && i + 1 < comment.size() && comment[i + 1] == '%') {
@@ -134,7 +130,106 @@ std::vector<std::string> CommentLines(const std::string& comment, int width) {
         }
         text += comment[i];
     }
-    text = CleanText(text);
+    return text;
+}
+
+// A blank between tokens, none just inside an opening bracket.
+void AddSpace(std::string& out) {
+    if (!out.empty() && out.back() != '(') out += ' ';
+}
+
+// Comments as the export format writes them, in braces; one of commands alone says nothing.
+bool AppendComments(std::string& out, const std::vector<std::string>& comments) {
+    bool any = false;
+    for (const std::string& comment : comments) {
+        std::string text = WithoutCommands(comment);
+        for (char& c : text)
+            if (c == '{' || c == '}' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        AddSpace(out);
+        out += '{' + text.substr(first, text.find_last_not_of(' ') - first + 1) + '}';
+        any = true;
+    }
+    return any;
+}
+
+// The ! and ? marks among a move's notes: its SAN carries + and # itself.
+std::string SuffixMarks(const std::string& notes) {
+    std::string out;
+    for (char c : notes)
+        if (c == '!' || c == '?') out += c;
+    return out;
+}
+
+void AppendVariation(std::string& out, const ChessPosition& before, const PgnVariation& variation, size_t ply,
+                     bool resolvable);
+
+// A line's moves from half-move `ply` on, in SAN written from the moves the full rules find,
+// numbered as the export format numbers them: before each White move, and before a Black
+// one that starts the line or follows a comment or a variation. From a move that does not
+// resolve on, the moves are written as they stand in the file.
+void AppendMoves(std::string& out, ChessPosition position, const std::vector<PgnMoveToken>& moves, size_t ply,
+                 bool resolvable) {
+    bool numberDue = true;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const PgnMoveToken& token = moves[i];
+        const size_t at = ply + i;
+        const std::string number = std::to_string(at / 2 + 1);
+        AddSpace(out);
+        if (at % 2 == 0) out += number + ".";
+        else if (numberDue) out += number + "...";
+        Move move;
+        resolvable = resolvable && ResolveSan(position, token.san, move) == SanOutcome::RESOLVED;
+        out += resolvable ? MoveToSan(position, move) + SuffixMarks(token.notes) : token.san + token.notes;
+        numberDue = AppendComments(out, token.comments);
+        for (const PgnVariation& variation : token.variations) {
+            AddSpace(out);
+            AppendVariation(out, position, variation, at, resolvable);
+            numberDue = true;
+        }
+        if (token.variationsCut) {
+            AddSpace(out);
+            out += "(...)";
+            numberDue = true;
+        }
+        if (resolvable) MakeMove(position, move);
+    }
+}
+
+void AppendVariation(std::string& out, const ChessPosition& before, const PgnVariation& variation, size_t ply,
+                     bool resolvable) {
+    out += '(';
+    AppendComments(out, variation.comments);
+    AppendMoves(out, before, variation.moves, ply, resolvable);
+    out += ')';
+}
+
+// What the comment area shows after a half-move's own comments: the variations that replace
+// the next half-move, each from a line of its own.
+std::vector<std::string> VariationsLines(const ChessPosition& before, const PgnMoveToken& next, size_t ply,
+                                         int width) {
+    std::vector<std::string> lines;
+    for (const PgnVariation& variation : next.variations)
+        for (std::string& l : CommentLines(VariationText(before, variation, ply), width)) lines.push_back(std::move(l));
+    if (next.variationsCut) lines.emplace_back("(...)");
+    return lines;
+}
+
+}  // namespace
+
+bool IsUnknownTagValue(const std::string& value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.' || c == '-' || c == ' '; });
+}
+
+std::string VariationText(const ChessPosition& before, const PgnVariation& variation, size_t ply) {
+    std::string out;
+    AppendVariation(out, before, variation, ply, true);
+    return out;
+}
+
+std::vector<std::string> CommentLines(const std::string& comment, int width) {
+    std::string text = CleanText(WithoutCommands(comment));
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
@@ -218,7 +313,7 @@ std::string PgnProblem(const PgnLoadResult& result) {
     return result.readProblem;
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, PgnShownComments view) {
     ResetGameRecord(record);
     const bool found = result.found;
     result = PgnLoadResult();
@@ -240,14 +335,36 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
     const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
-    std::vector<std::string> start = TagSummaryLines(game);
-    if (!result.setUp) {
-        for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
-    }
-    AddLines(record, 0, 0, start, limit);
-    if (result.setUp) return;
-    ChessPosition& position = result.finalPosition;
     const size_t count = std::min(game.moves.size(), maxHalfMoves);
+    ChessPosition& position = result.finalPosition;
+    // What a comment area that scrolls shows at each position: the half-move's comments, then
+    // the variations that replace the next one; wrapped narrower when they take more lines
+    // than it shows at once, leaving room for its mark.
+    const bool shown = view == PgnShownComments::WITH_VARIATIONS;
+    auto addShown = [&](std::vector<std::string> lines, const std::vector<std::string>& comments, size_t next) {
+        if (!shown) return;
+        const size_t first = lines.size();
+        auto wrap = [&](int width) {
+            lines.resize(first);
+            for (std::string& l : CommentsLines(comments, width)) lines.push_back(std::move(l));
+            if (next < count)
+                for (std::string& l : VariationsLines(position, game.moves[next], next, width)) lines.push_back(std::move(l));
+        };
+        wrap(COMMENT_WIDTH);
+        if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);
+        result.shownComments.push_back(std::move(lines));
+    };
+    auto addNote = [&](const char* line) {
+        if (shown && !result.shownComments.empty()) result.shownComments.back().emplace_back(line);
+    };
+    std::vector<std::string> start = TagSummaryLines(game);
+    if (result.setUp) {
+        AddLines(record, 0, 0, start, limit);
+        return;
+    }
+    addShown(start, game.comments, 0);
+    for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
+    AddLines(record, 0, 0, start, limit);
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i);
@@ -272,16 +389,19 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         SetHalfMove(record, index, FromToText(position, move), token.notes, PromotionLetter(move.promotion));
         MakeMove(position, move);
         result.moves.push_back(move);
-        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
+        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), limit);
+        addShown({}, token.comments, i + 1);
     }
     if (result.truncated) {
         AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        addNote(GOES_ON_LINE);
         return;
     }
     if (game.nullMove) {
         const int entry = count == 0 ? 0 : static_cast<int>(count - 1) / 2 + 1;
         const int side = count == 0 ? 0 : static_cast<int>(count - 1) % 2;
         AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        addNote(NULL_MOVE_LINE);
         return;
     }
     if (!game.problem.empty()) return;  // the game's end was not read
@@ -303,6 +423,20 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
     file.ReadGame(n, collector);
     result.found = true;
     FillGameRecord(game, record, result);
+    return true;
+}
+
+bool LoadPgnGameWithVariations(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, PgnGame& game) {
+    result = PgnLoadResult();
+    game = PgnGame();
+    if (!file.HasGame(n)) {
+        ResetGameRecord(record);
+        return false;
+    }
+    PgnGameCollector collector(game, PgnVariations::KEEP);
+    file.ReadGame(n, collector);
+    result.found = true;
+    FillGameRecord(game, record, result, PgnShownComments::WITH_VARIATIONS);
     return true;
 }
 

@@ -69,6 +69,7 @@ void ResetGame(ViewerContext& vx) {
     ResetPositionState(vx.position);
     ResetBoardView(vx.display);
     vx.display.panelLine = 0;
+    vx.display.commentScroll = {};
     vx.autoPlay = 0;
     RedrawScreen(vx.displayView(), vx.position, vx.game);
 }
