@@ -93,7 +93,8 @@
 
   var KEY_HELP =
     '\u2193 \u2191 next and previous half-move \u00b7 Alt+G go to a move \u00b7 SPACE mark \u00b7 ' +
-    'Alt+J next mark \u00b7 Alt+X clear marks \u00b7 F1 help \u00b7 F2 turn the board \u00b7 ' +
+    'Alt+J next mark \u00b7 Alt+X clear marks \u00b7 Alt+V into a variation \u00b7 ' +
+    'Alt+C more of the comment \u00b7 F1 help \u00b7 F2 turn the board \u00b7 ' +
     'F3 play by itself \u00b7 F4 player\'s or classic view \u00b7 F5 the file\'s games \u00b7 ' +
     'Home start again \u00b7 Alt+N / Alt+P next and previous game \u00b7 ESC end';
 
