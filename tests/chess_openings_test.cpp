@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/san.h"
+#include "tests/support/opening_oracle.h"
 #include "tests/support/run_program.h"
 
 namespace vx {
@@ -116,15 +115,10 @@ struct NamesAfterMoveTen {
 
 NamesAfterMoveTen NamesOf(const std::string& pgn, int games) {
     NamesAfterMoveTen names;
-    TempDir dir;
-    const std::string tools = SourceDir() + "/tools/gen-games";
-    const std::string command = "cd '" + tools + "' && node opening-oracle.mjs '" + SourceDir() + "/assets/openings' '" +
-                                pgn + "' " + std::to_string(games) + " 10 > '" + dir.File("oracle.txt") + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << dir.Read("oracle.txt");
-    std::istringstream oracle(dir.Read("oracle.txt"));
-    for (std::string line; std::getline(oracle, line);) names.oracle.push_back(line);
-    PgnFile file;
     std::string error;
+    names.oracle = test::OpeningOracle(pgn, games, 10, error);
+    EXPECT_EQ(error, "");
+    PgnFile file;
     EXPECT_TRUE(file.Open(pgn, error)) << error;
     for (int k = 1; k <= games; ++k) {
         GameRecord record;
@@ -155,9 +149,7 @@ NamesAfterMoveTen NamesOf(const std::string& pgn, int games) {
 // of a day on lichess.org, have the move orders and transpositions people play; the generated
 // lines reach far more of the table's openings.
 TEST(Openings, AfterMoveTenTheNameIsTheOneChessopsFinds) {
-    if (std::system("node --version >/dev/null 2>&1") != 0 ||
-        !std::filesystem::exists(SourceDir() + "/tools/gen-games/node_modules/chessops"))
-        GTEST_SKIP() << "node or chessops missing: the oracle is not run";
+    if (!test::OpeningOracleAvailable()) GTEST_SKIP() << "node or chessops missing: the oracle is not run";
     for (const char* name : {"lichess-2016-05.pgn", "lines.pgn"}) {
         const NamesAfterMoveTen names = NamesOf(SourceDir() + "/tests/data/openings/" + name, 100);
         ASSERT_EQ(names.oracle.size(), 100u) << name;
