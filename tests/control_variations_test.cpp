@@ -9,6 +9,7 @@
 
 #include "chess/pgn_record.h"
 #include "control_test_viewer.h"
+#include "viewer/control/game_listing.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/player_view.h"
@@ -107,6 +108,14 @@ TEST_F(Variations, TheCommentAreaShowsThemBeforeTheHalfMoveTheyReplace) {
         auto v = Open(c.game);
         Steps(*v, c.steps);
         EXPECT_EQ(CommentRows(*v), c.rows);
+    }
+    // A large text screen lists the whole comment beside the board.
+    {
+        auto v = Open(1);
+        Steps(*v, 3);
+        ShowGameListing(v->vx);
+        EXPECT_EQ(v->graphics.Listing().comment,
+                  (std::vector<std::string>{"(2...d6 {Philidor} 3.d4 exd4 (3...Nf6 4.Nc3) 4.Nxd4)", "(2...Nf6 3.Nxe5 d6)"}));
     }
     // Four lines at game 2's start: the third ends with the mark, the fourth is a key away.
     auto v = Open(2);
