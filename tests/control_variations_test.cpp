@@ -239,6 +239,24 @@ TEST_F(Variations, ThePanelNamesTheVariationAndTheKeyTakesTheNextAtTheBranchPoin
     EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "");
 }
 
+// A variation whose first move the rules refuse: its box, as stepping onto it shows, and
+// stepping back leaves it for the main line as it stood.
+TEST_F(Variations, ARefusedFirstMoveShowsItsBoxAndBackLeavesIt) {
+    auto v = Open(1, "1. e4 e5 2. Nf3 (2. Ke3 Nc6) 2... Nc6 *");
+    Steps(*v, 2);
+    const std::string placement = Placement(*v);
+    const std::string panel = MovePanel(*v);
+    v->vx.display.lastMessage = MSG_NONE;
+    Enter(*v);
+    EXPECT_NE(v->vx.display.lastMessage, MSG_NONE);
+    EXPECT_EQ(VariationDepth(v->vx), 1u);
+    EXPECT_EQ(Placement(*v), placement);
+    Back(*v);
+    EXPECT_EQ(VariationDepth(v->vx), 0u);
+    EXPECT_EQ(Placement(*v), placement);
+    EXPECT_EQ(MovePanel(*v), panel);
+}
+
 // Go-to, from inside a variation, goes to the main line's move.
 TEST_F(Variations, GoToReturnsToTheMainLine) {
     auto main = Open(1);
