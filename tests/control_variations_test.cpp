@@ -9,6 +9,7 @@
 #include "chess/pgn_record.h"
 #include "control_test_viewer.h"
 #include "viewer/control/game_listing.h"
+#include "viewer/control/main_loop.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/player_view.h"
@@ -237,6 +238,38 @@ TEST_F(Variations, ThePanelNamesTheVariationAndTheKeyTakesTheNextAtTheBranchPoin
     EXPECT_EQ(VariationDepth(v->vx), 0u);
     EXPECT_EQ(Placement(*v), start);
     EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "");
+}
+
+// The keys as the main loop reads them: Alt+V and Shift+Right in, Up at a variation's first
+// half-move and Shift+Left from anywhere in it out, the bell where there is nothing to do.
+TEST_F(Variations, TheKeysStepInAndOut) {
+    auto v = Open(1);
+    struct Seen {
+        size_t depth;
+        std::string label;
+    };
+    std::vector<Seen> seen;
+    // Before each key: an extended key is read as two codes, a 0 and its scan code.
+    v->keys.onKey = [&](int read) {
+        if (read % 2 == 0) seen.push_back({VariationDepth(v->vx), PanelRow(*v, LINE_LABEL_ROW)});
+    };
+    v->keys.quitWhenUsedUp = true;
+    v->Feed("DOWN DOWN DOWN SHIFT+RIGHT DOWN ALT+V DOWN SHIFT+LEFT SHIFT+LEFT SHIFT+LEFT ALT+V UP ESC Y");
+    RunMainLoop(v->vx);
+    const std::vector<std::pair<size_t, std::string>> expected = {
+        {0, ""}, {0, ""}, {0, ""}, {0, ""},                              // three steps to the branch point
+        {1, "(2...d6) 1/2 depth 1"}, {1, "(2...d6) 1/2 depth 1"},       // in, and a step on
+        {2, "(3...Nf6) 1/1 depth 2"}, {2, "(3...Nf6) 1/1 depth 2"},     // the nested one, and a step on
+        {1, "(2...d6) 1/2 depth 1"}, {0, ""}, {0, ""},                   // out, out, the bell
+        {1, "(2...Nf6) 2/2 depth 1"}, {0, ""},                           // the next at the branch point; Up out
+    };
+    ASSERT_GE(seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].depth, expected[i].first);
+        EXPECT_EQ(seen[i].label, expected[i].second);
+    }
+    EXPECT_EQ(v->keys.bells, 1);
 }
 
 // A variation whose first move the rules refuse: its box, as stepping onto it shows, and

@@ -34,6 +34,9 @@ constexpr int16_t SCAN_END = 79;
 constexpr int16_t SCAN_DOWN = 80;
 constexpr int16_t SCAN_PGDN = 81;
 constexpr int16_t SCAN_DEL = 83;
+// Shift with the side arrows: the PC's keyboard gives them no codes of their own, so these are ours.
+constexpr int16_t SCAN_SHIFT_LEFT = 140;
+constexpr int16_t SCAN_SHIFT_RIGHT = 141;
 
 // One key press in one value: a character, or (character 0) an extended key's scan code.
 struct Key {

@@ -123,8 +123,12 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_F4), [](ViewerContext& vx) { TogglePlayerView(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F5), [](ViewerContext& vx) { ShowGameList(vx); return AfterCommand::GO_ON; }},
     // Alt+V into a variation (Up or Left at its first half-move comes back); Alt+C scrolls a
-    // long comment. Letters with Alt reach the viewer from every display and terminal.
+    // long comment. Letters with Alt reach the viewer from every display and terminal; not
+    // every terminal sends Shift with the arrows.
     {Key::Extended(SCAN_ALT_V), [](ViewerContext& vx) { EnterVariation(vx); return AfterCommand::GO_ON; }},
+    // Shift+Right and Shift+Left, as lichess has them: into a variation and out to its branch point.
+    {Key::Extended(SCAN_SHIFT_RIGHT), [](ViewerContext& vx) { EnterVariation(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_SHIFT_LEFT), [](ViewerContext& vx) { LeaveVariation(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_ALT_C),
      [](ViewerContext& vx) {
          ScrollCommentArea(vx.displayView(), vx.position, vx.game);

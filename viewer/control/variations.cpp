@@ -136,6 +136,14 @@ void StepBackInLine(ViewerContext& vx) {
     PreviousMove(vx);
 }
 
+void LeaveVariation(ViewerContext& vx) {
+    if (vx.variations.left.empty()) {
+        vx.console.PutChar(static_cast<char>(KEY_BEL));
+        return;
+    }
+    Leave(vx);
+}
+
 void ReturnToMainLine(ViewerContext& vx) {
     VariationState& s = vx.variations;
     if (s.left.empty()) return;

@@ -42,6 +42,10 @@ void EnterVariation(ViewerContext& vx);
 // A step back; from a variation's first half-move, back to the line it was entered from.
 void StepBackInLine(ViewerContext& vx);
 
+// Out of the variation shown, from any of its half-moves, to the line it was entered from at
+// the branch point; the bell on the main line.
+void LeaveVariation(ViewerContext& vx);
+
 // Back to the main line, the position as it stood there at the branch (for go-to).
 void ReturnToMainLine(ViewerContext& vx);
 
