@@ -7,6 +7,7 @@
 
 #include "chess/messages.h"
 #include "viewer/display/player_notes.h"
+#include "viewer/display/text_board.h"
 
 namespace vx {
 
@@ -44,6 +45,9 @@ struct DisplayState {
     int16_t screenHeight = 200;
     // The squares the player's view has marked on the board, to take off again.
     BoardCues cues;
+    // What the board shows, noted as it is drawn, and the game listing: the screen laid out
+    // for a terminal's cells.
+    TextBoard textBoard;
     // The last message box shown, so a test can tell which box a command opened.
     MessageName lastMessage = MSG_NONE;
 
