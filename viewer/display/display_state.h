@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "chess/messages.h"
+#include "viewer/display/piece_images.h"
 #include "viewer/display/player_notes.h"
 #include "viewer/display/text_board.h"
 
 namespace vx {
 
-constexpr int PIECE_IMAGE_COUNT = 36;
-constexpr int PIECE_IMAGE_BYTES = 137;  // one Image of 52 x 19
-constexpr int PIECE_SLOT_BYTES = 138;
 
 using PieceImage = std::array<uint8_t, PIECE_SLOT_BYTES>;
 
