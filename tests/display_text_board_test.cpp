@@ -39,7 +39,7 @@ TEST(TextBoard, ClearingTheScreenForgetsTheBoardAndItsSquares) {
     const int kingCol = l.boardColumn + 4 * l.squareWidth + l.squareWidth / 2, kingRow = 7 * l.squareHeight + (l.squareHeight - 1) / 2;
     const TextScreen before = board.Arrange(g.Shadow(), 80, 24, TextStyle{true, true});
     EXPECT_EQ(before.At(kingCol, kingRow).ch, U'\u2654');
-    EXPECT_EQ(before.At(kingCol, kingRow).style, CellStyle::DARK_SQUARE);
+    EXPECT_EQ(before.At(kingCol, kingRow).style, CellStyle::DARK_TILE);
     EXPECT_EQ(before.At(kingCol, kingRow).ink, CellInk::BRIGHT);
 
     g.ClearScreen();

@@ -11,7 +11,7 @@ namespace vx {
 
 // How a terminal cell looks: plain, reverse video, or on one of two tile backgrounds. Without
 // colour the tiles are plain, the dark ones dotted where nothing stands.
-enum class CellStyle : uint8_t { PLAIN, INVERSE, LIGHT_SQUARE, DARK_SQUARE };
+enum class CellStyle : uint8_t { PLAIN, INVERSE, LIGHT_TILE, DARK_TILE };
 // A tile cell's ink: the bright or the dark foreground, each readable on both tiles.
 enum class CellInk : uint8_t { NONE, BRIGHT, DARK };
 

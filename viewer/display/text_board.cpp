@@ -93,7 +93,7 @@ void DrawSquares(Canvas& canvas, const TextShadow& shadow, const TextBoard& boar
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col) {
             const BoardTextSquare square = board.Square(shadow, row, col);
-            const CellStyle s = square.light ? CellStyle::LIGHT_SQUARE : CellStyle::DARK_SQUARE;
+            const CellStyle s = square.light ? CellStyle::LIGHT_TILE : CellStyle::DARK_TILE;
             const int x0 = l.boardColumn + col * l.squareWidth, y0 = row * l.squareHeight;
             for (int y = 0; y < l.squareHeight; ++y)
                 for (int x = 0; x < l.squareWidth; ++x) canvas.Put(x0 + x, y0 + y, U' ', s);

@@ -22,7 +22,7 @@ char32_t TextSymbol(char ch) {
 }
 
 void AppendStyle(std::string& out, const TextCell& cell, const TextStyle& style) {
-    const bool tile = cell.style == CellStyle::LIGHT_SQUARE || cell.style == CellStyle::DARK_SQUARE;
+    const bool tile = cell.style == CellStyle::LIGHT_TILE || cell.style == CellStyle::DARK_TILE;
     if (!tile) {
         out += cell.style == CellStyle::INVERSE ? "\x1b[0;7m" : "\x1b[0m";
         return;
@@ -30,7 +30,7 @@ void AppendStyle(std::string& out, const TextCell& cell, const TextStyle& style)
     out += "\x1b[0";
     if (cell.ink == CellInk::BRIGHT) out += style.colour ? std::string(";") + BRIGHT_INK_COLOUR : ";1";
     if (cell.ink == CellInk::DARK && style.colour) out += std::string(";") + DARK_INK_COLOUR;
-    if (style.colour) out += std::string(";") + (cell.style == CellStyle::LIGHT_SQUARE ? LIGHT_TILE_COLOUR : DARK_TILE_COLOUR);
+    if (style.colour) out += std::string(";") + (cell.style == CellStyle::LIGHT_TILE ? LIGHT_TILE_COLOUR : DARK_TILE_COLOUR);
     out += "m";
 }
 
