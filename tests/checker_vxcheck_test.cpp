@@ -323,7 +323,18 @@ std::map<std::string, std::string> FinalPlacements(const std::string& report, bo
     return out;
 }
 
-TEST(Vxcheck, ImportedGamesEndWhereThePgnGamesEnd) {
+// chess.js's placement of each generated game, by game number: placements.txt after the
+// whole game, placements-cut.txt after at most 100 moves, where vxpgn import cuts it.
+std::map<std::string, std::string> OraclePlacements(const std::string& name) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(test::SourceDir() + "/tests/data/pgn/" + name);
+    std::string number, plies, placement;
+    while (in >> number >> plies >> placement) out[number] = placement;
+    return out;
+}
+
+// A PGN game is checked whole; its game text file, cut at move 100, ends where the cut is.
+TEST(Vxcheck, PgnAndImportedGamesEndOnChessJsPlacements) {
     TempDir dir;
     const std::string pgn = test::SourceDir() + "/tests/data/pgn/games.pgn";
     const auto imported = RunProgram("vxpgn", {"import", pgn, dir.File("out")});
@@ -334,10 +345,11 @@ TEST(Vxcheck, ImportedGamesEndWhereThePgnGamesEnd) {
     const auto fromPgn = RunProgram("vxcheck", {pgn});
     EXPECT_EQ(fromGames.status, 0);
     EXPECT_EQ(fromPgn.status, 0) << fromPgn.err;
-    const auto expected = FinalPlacements(fromPgn.out, true);
+    const auto whole = OraclePlacements("placements.txt");
     EXPECT_GT(fromPgn.out.size(), 64u * 1024) << "the report is written in more than one piece";
-    EXPECT_EQ(FinalPlacements(fromGames.out, false), expected);
-    EXPECT_EQ(expected.size(), files.size());
+    EXPECT_EQ(FinalPlacements(fromPgn.out, true), whole);
+    EXPECT_EQ(FinalPlacements(fromGames.out, false), OraclePlacements("placements-cut.txt"));
+    EXPECT_EQ(whole.size(), files.size());
 }
 
 }  // namespace
