@@ -352,5 +352,32 @@ TEST(Vxcheck, PgnAndImportedGamesEndOnChessJsPlacements) {
     EXPECT_EQ(whole.size(), files.size());
 }
 
+// A 300-move game is checked whole: a line for each of its 600 half-moves in order, the
+// result word after them, and chess.js's final position.
+TEST(Vxcheck, ALongPgnGameGetsALineForEveryHalfMove) {
+    const std::string dir = test::SourceDir() + "/tests/data/long/";
+    std::ifstream oracle(dir + "long-300.txt");
+    std::string line, finalFen;
+    while (std::getline(oracle, line)) finalFen = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+    ASSERT_FALSE(finalFen.empty());
+    const auto lines = RunProgram("vxcheck", {dir + "long-300.pgn"});
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    std::istringstream report(lines.out);
+    std::getline(report, line);
+    EXPECT_EQ(line, "== " + dir + "long-300.pgn#1");
+    for (int ply = 0; ply < 600; ++ply) {
+        ASSERT_TRUE(std::getline(report, line));
+        const std::string label = std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? "w " : "b ");
+        ASSERT_EQ(line.substr(0, label.size()), label) << line;
+        ASSERT_EQ(line.substr(line.size() - 8), ": played") << line;
+    }
+    std::getline(report, line);
+    EXPECT_EQ(line, "301w DRAW: end");
+    std::getline(report, line);
+    EXPECT_EQ(line, "final " + finalFen.substr(0, finalFen.find(' ')));
+    const auto summary = RunProgram("vxcheck", {"--summary", dir + "long-300.pgn"});
+    EXPECT_NE(summary.out.find("\t600\t0\t-\t" + finalFen + "\n"), std::string::npos) << summary.out;
+}
+
 }  // namespace
 }  // namespace vx
