@@ -276,5 +276,27 @@ TEST_F(LongPgnGame, TheProgramsScreenShowsMove250AfterAltGAndThreeDigits) {
     EXPECT_EQ(differences, 0) << "the move panel of the program's screen";
 }
 
+// A game past move 1,000 is cut there: its last half-move is Black's of move 1000, whose
+// four-digit number takes one blank of the field so the moves keep their columns, and the
+// comment area says the game goes on.
+TEST_F(PlayerView, AGamePastMove1000IsCutThereWithTheNote) {
+    const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
+    std::string pgn = "[White \"A\"]\n[Black \"B\"]\n\n";
+    for (int n = 1; n <= 1001; ++n) pgn += std::to_string(n) + ". " + cycle[(n - 1) % 4][0] + " " + cycle[(n - 1) % 4][1] + "\n";
+    auto v = Open("long.pgn", pgn + "1-0\n");
+    GoToLastHalfMove(v->vx);
+    EXPECT_EQ(v->vx.position.moveNumber, 1000);
+    EXPECT_EQ(v->vx.position.halfMoveSide, 1);
+    EXPECT_EQ(PiecePlacement(v->vx.position.board), PiecePlacement(initialPosition));
+    EXPECT_EQ(PanelRow(*v, 8), "999  Nc3     Nc6");
+    EXPECT_EQ(PanelRow(*v, 9), "1000 Nb1     Nb8");
+    EXPECT_EQ(TextRow(*v, COMMENT_FIRST_ROW), "The game goes on after move 1000.");
+    Steps(*v, 1);
+    EXPECT_EQ(v->vx.position.gameEnded, 1);
+    EXPECT_EQ(v->vx.position.moveNumber, 1000);
+    TogglePlayerView(v->vx);
+    EXPECT_EQ(PanelRow(*v, 9).substr(0, 10), "1000 c3-b1");
+}
+
 }  // namespace
 }  // namespace vx
