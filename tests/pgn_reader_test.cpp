@@ -1,6 +1,7 @@
 // The PGN reader as real files hold it: small texts and the record each must give.
 #include <gtest/gtest.h>
 
+#include "chess/game_text.h"
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
@@ -209,6 +210,30 @@ TEST(PgnReader, LongGameIsCutWhereItsRoomEndsAndSaysSo) {
         if (c.note == nullptr) continue;
         EXPECT_EQ(test::Trim(record.commentLines.back().c_str()), c.note);
         EXPECT_EQ(record.commentIndex[static_cast<size_t>(c.kept)].hasComment[1], 1);
+    }
+}
+
+// A long game's record written as PGN again ends with the game's own result, and reads back
+// to the same moves; a game cut at the record's end has no result of its own to give.
+TEST(PgnReader, ALongGameExportedAgainKeepsItsResult) {
+    struct Case {
+        int moves;
+        const char* result;
+        const char* exported;  // the result the export gives
+    };
+    for (const Case& c : {Case{150, "0-1", "0-1"}, Case{999, "1/2-1/2", "1/2-1/2"}, Case{1001, "1-0", "*"}}) {
+        SCOPED_TRACE(c.moves);
+        PgnFile file;
+        file.SetBytes(LongGame(c.moves, 0, c.result));
+        GameRecord record;
+        PgnLoadResult loaded;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, loaded));
+        std::string pgn, error;
+        ASSERT_TRUE(ExportPgn(record, HeadersFromTags(loaded.tags), pgn, error)) << error;
+        PgnGame again;
+        ParsePgnGame(pgn, 1, 1, again);
+        EXPECT_EQ(again.termination, c.exported);
+        EXPECT_EQ(again.moves.size(), loaded.moves.size());
     }
 }
 
