@@ -37,7 +37,8 @@ public:
     using Row = std::array<T, 2>;
 
     Row& operator[](size_t k) {
-        if (k >= rows_.size()) Grow(k + 1);
+        if (k >= rows_.size()) [[unlikely]]
+            Grow(k + 1);
         return rows_[k];
     }
     const Row& operator[](size_t k) const { return k < rows_.size() ? rows_[k] : EmptyRow(); }
@@ -58,10 +59,10 @@ private:
         static const Row empty{};
         return empty;
     }
-    // Room for most whole games at the first step, so a game grows its rows once or twice.
-    void Grow(size_t rows) {
-        if (rows_.capacity() < rows) rows_.reserve(std::max<size_t>({rows, 2 * rows_.capacity(), 64}));
-        rows_.resize(rows);
+    // Rows for most whole games at the first step, all made empty at once, so a game grows
+    // its table once or twice and every other access is a bounds test and an index.
+    [[gnu::noinline]] void Grow(size_t rows) {
+        rows_.resize(std::max<size_t>({rows, 2 * rows_.size(), 64}));
     }
     std::vector<Row> rows_;
 };
