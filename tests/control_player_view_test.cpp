@@ -86,6 +86,15 @@ TEST_F(PlayerView, TheMovePanelShowsSanWithCheckAndMateInItsColumns) {
     for (int i = 0; i < 5; ++i) record.whiteMoves[0][i] = record.blackMoves[0][i] = "e7-d8"[i];
     EXPECT_EQ(PlayerHalfMoveText(notes, record, 0, 0) + " " + PlayerHalfMoveText(notes, record, 0, 1),
               "exd8=Q+ exd1=Q+");
+    // Drawn on the panel, with the widest numbers a record holds.
+    DisplayView view = v->vx.displayView();
+    view.player = &notes;
+    for (const auto& [number, line] : {std::pair<int16_t, const char*>{123, "123  exd8=Q+ exd1=Q+"},
+                                       std::pair<int16_t, const char*>{1000, "1000 exd8=Q+ exd1=Q+"}}) {
+        record.moveNumbers[0] = number;
+        DrawPanelLine(view, record, 0, 6, BOTH_HALVES);
+        EXPECT_EQ(PanelRow(*v, 6), line);
+    }
 }
 
 TEST_F(PlayerView, TheTitlePanelShowsTheGameAndTheCommentAreaItsOpening) {
