@@ -10,8 +10,8 @@ namespace vx {
 // The game text format numbers its moves 1 to 100: its reader, writer and their tests keep
 // to this. A fresh record has room for exactly these.
 constexpr int16_t GAME_TEXT_MAX_MOVES = 100;
-// A record grows as a PGN game does, up to this: far beyond real games (the longest
-// possible one is under 6,000 moves), and still a bound on what a hostile file costs.
+// A record grows as a PGN game does, up to this: far beyond real games (the longest played
+// in a tournament had 269 moves), and still a bound on what a hostile file costs.
 constexpr int16_t MAX_RECORD_MOVES = 1000;
 constexpr int16_t MAX_COMMENT_LINES = 300;
 constexpr int16_t COMMENT_WIDTH = 80;
@@ -41,7 +41,6 @@ struct CommentIndexEntry {
     int16_t firstLine[2] = {0, 0};
     int16_t lineCount[2] = {0, 0};
 };
-
 
 // Where a half-move's text began in its file (1-based); 0 when the file gave no text for it.
 struct MoveSource {
