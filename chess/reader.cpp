@@ -107,10 +107,10 @@ void BeginReading(ReadingState& reading, GameRecord& game) {
 void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, int16_t side) {
     GameRecord& game = *reading.game;
     if (static_cast<int>(game.commentLines.size()) >= MAX_COMMENT_LINES) return;
-    if (moveNumber < 0 || moveNumber >= COMMENT_INDEX_ENTRIES) return;
+    if (moveNumber < 0 || moveNumber > GAME_TEXT_MAX_MOVES) return;
     game.commentLines.emplace_back();
     auto line = static_cast<int16_t>(game.commentLines.size() - 1);
-    CommentIndexEntry& entry = game.commentIndex[moveNumber];
+    CommentIndexEntry& entry = game.commentIndex[static_cast<size_t>(moveNumber)];
     if (entry.hasComment[side] == 0) {
         entry.firstLine[side] = line;
         entry.hasComment[side] = 1;
@@ -150,7 +150,7 @@ bool ScanNumberCharacter(ReadingState& r, char c) {
     if (r.started && c == ' ') {
         int v = NumberValue(r.numberBuffer);
         // Numbers the record has no room for end the line like a zero does.
-        if (v < 1 || v > MAX_MOVES) {
+        if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
             r.state = ReadingStep::EXPECTING_NUMBER;
             return false;
         }

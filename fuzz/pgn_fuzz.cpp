@@ -47,23 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
-        if (result.moves.size() > 2u * vx::MAX_MOVES) std::abort();
+        if (result.moves.size() > 2 * static_cast<size_t>(vx::MAX_RECORD_MOVES)) std::abort();
         if (!result.failed && !result.setUp) {
+            // As the import fills it: cut where the game text form ends.
+            static vx::GameRecord cut;
+            vx::PgnLoadResult cutResult;
+            vx::LoadPgnGame(file, n, cut, cutResult, vx::GAME_TEXT_MAX_MOVES);
+            const size_t cutMoves = std::min(result.moves.size(), 2 * static_cast<size_t>(vx::GAME_TEXT_MAX_MOVES));
+            if (cutResult.moves.size() != cutMoves) std::abort();
             std::string text, error, pgn;
-            if (!vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, error)) continue;
+            if (!vx::WriteGameText(cut, cutResult.moves, vx::HeadersFromTags(cutResult.tags), text, error)) continue;
             static vx::GameRecord back;
             vx::LoadGameFromBytes(back, std::span<const char>(text.data(), text.size()));
-            if (!SameMoves(record, back)) std::abort();
+            if (!SameMoves(cut, back)) std::abort();
             if (!vx::ExportPgn(back, vx::HeadersFromGameText(text), pgn, error)) std::abort();
             vx::PgnFile exported;
             exported.SetBytes(pgn);
             static vx::GameRecord again;
             vx::PgnLoadResult reread;
             if (!vx::LoadPgnGame(exported, 1, again, reread) || reread.failed) std::abort();
-            const size_t kept = std::min(result.moves.size(), reread.moves.size());
-            if (reread.moves.size() != result.moves.size() && kept < 2u * vx::MAX_MOVES) std::abort();
-            for (size_t i = 0; i < kept; ++i) {
-                if (!(reread.moves[i] == result.moves[i])) std::abort();
+            if (reread.moves.size() != cutResult.moves.size()) std::abort();
+            for (size_t i = 0; i < reread.moves.size(); ++i) {
+                if (!(reread.moves[i] == cutResult.moves[i])) std::abort();
             }
         }
     }
