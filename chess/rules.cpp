@@ -4,6 +4,7 @@
 #include "chess/rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace vx {
@@ -161,16 +162,70 @@ struct BoardAfter {
         b[to.row][to.col] = moving;
     }
     PieceCode At(int c, int r) const { return b[r][c]; }
+    // The 64 squares in a row, indexed row * 8 + column, for the attack walks below.
+    const PieceCode* Squares() const { return b[0].data(); }
 };
 
-// The mover's king square after the half-move (the origin if the side has no king).
-Square KingAfter(const BoardAfter& after, int16_t side) {
+constexpr int SquareIndex(Square s) { return s.row * 8 + s.col; }
+constexpr Square SquareAt(int index) { return {static_cast<int16_t>(index % 8), static_cast<int16_t>(index / 8)}; }
+
+// The eight line directions as (columns, rows): four straight, then four diagonal.
+constexpr int LINE_STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr int KNIGHT_JUMPS[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
+
+// Per square, how many steps each line direction has before the board's edge, so a walk needs
+// no on-board test at each step.
+struct LineLengths {
+    std::array<std::array<int8_t, 8>, 64> steps{};
+    constexpr LineLengths() {
+        for (int i = 0; i < 64; ++i)
+            for (int d = 0; d < 8; ++d) {
+                int n = 0;
+                for (int c = i % 8 + LINE_STEPS[d][0], r = i / 8 + LINE_STEPS[d][1]; OnBoard(c, r);
+                     c += LINE_STEPS[d][0], r += LINE_STEPS[d][1])
+                    ++n;
+                steps[i][d] = static_cast<int8_t>(n);
+            }
+    }
+};
+constexpr LineLengths LINE_LENGTHS;
+
+// Per square, the squares a knight there attacks, as indices.
+struct KnightTargets {
+    std::array<std::array<int8_t, 8>, 64> to{};
+    std::array<int8_t, 64> count{};
+    constexpr KnightTargets() {
+        for (int i = 0; i < 64; ++i)
+            for (const auto& j : KNIGHT_JUMPS) {
+                const int c = i % 8 + j[0], r = i / 8 + j[1];
+                if (OnBoard(c, r)) to[i][count[i]++] = static_cast<int8_t>(r * 8 + c);
+            }
+    }
+};
+constexpr KnightTargets KNIGHT_TARGETS;
+
+// The side's king on the Board before the half-move, looked for from the side's own home row,
+// where it stands most of a game (a board never holds two kings of one colour).
+int KingIndexBefore(const PieceCode* squares, int16_t side) {
+    const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
+    if (side == WHITE_SIDE) {
+        for (int i = 63; i >= 0; --i)
+            if (squares[i] == king) return i;
+    } else {
+        for (int i = 0; i < 64; ++i)
+            if (squares[i] == king) return i;
+    }
+    return -1;
+}
+
+// The mover's king square after the half-move (the origin if the side has no king, or its
+// king was taken by the half-move).
+Square KingAfter(const PositionState& p, const BoardAfter& after, int16_t side) {
     const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
     if (after.mover == king) return after.to;
-    const PieceCode* squares = after.b[0].data();
-    for (int i = 0; i < 64; ++i)
-        if (squares[i] == king) return {static_cast<int16_t>(i % 8), static_cast<int16_t>(i / 8)};
-    return after.from;
+    const int index = KingIndexBefore(p.board[0].data(), side);
+    if (index < 0 || index == SquareIndex(after.to)) return after.from;
+    return SquareAt(index);
 }
 
 // The mover's king must not stand next to the other king after a king move.
@@ -185,27 +240,33 @@ bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
     return true;
 }
 
-// First piece met along a line from the square, up to and including the board's edge.
-PieceCode FirstOnLine(const BoardAfter& t, Square from, int stepC, int stepR) {
-    for (int c = from.col + stepC, r = from.row + stepR; OnBoard(c, r); c += stepC, r += stepR) {
-        const PieceCode piece = t.At(c, r);
-        if (piece != EMPTY) return piece;
+// First piece met along line direction d from the square, up to and including the board's edge.
+PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
+    const int step = LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1];
+    int at = from;
+    for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
+        at += step;
+        if (squares[at] != EMPTY) return squares[at];
     }
     return EMPTY;
 }
 
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
-bool AttackedAlongLines(const BoardAfter& t, Square king, PieceCode enemy) {
-    constexpr int straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& d : straight) {
-        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
+bool AttackedAlongLines(const PieceCode* squares, int king, PieceCode enemy) {
+    for (int d = 0; d < 4; ++d) {
+        const PieceCode first = FirstOnLine(squares, king, d);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
-    for (const auto& d : diagonal) {
-        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
+    for (int d = 4; d < 8; ++d) {
+        const PieceCode first = FirstOnLine(squares, king, d);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
+    return false;
+}
+
+bool AttackedByKnight(const PieceCode* squares, int king, PieceCode enemy) {
+    for (int j = 0; j < KNIGHT_TARGETS.count[king]; ++j)
+        if (squares[KNIGHT_TARGETS.to[king][j]] == KNIGHT + enemy) return true;
     return false;
 }
 
@@ -213,16 +274,12 @@ bool AttackedAlongLines(const BoardAfter& t, Square king, PieceCode enemy) {
 // pawn attacks from the squares ahead of the king, in the mover's direction.
 bool KingSafe(const BoardAfter& t, Square king, int16_t side) {
     const PieceCode enemy = side == WHITE_SIDE ? BLACK_OFFSET : 0;
-    if (AttackedAlongLines(t, king, enemy)) return false;
     const int ahead = king.row + ForwardOf(side);
     for (int dc : {-1, 1})
         if (OnBoard(king.col + dc, ahead) && t.At(king.col + dc, ahead) == PAWN + enemy) return false;
-    constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
-    for (const auto& j : jumps) {
-        const int c = king.col + j[0], r = king.row + j[1];
-        if (OnBoard(c, r) && t.At(c, r) == KNIGHT + enemy) return false;
-    }
-    return true;
+    const PieceCode* squares = t.Squares();
+    const int index = SquareIndex(king);
+    return !AttackedByKnight(squares, index, enemy) && !AttackedAlongLines(squares, index, enemy);
 }
 
 // A refusal names its message; the kind stays ordinary.
@@ -260,7 +317,7 @@ Verdict CheckMove(const PositionState& p) {
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
     // Both king tests read the same board after the half-move.
     const BoardAfter after(p, kind, moving);
-    const Square king = KingAfter(after, p.halfMoveSide);
+    const Square king = KingAfter(p, after, p.halfMoveSide);
     if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     if (!KingSafe(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};
