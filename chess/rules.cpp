@@ -4,7 +4,8 @@
 #include "chess/rules.h"
 
 #include <algorithm>
-#include <array>
+
+#include "chess/line_tables.h"
 #include <cstdlib>
 
 namespace vx {
@@ -166,49 +167,13 @@ struct BoardAfter {
     const PieceCode* Squares() const { return b[0].data(); }
 };
 
-constexpr int SquareIndex(Square s) { return s.row * 8 + s.col; }
-constexpr Square SquareAt(int index) { return {static_cast<int16_t>(index % 8), static_cast<int16_t>(index / 8)}; }
-
-// The eight line directions as (columns, rows): four straight, then four diagonal.
-constexpr int LINE_STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int KNIGHT_JUMPS[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
-
-// Per square, how many steps each line direction has before the board's edge, so a walk needs
-// no on-board test at each step.
-struct LineLengths {
-    std::array<std::array<int8_t, 8>, 64> steps{};
-    constexpr LineLengths() {
-        for (int i = 0; i < 64; ++i)
-            for (int d = 0; d < 8; ++d) {
-                int n = 0;
-                for (int c = i % 8 + LINE_STEPS[d][0], r = i / 8 + LINE_STEPS[d][1]; OnBoard(c, r);
-                     c += LINE_STEPS[d][0], r += LINE_STEPS[d][1])
-                    ++n;
-                steps[i][d] = static_cast<int8_t>(n);
-            }
-    }
-};
-constexpr LineLengths LINE_LENGTHS;
-
-// Per square, the squares a knight there attacks, as indices.
-struct KnightTargets {
-    std::array<std::array<int8_t, 8>, 64> to{};
-    std::array<int8_t, 64> count{};
-    constexpr KnightTargets() {
-        for (int i = 0; i < 64; ++i)
-            for (const auto& j : KNIGHT_JUMPS) {
-                const int c = i % 8 + j[0], r = i / 8 + j[1];
-                if (OnBoard(c, r)) to[i][count[i]++] = static_cast<int8_t>(r * 8 + c);
-            }
-    }
-};
-constexpr KnightTargets KNIGHT_TARGETS;
-
-// The side's king on the Board before the half-move, looked for from the side's own home row,
-// where it stands most of a game (a board never holds two kings of one colour).
-int KingIndexBefore(const PieceCode* squares, int16_t side) {
-    const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
-    if (side == WHITE_SIDE) {
+// The king of a colour, looked for from that colour's home row, where it stands most of a
+// game: the replay's Board holds at most one king of each colour (it starts from the normal
+// position or a FEN, which may have only one, and its moves never copy a piece), so the
+// first one met is the one. -1 when there is none.
+int FindKingIndex(const PieceCode* squares, Color colour) {
+    const PieceCode king = CodeOf(colour, PieceType::KING);
+    if (colour == Color::WHITE) {
         for (int i = 63; i >= 0; --i)
             if (squares[i] == king) return i;
     } else {
@@ -223,7 +188,7 @@ int KingIndexBefore(const PieceCode* squares, int16_t side) {
 Square KingAfter(const PositionState& p, const BoardAfter& after, int16_t side) {
     const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
     if (after.mover == king) return after.to;
-    const int index = KingIndexBefore(p.board[0].data(), side);
+    const int index = FindKingIndex(p.board[0].data(), ColorOfSide(side));
     if (index < 0 || index == SquareIndex(after.to)) return after.from;
     return SquareAt(index);
 }
@@ -240,33 +205,16 @@ bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
     return true;
 }
 
-// First piece met along line direction d from the square, up to and including the board's edge.
-PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
-    const int step = LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1];
-    int at = from;
-    for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
-        at += step;
-        if (squares[at] != EMPTY) return squares[at];
-    }
-    return EMPTY;
-}
-
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
 bool AttackedAlongLines(const PieceCode* squares, int king, PieceCode enemy) {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < FIRST_DIAGONAL; ++d) {
         const PieceCode first = FirstOnLine(squares, king, d);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
-    for (int d = 4; d < 8; ++d) {
+    for (int d = FIRST_DIAGONAL; d < 8; ++d) {
         const PieceCode first = FirstOnLine(squares, king, d);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
-    return false;
-}
-
-bool AttackedByKnight(const PieceCode* squares, int king, PieceCode enemy) {
-    for (int j = 0; j < KNIGHT_TARGETS.count[king]; ++j)
-        if (squares[KNIGHT_TARGETS.to[king][j]] == KNIGHT + enemy) return true;
     return false;
 }
 
@@ -279,7 +227,7 @@ bool KingSafe(const BoardAfter& t, Square king, int16_t side) {
         if (OnBoard(king.col + dc, ahead) && t.At(king.col + dc, ahead) == PAWN + enemy) return false;
     const PieceCode* squares = t.Squares();
     const int index = SquareIndex(king);
-    return !AttackedByKnight(squares, index, enemy) && !AttackedAlongLines(squares, index, enemy);
+    return !KnightOnTargets(squares, index, KNIGHT + enemy) && !AttackedAlongLines(squares, index, enemy);
 }
 
 // A refusal names its message; the kind stays ordinary.
