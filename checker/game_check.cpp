@@ -49,18 +49,27 @@ char* PutNumber(char* out, int n) {
 }
 
 // One report line: number, side and text, then ": " and what became of the half-move. The
-// label is put together in a small buffer and appended at once, as this runs every half-move.
+// line is put together in a small buffer and appended at once, as this runs every half-move.
 void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& text, std::string_view what) {
-    char label[11 + 2 + MoveText::Width() + 2];
-    char* end = PutNumber(label, moveNumber);
+    constexpr size_t LABEL = 11 + 2 + MoveText::Width() + 2, WHAT = 16;
+    char line[LABEL + WHAT + 1];
+    char* end = PutNumber(line, moveNumber);
     *end++ = side == 0 ? 'w' : 'b';
     *end++ = ' ';
     end = PutSlotText(end, text);
     *end++ = ':';
     *end++ = ' ';
-    out.append(label, end);
-    out += what;
-    out += '\n';
+    if (what.size() > WHAT) {
+        // A refusal's message: rare, and of any length.
+        out.append(line, end);
+        out += what;
+        out += '\n';
+        return;
+    }
+    std::memcpy(end, what.data(), what.size());
+    end += what.size();
+    *end++ = '\n';
+    out.append(line, end);
 }
 
 // FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
