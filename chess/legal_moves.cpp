@@ -171,6 +171,22 @@ bool MightReach(PieceType type, Color side, int row, int col, const MoveFilter& 
     }
 }
 
+// For one destination a piece other than a pawn has at most the one move straight there, so
+// only that move is made: the squares between must be empty (for a slider) and the
+// destination empty or the other side's.
+void AddMoveToFilterSquare(MoveSink& sink, int r, int c, bool slide) {
+    const Board& board = sink.pos.board;
+    const Square to = sink.only.to;
+    const int dr = (to.row > r) - (to.row < r), dc = (to.col > c) - (to.col < c);
+    if (slide) {
+        for (int rr = r + dr, cc = c + dc; rr != to.row || cc != to.col; rr += dr, cc += dc)
+            if (board[rr][cc] != EMPTY) return;
+    }
+    const PieceCode target = board[to.row][to.col];
+    if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
+    sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+}
+
 // The moves of the side's piece on (r, c), when the filter may want it.
 void AddMovesFrom(MoveSink& sink, int r, int c) {
     const ChessPosition& pos = sink.pos;
@@ -179,6 +195,10 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
     const PieceType type = TypeOfCode(p);
     if (sink.only.type != PieceType::NONE && type != sink.only.type) return;
     if (!MightReach(type, pos.side, r, c, sink.only)) return;
+    if (!sink.only.anywhere && type != PieceType::PAWN) {
+        AddMoveToFilterSquare(sink, r, c, type != PieceType::KNIGHT && type != PieceType::KING);
+        return;
+    }
     switch (type) {
         case PieceType::PAWN: AddPawnMoves(sink, r, c); break;
         case PieceType::KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
