@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VX_PGN_WIDE_SCAN 1
+#endif
 
 namespace vx {
 
@@ -92,7 +96,7 @@ inline bool IsText(unsigned char c) { return (CLASSES[c] & SPACE) == 0; }
 
 // The first byte from i before end that is a skip stop, or end. Sixteen bytes a step where
 // the vector unit has SSE2, one at a time elsewhere.
-size_t FindSkipStop(const unsigned char* p, size_t i, size_t end) {
+size_t FindSkipStopNarrow(const unsigned char* p, size_t i, size_t end) {
 #if defined(__SSE2__)
     const __m128i below = _mm_set1_epi8(0x20), newline = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
                   tab = _mm_set1_epi8('\t'), brace = _mm_set1_epi8('{'), semicolon = _mm_set1_epi8(';'),
@@ -117,9 +121,40 @@ size_t FindSkipStop(const unsigned char* p, size_t i, size_t end) {
     return i;
 }
 
+#if VX_PGN_WIDE_SCAN
+// The same stops 32 bytes a step, where the processor has AVX2: each byte's class is looked
+// up by its low and its high four bits, and it stops where the two share a bit. Bits: 1 any
+// byte of its row (rows 1 and 8 to F), 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /,
+// 8 the ; [ { of rows 3, 5 and 7, 16 DEL.
+__attribute__((target("avx2"))) size_t FindSkipStopWide(const unsigned char* p, size_t i, size_t end) {
+    const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
+                                           3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
+    const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                            2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
+    for (; i + 32 <= end; i += 32) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
+        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
+        if (const auto bits = ~static_cast<unsigned>(_mm256_movemask_epi8(plain)))
+            return i + static_cast<size_t>(__builtin_ctz(bits));
+    }
+    return FindSkipStopNarrow(p, i, end);
+}
+#endif
+
+size_t FindSkipStop(const unsigned char* p, size_t i, size_t end) {
+#if VX_PGN_WIDE_SCAN
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return FindSkipStopWide(p, i, end);
+#endif
+    return FindSkipStopNarrow(p, i, end);
+}
+
 // The first byte from i before end that may end a brace comment's plain run: '}', a newline,
 // or a byte below a space other than a tab or CR, or DEL (a superset of the control bytes).
-size_t FindCommentStop(const unsigned char* p, size_t i, size_t end) {
+[[gnu::always_inline]] inline size_t FindCommentStop(const unsigned char* p, size_t i, size_t end) {
 #if defined(__SSE2__)
     const __m128i close = _mm_set1_epi8('}'), top = _mm_set1_epi8(0x1f), cr = _mm_set1_epi8('\r'),
                   tab = _mm_set1_epi8('\t'), del = _mm_set1_epi8(0x7f);
@@ -156,25 +191,19 @@ size_t CountNewlines(const unsigned char* p, size_t i, size_t end) {
 
 // Characters (not UTF-8 continuation bytes) in [i, end).
 int CountColumns(const unsigned char* p, size_t i, size_t end) {
-    int columns = 0;
-    for (; i < end; ++i) columns += (p[i] & 0xC0) != 0x80;
-    return columns;
+    // Eight bytes at a time: a continuation byte has its top bit set and the one below it clear.
+    size_t continuations = 0;
+    const size_t count = end - i;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const uint64_t marks = (x & ~(x << 1) & 0x8080808080808080ULL) >> 7;
+        continuations += static_cast<size_t>((marks * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < end; ++i) continuations += (p[i] & 0xC0) == 0x80;
+    return static_cast<int>(count - continuations);
 }
 
-bool HasText(const unsigned char* p, size_t i, size_t end) {
-    for (; i < end; ++i) {
-        if (IsText(p[i])) return true;
-    }
-    return false;
-}
-
-// The last newline in [i, end), or end when there is none.
-size_t LastNewline(const unsigned char* p, size_t i, size_t end) {
-    for (size_t k = end; k > i; --k) {
-        if (p[k - 1] == '\n') return k - 1;
-    }
-    return end;
-}
 bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Results as real files write them: any dash, and the half as ½ (UTF-8 or Latin-1).
@@ -297,16 +326,18 @@ void PgnReader::SkipLine() {
     for (int c = Peek(); c != END && c != '\n'; c = Peek()) Next();
 }
 
-// A tag line held whole in the buffer is read straight from it; the steps are those of
-// ReadTagByteByByte, whose every loop stops at the line's end.
+// A tag line held whole in the buffer, to its newline, is read straight from it; the steps
+// are those of ReadTagByteByByte, whose every loop stops at the line's end.
 void PgnReader::ReadTag(PgnVisitor& v) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
-    if (!eof_ && std::memchr(p + pos_, '\n', end_ - pos_) == nullptr) {
+    const void* newline = std::memchr(p + pos_, '\n', end_ - pos_);
+    if (newline == nullptr) {
         ReadTagByteByByte(v);
         return;
     }
-    const size_t end = end_;
-    auto at = [&](size_t k) { return k < end ? static_cast<int>(p[k]) : END; };
+    // Every step below stops at the newline, so no byte past it is read.
+    const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(newline) - p) + 1;
+    auto at = [p](size_t k) { return static_cast<int>(p[k]); };
     size_t k = pos_ + 1;  // after '['
     int c = at(k);
     while (c == ' ' || c == '\t') c = at(++k);
@@ -320,6 +351,14 @@ void PgnReader::ReadTag(PgnVisitor& v) {
             if (c == '\\') {
                 c = at(++k);
                 if (c == END || c == '\n' || IsControl(c)) break;
+            } else {
+                // A run of plain value bytes at once.
+                size_t run = k;
+                while (run < end && p[run] != '"' && p[run] != '\\' && p[run] != '\n' && !IsControl(p[run])) ++run;
+                const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
+                text_.append(buffer_.get() + k, std::min(room, run - k));
+                k = run - 1;
+                continue;
             }
             if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
         }
@@ -443,17 +482,26 @@ void PgnReader::SkipToNextGame() {
 // The place moved over buffer_[pos_, to) at once, as Next() byte by byte would move it.
 void PgnReader::AdvanceTo(size_t to) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
-    const size_t last = LastNewline(p, pos_, to);
-    if (last == to) {
-        place_.column += CountColumns(p, pos_, to);
-        lineHasText_ = lineHasText_ || HasText(p, pos_, to);
+    // Back from the end to the last newline: the columns and text of the line it leaves open.
+    size_t k = to;
+    int columns = 0;
+    bool text = false;
+    for (; k > pos_ && p[k - 1] != '\n'; --k) {
+        columns += static_cast<signed char>(p[k - 1]) >= -0x40;
+        text = text || IsText(p[k - 1]);
+    }
+    if (k == pos_) {
+        place_.column += columns;
+        lineHasText_ = lineHasText_ || text;
     } else {
-        // Only the line the last newline ends, and the one after it, decide the line state.
-        const size_t before = LastNewline(p, pos_, last);
-        lastLineBlank_ = before == last ? !(lineHasText_ || HasText(p, pos_, last)) : !HasText(p, before + 1, last);
+        const size_t last = k - 1;
+        // The line the last newline ends is blank unless some byte of it is text.
+        size_t j = last;
+        while (j > pos_ && p[j - 1] != '\n' && !IsText(p[j - 1])) --j;
+        lastLineBlank_ = j > pos_ ? p[j - 1] == '\n' : !lineHasText_;
         place_.line += static_cast<int>(CountNewlines(p, pos_, last + 1));
-        place_.column = 1 + CountColumns(p, last + 1, to);
-        lineHasText_ = HasText(p, last + 1, to);
+        place_.column = 1 + columns;
+        lineHasText_ = text;
     }
     place_.offset += to - pos_;
     pos_ = to;
