@@ -144,17 +144,9 @@ __attribute__((target("avx2"))) size_t FindSkipStopWide(const unsigned char* p, 
 }
 #endif
 
-size_t FindSkipStop(const unsigned char* p, size_t i, size_t end) {
-#if VX_PGN_WIDE_SCAN
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return FindSkipStopWide(p, i, end);
-#endif
-    return FindSkipStopNarrow(p, i, end);
-}
-
 // The first byte from i before end that may end a brace comment's plain run: '}', a newline,
 // or a byte below a space other than a tab or CR, or DEL (a superset of the control bytes).
-[[gnu::always_inline]] inline size_t FindCommentStop(const unsigned char* p, size_t i, size_t end) {
+[[gnu::always_inline]] inline size_t FindCommentStopNarrow(const unsigned char* p, size_t i, size_t end) {
 #if defined(__SSE2__)
     const __m128i close = _mm_set1_epi8('}'), top = _mm_set1_epi8(0x1f), cr = _mm_set1_epi8('\r'),
                   tab = _mm_set1_epi8('\t'), del = _mm_set1_epi8(0x7f);
@@ -168,6 +160,43 @@ size_t FindSkipStop(const unsigned char* p, size_t i, size_t end) {
 #endif
     while (i < end && p[i] != '}' && p[i] != '\n' && !IsControl(p[i])) ++i;
     return i;
+}
+
+// How a skipping scan finds its stops: with SSE2 (or byte by byte), or with AVX2.
+struct NarrowScan {
+    static size_t Stop(const unsigned char* p, size_t i, size_t end) { return FindSkipStopNarrow(p, i, end); }
+    static size_t CommentStop(const unsigned char* p, size_t i, size_t end) { return FindCommentStopNarrow(p, i, end); }
+};
+
+#if VX_PGN_WIDE_SCAN
+struct WideScan {
+    __attribute__((target("avx2"))) static size_t Stop(const unsigned char* p, size_t i, size_t end) {
+        return FindSkipStopWide(p, i, end);
+    }
+    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i,
+                                                                              size_t end) {
+        const __m256i close = _mm256_set1_epi8('}'), top = _mm256_set1_epi8(0x1f), cr = _mm256_set1_epi8('\r'),
+                      tab = _mm256_set1_epi8('\t'), del = _mm256_set1_epi8(0x7f);
+        for (; i + 32 <= end; i += 32) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
+            const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
+            const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
+                                              _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
+            if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m)))
+                return i + static_cast<size_t>(__builtin_ctz(bits));
+        }
+        return FindCommentStopNarrow(p, i, end);
+    }
+};
+#endif
+
+bool WideScanAvailable() {
+#if VX_PGN_WIDE_SCAN
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 
 size_t CountNewlines(const unsigned char* p, size_t i, size_t end) {
@@ -271,7 +300,7 @@ bool IsEnPassantWord(std::string_view t) { return t == "e.p." || t == "ep" || t 
 
 PgnReader::PgnReader(ByteSource& source, PgnPlace start)
     : source_(source), buffer_(new char[BUFFER]), bufferOffset_(start.offset), place_(start),
-      firstInFile_(start.offset == 0) {}
+      firstInFile_(start.offset == 0), wideScan_(WideScanAvailable()) {}
 
 bool PgnReader::Refill(size_t need) {
     if (pos_ > 0) {
@@ -514,6 +543,23 @@ void PgnReader::AdvanceTo(size_t to) {
 // outside any variation ended the game (the visitor told), false when the token-by-token
 // reading is to take the next item from where this stopped.
 bool PgnReader::SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
+    if (wideScan_) {
+#if VX_PGN_WIDE_SCAN
+        return SkipMovetextWide(v, depth, variationAt);
+#endif
+    }
+    return SkipMovetextWith<NarrowScan>(v, depth, variationAt);
+}
+
+#if VX_PGN_WIDE_SCAN
+// Flattened: the scan and its stops inlined, all in AVX2 code.
+__attribute__((target("avx2"), flatten)) bool PgnReader::SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
+    return SkipMovetextWith<WideScan>(v, depth, variationAt);
+}
+#endif
+
+template <class Scan>
+inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
     const size_t end = end_;
     size_t i = pos_;
@@ -527,7 +573,7 @@ bool PgnReader::SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt
         AdvanceTo(at);
     };
     for (;;) {
-        const size_t s = FindSkipStop(p, i, end);
+        const size_t s = Scan::Stop(p, i, end);
         if (s == end) {
             // A token or a NAG may go on in the next buffer: stop before it.
             size_t k = end;
@@ -557,13 +603,13 @@ bool PgnReader::SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt
             if (b == '{') {
                 // A comment closed in this buffer, without control bytes, and without a
                 // bracket after a newline (where a tag section might begin inside it).
-                size_t k = FindCommentStop(p, s + 1, end);
+                size_t k = Scan::CommentStop(p, s + 1, end);
                 bool newline = false, bracket = false;
                 while (k < end && p[k] != '}' && !IsControl(p[k])) {
                     newline = newline || p[k] == '\n';
                     bracket = bracket || p[k] == '[';
                     ++k;
-                    if (!newline) k = FindCommentStop(p, k, end);
+                    if (!newline) k = Scan::CommentStop(p, k, end);
                 }
                 if (k < end && p[k] == '}' && !(newline && bracket)) {
                     i = k + 1;

@@ -116,6 +116,9 @@ private:
     void ReadToken(std::string& token);
     void SkipToNextGame();
     bool SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt);
+    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // where AVX2 is built in
+    template <class Scan>
+    bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
     void AdvanceTo(size_t to);
 
     ByteSource& source_;
@@ -127,6 +130,7 @@ private:
     bool lineHasText_ = false, lastLineBlank_ = false;
     bool firstInFile_;
     bool fastSkip_ = true;
+    bool wideScan_;  // the processor has AVX2
     std::string error_;
     std::string token_, text_;
 };
