@@ -62,6 +62,9 @@ constexpr uint8_t SPACE = 1, CONTROL = 2, DELIMITER = 4;
 // so a run without them holds no result. Chosen so that a few vector compares find them;
 // a few more stop (bytes from 0x80, ESC) and are looked at and passed.
 constexpr uint8_t SKIP_STOP = 8;
+// Bytes that end a run of plain text in a tag value: the closing quote, an escape, the line's
+// end and the control bytes.
+constexpr uint8_t VALUE_STOP = 16;
 
 constexpr bool IsSkipStop(int c) {
     const bool low = c < 0x20 && c != '\n' && c != '\r' && c != '\t';
@@ -81,7 +84,8 @@ constexpr std::array<uint8_t, 256> ByteClasses() {
                                c == '[' || c == ']' || c == '$' || c == '"';
         classes[static_cast<size_t>(c)] =
             static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0) |
-                                 (IsSkipStop(c) ? SKIP_STOP : 0));
+                                 (IsSkipStop(c) ? SKIP_STOP : 0) |
+                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0));
     }
     return classes;
 }
@@ -173,8 +177,7 @@ struct WideScan {
     __attribute__((target("avx2"))) static size_t Stop(const unsigned char* p, size_t i, size_t end) {
         return FindSkipStopWide(p, i, end);
     }
-    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i,
-                                                                              size_t end) {
+    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
         const __m256i close = _mm256_set1_epi8('}'), top = _mm256_set1_epi8(0x1f), cr = _mm256_set1_epi8('\r'),
                       tab = _mm256_set1_epi8('\t'), del = _mm256_set1_epi8(0x7f);
         for (; i + 32 <= end; i += 32) {
@@ -383,7 +386,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
             } else {
                 // A run of plain value bytes at once.
                 size_t run = k;
-                while (run < end && p[run] != '"' && p[run] != '\\' && p[run] != '\n' && !IsControl(p[run])) ++run;
+                while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
                 const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
                 text_.append(buffer_.get() + k, std::min(room, run - k));
                 k = run - 1;
@@ -513,12 +516,11 @@ void PgnReader::AdvanceTo(size_t to) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
     // Back from the end to the last newline: the columns and text of the line it leaves open.
     size_t k = to;
-    int columns = 0;
-    bool text = false;
-    for (; k > pos_ && p[k - 1] != '\n'; --k) {
-        columns += static_cast<signed char>(p[k - 1]) >= -0x40;
-        text = text || IsText(p[k - 1]);
-    }
+    while (k > pos_ && p[k - 1] != '\n') --k;
+    const int columns = CountColumns(p, k, to);
+    size_t t = to;
+    while (t > k && !IsText(p[t - 1])) --t;
+    const bool text = t > k;
     if (k == pos_) {
         place_.column += columns;
         lineHasText_ = lineHasText_ || text;
