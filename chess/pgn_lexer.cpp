@@ -196,6 +196,7 @@ struct WideScan {
 
 bool WideScanAvailable() {
 #if VX_PGN_WIDE_SCAN
+    __builtin_cpu_init();  // also when a reader is made before the runtime's own set-up
     return __builtin_cpu_supports("avx2");
 #else
     return false;
