@@ -95,7 +95,7 @@ void BM_PgnVariationLine(benchmark::State& state) {
     for (auto _ : state) {
         const Branch& b = branches[i++ % branches.size()];
         const vx::PgnGame line = vx::VariationLine(b.game, b.ply, 0);
-        vx::FillGameRecord(line, record, result, vx::PgnShownComments::WITH_VARIATIONS);
+        vx::FillGameRecord(line, record, result, vx::MAX_RECORD_MOVES, vx::PgnShownComments::WITH_VARIATIONS);
         benchmark::DoNotOptimize(record.whiteMoves[0]);
     }
 }

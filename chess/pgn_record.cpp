@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
 // The lines the comment area shows at once.
 constexpr size_t LINES_IN_VIEW = 3;
 constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
@@ -64,6 +63,9 @@ size_t SequenceLength(unsigned char c) {
     if ((c >> 4) == 14) return 3;
     return 4;
 }
+
+// The note that ends a game cut at its last move number there is room for.
+std::string GoesOnLine(int lastMove) { return "The game goes on after move " + std::to_string(lastMove) + "."; }
 
 void AddLines(GameRecord& record, int entry, int side, const std::vector<std::string>& lines, size_t limit) {
     for (const std::string& text : lines) {
@@ -313,7 +315,8 @@ std::string PgnProblem(const PgnLoadResult& result) {
     return result.readProblem;
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, PgnShownComments view) {
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves,
+                    PgnShownComments view) {
     ResetGameRecord(record);
     const bool found = result.found;
     result = PgnLoadResult();
@@ -331,7 +334,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         result.resultTagLine = game.resultTagLine;
         result.resultTagColumn = game.resultTagColumn;
     }
-    const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
+    maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
+    const size_t maxHalfMoves = 2 * static_cast<size_t>(maxMoves);
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
     const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
@@ -354,8 +358,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);
         result.shownComments.push_back(std::move(lines));
     };
-    auto addNote = [&](const char* line) {
-        if (shown && !result.shownComments.empty()) result.shownComments.back().emplace_back(line);
+    auto addNote = [&](const std::string& line) {
+        if (shown && !result.shownComments.empty()) result.shownComments.back().push_back(line);
     };
     std::vector<std::string> start = TagSummaryLines(game);
     if (result.setUp) {
@@ -365,6 +369,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     addShown(start, game.comments, 0);
     for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
     AddLines(record, 0, 0, start, limit);
+    // Room for every half-move and the result word after them.
+    GrowGameRecord(record, static_cast<int>(std::min(count / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i);
@@ -393,8 +399,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         addShown({}, token.comments, i + 1);
     }
     if (result.truncated) {
-        AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
-        addNote(GOES_ON_LINE);
+        AddLines(record, maxMoves, 1, {GoesOnLine(maxMoves)}, static_cast<size_t>(MAX_COMMENT_LINES));
+        addNote(GoesOnLine(maxMoves));
         return;
     }
     if (game.nullMove) {
@@ -412,7 +418,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
 }
 
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result) {
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves) {
     result = PgnLoadResult();
     if (!file.HasGame(n)) {
         ResetGameRecord(record);
@@ -422,7 +428,7 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
     PgnGameCollector collector(game);
     file.ReadGame(n, collector);
     result.found = true;
-    FillGameRecord(game, record, result);
+    FillGameRecord(game, record, result, maxMoves);
     return true;
 }
 
@@ -436,7 +442,7 @@ bool LoadPgnGameWithVariations(PgnFile& file, int n, GameRecord& record, PgnLoad
     PgnGameCollector collector(game, PgnVariations::KEEP);
     file.ReadGame(n, collector);
     result.found = true;
-    FillGameRecord(game, record, result, PgnShownComments::WITH_VARIATIONS);
+    FillGameRecord(game, record, result, MAX_RECORD_MOVES, PgnShownComments::WITH_VARIATIONS);
     return true;
 }
 

@@ -20,7 +20,7 @@ struct PgnMoveSource {
 struct PgnLoadResult {
     bool found = false;      // the file has game n
     bool setUp = false;      // the game starts from a set-up position (a FEN other than the start): no moves loaded
-    bool truncated = false;  // longer than MAX_MOVES moves: cut, with a last comment line saying so
+    bool truncated = false;  // longer than the moves asked for: cut, with a last comment line saying so
     bool failed = false;     // a move did not resolve: the record's moves end with its text
     // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
     int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
@@ -49,13 +49,16 @@ std::string PgnProblem(const PgnLoadResult& result);
 
 enum class PgnShownComments : uint8_t { NONE, WITH_VARIATIONS };
 
-// Fills the record from a parsed game (the record is emptied first). WITH_VARIATIONS also
-// fills the result's shownComments.
+// Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
+// moves at most (MAX_RECORD_MOVES at most; GAME_TEXT_MAX_MOVES for what a game text file
+// can hold); a longer game is cut there with the line "The game goes on after move N.".
+// WITH_VARIATIONS also fills the result's shownComments.
 void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result,
-                    PgnShownComments view = PgnShownComments::NONE);
+                    int maxMoves = MAX_RECORD_MOVES, PgnShownComments view = PgnShownComments::NONE);
 
-// Reads, resolves and fills game n (1-based) of the file; false when there is no game n.
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result);
+// Reads, resolves and fills game n (1-based) of the file, as FillGameRecord does; false when
+// there is no game n.
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves = MAX_RECORD_MOVES);
 
 // Where a comment area scrolls, its long comments leave three cells for the mark that more follows.
 constexpr int SCROLLED_COMMENT_WIDTH = COMMENT_WIDTH - 3;

@@ -114,7 +114,7 @@ TEST_F(Variations, TheCommentAreaShowsThemBeforeTheHalfMoveTheyReplace) {
         auto v = Open(1);
         Steps(*v, 3);
         ShowGameListing(v->vx);
-        EXPECT_EQ(v->graphics.Listing().comment,
+        EXPECT_EQ(v->vx.display.textBoard.Listing().comment,
                   (std::vector<std::string>{"(2...d6 {Philidor} 3.d4 exd4 (3...Nf6 4.Nc3) 4.Nxd4)", "(2...Nf6 3.Nxe5 d6)"}));
     }
     // Four lines at game 2's start: the third ends with the mark, the fourth is a key away.

@@ -71,7 +71,7 @@ void Enter(ViewerContext& vx, size_t ply, size_t k) {
     s.line = std::move(next);
     PgnLoadResult result;
     result.found = true;
-    FillGameRecord(s.line, vx.game, result, PgnShownComments::WITH_VARIATIONS);
+    FillGameRecord(s.line, vx.game, result, MAX_RECORD_MOVES, PgnShownComments::WITH_VARIATIONS);
     s.justLeft = false;
     ShowLine(vx, ply + 1, std::move(result.shownComments));
 }

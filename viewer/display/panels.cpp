@@ -2,7 +2,6 @@
 #include "viewer/display/panels.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "viewer/display/display_view.h"
@@ -14,8 +13,23 @@ namespace vx {
 
 namespace {
 
-// The longest line: number 3, blanks 2, White 5 + 3, blank 1, Black 5 + 3.
+// The move number and the blanks after it: "  7  ", "123  ", "1000 ".
+constexpr int MOVE_NUMBER_FIELD = 5;
+
+// The longest line: number field 5, White 5 + 3, blank 1, Black 5 + 3.
 constexpr int PANEL_TEXT_CHARS = 22;
+
+// The number right-aligned in three columns and two blanks; a four-digit one takes a blank,
+// so the moves stand in their columns whatever the number. 0 shows as "  0".
+void WriteMoveNumberField(int number, char (&out)[MOVE_NUMBER_FIELD]) {
+    std::memset(out, ' ', sizeof out);
+    number = std::clamp(number, 0, 9999);
+    int i = number >= 1000 ? 3 : 2;
+    do {
+        out[i--] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && i >= 0);
+}
 
 // Composes move index k's panel text into out (no allocation: stepping writes one a half-move).
 int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char (&out)[PANEL_TEXT_CHARS + 1]) {
@@ -24,12 +38,9 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
         std::memcpy(out + n, text, static_cast<size_t>(count));
         n += count;
     };
-    int number = game.moveNumbers[k];
-    char digits[3] = {' ', ' ', ' '};
-    for (int i = 2; i >= 0 && number > 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
-    if (game.moveNumbers[k] == 0) digits[2] = '0';
-    append(digits, 3);
-    append("  ", 2);
+    char field[MOVE_NUMBER_FIELD];
+    WriteMoveNumberField(game.moveNumbers[static_cast<size_t>(k)], field);
+    append(field, MOVE_NUMBER_FIELD);
     append(game.whiteMoves[k].c_str(), MoveText::Width());
     append(game.whiteNotes[k].c_str(), NoteText::Width());
     append(" ", 1);
@@ -44,9 +55,9 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
 // The player's view: number, White's SAN in 8 cells, Black's in the rest of the panel's 23,
 // so "123  exd8=Q+ exd8=Q+" fits.
 std::string PlayerPanelLine(const PlayerNotes& notes, const GameRecord& game, int16_t k, PanelHalves halves) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%3d", std::clamp<int>(game.moveNumbers[static_cast<size_t>(k)], 0, 999));
-    std::string line = std::string(digits) + "  ";
+    char field[MOVE_NUMBER_FIELD];
+    WriteMoveNumberField(game.moveNumbers[static_cast<size_t>(k)], field);
+    std::string line(field, sizeof field);
     std::string white = PlayerHalfMoveText(notes, game, k, 0).substr(0, 7);
     white.resize(8, ' ');
     line += white;
@@ -57,7 +68,7 @@ std::string PlayerPanelLine(const PlayerNotes& notes, const GameRecord& game, in
 }  // namespace
 
 std::string PanelLineText(const GameRecord& game, int16_t k, PanelHalves halves) {
-    if (k < 0 || k >= MAX_MOVES) return {};
+    if (k < 0 || k >= MoveSlots(game)) return {};
     char text[PANEL_TEXT_CHARS + 1];
     return std::string(text, static_cast<size_t>(ComposePanelLine(game, k, halves, text)));
 }
@@ -81,7 +92,7 @@ void DrawTitlePanel(DisplayView view) {
 
 // Writes move index k's panel text on the line, over what the line shows.
 void DrawPanelLine(DisplayView view, const GameRecord& game, int16_t k, int16_t line, PanelHalves halves) {
-    if (k < 0 || k >= MAX_MOVES) return;
+    if (k < 0 || k >= MoveSlots(game)) return;
     if (view.player) {
         // The line is blanked first: a SAN line is shorter or longer than the one it replaces.
         ErasePanelLine(view, line);
@@ -121,14 +132,14 @@ namespace {
 
 // The comment index entry of the current half-move: before the first half-move, the lines
 // written ahead of the first move line. False when the position has none.
-bool CommentEntryOf(const PositionState& position, int& move, int& side) {
+bool CommentEntryOf(const PositionState& position, const GameRecord& game, int& move, int& side) {
     side = position.halfMoveSide;
     move = position.moveNumber;
     if (side == -1) {
         side = 0;
         move = 0;
     }
-    return side >= 0 && side <= 1 && move >= 0 && move < COMMENT_INDEX_ENTRIES;
+    return side >= 0 && side <= 1 && move >= 0 && move < static_cast<int>(game.commentIndex.size());
 }
 
 // The lines the player's view scrolls through at the current half-move; null where the
@@ -151,7 +162,7 @@ int ShownFirstLine(const DisplayState& d, int move, int side, size_t lineCount) 
 void DrawRecordComment(DisplayView view, const GameRecord& game, int move, int side) {
     Painter paint(view.graphics);
     const DisplayState& d = view.display;
-    const CommentIndexEntry& entry = game.commentIndex[move];
+    const CommentIndexEntry& entry = game.commentIndex[static_cast<size_t>(move)];
     for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
         const int index = entry.firstLine[side] + i;
         if (index < 0 || index >= static_cast<int>(game.commentLines.size())) break;
@@ -186,9 +197,9 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
     paint.Fill(0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1, 0);
 
     int side = 0, move = 0;
-    if (!CommentEntryOf(position, move, side)) return;
+    if (!CommentEntryOf(position, game, move, side)) return;
     const std::vector<std::string>* scrolled = ScrolledLines(view, position);
-    const bool hasComment = scrolled ? !scrolled->empty() : game.commentIndex[move].hasComment[side] != 0;
+    const bool hasComment = scrolled ? !scrolled->empty() : game.commentIndex[static_cast<size_t>(move)].hasComment[side] != 0;
     if (!hasComment) {
         // The player's view names the opening where the half-move has nothing to say.
         if (view.player)
@@ -204,7 +215,7 @@ bool ScrollCommentArea(DisplayView view, const PositionState& position, const Ga
     DisplayState& d = view.display;
     int side = 0, move = 0;
     const std::vector<std::string>* lines = ScrolledLines(view, position);
-    if (!lines || !CommentEntryOf(position, move, side) || lines->size() <= COMMENT_LINES_SHOWN) return false;
+    if (!lines || !CommentEntryOf(position, game, move, side) || lines->size() <= COMMENT_LINES_SHOWN) return false;
     const size_t next = static_cast<size_t>(ShownFirstLine(d, move, side, lines->size())) + COMMENT_LINES_SHOWN;
     d.commentScroll = {static_cast<int16_t>(move), static_cast<int16_t>(side),
                        static_cast<int16_t>(next < lines->size() ? next : 0)};
