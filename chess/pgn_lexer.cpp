@@ -1,12 +1,14 @@
 // Games end where the standard and the other readers end them: at the result, at a tag
-// section after movetext, at a second tag section after a blank line (a game with no moves),
-// and at a tag section after a blank line while a variation or comment is still open (that
+// section after movetext, at a second tag section after a blank line that gives again a tag
+// the first gave (a game with no moves; a blank line inside one header, as some databases
+// write it, leaves the header whole), and at a tag section after a blank line while a variation or comment is still open (that
 // game then has a problem at the opening bracket). Tokens are taken as real files write them.
 #include "chess/pgn_lexer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -287,6 +289,17 @@ void PgnReader::ReadToken(std::string& token) {
     }
 }
 
+// Whether the tag that starts at '[' names one of the game's tags so far.
+bool PgnReader::NextTagNameGiven(const std::vector<std::string>& names) {
+    size_t i = 1;
+    while (Peek(i) == ' ' || Peek(i) == '\t') ++i;
+    std::string name;
+    for (int c = Peek(i); c != END && (IsLetter(c) || IsDigit(c) || c == '_') && name.size() < MAX_TOKEN; c = Peek(++i)) {
+        name += static_cast<char>(c);
+    }
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // After a problem: on to the next line that starts a tag section.
 void PgnReader::SkipToNextGame() {
     for (int c = Peek(); c != END; c = Peek()) {
@@ -299,6 +312,7 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     const bool firstInFile = firstInFile_;
     firstInFile_ = false;
     bool begun = false, hasTags = false, moved = false, movetext = false;
+    std::vector<std::string> tagNames;  // the game's tags so far, so a repeated one starts a game
     PgnSkip skipMoves = PgnSkip::NO;
     int depth = 0, skipFrom = 0;  // skipFrom: the depth of the variation being skipped, 0 none
     PgnPlace variationAt;
@@ -385,10 +399,13 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
                 Next();
                 continue;
             }
-            if (moved || (hasTags && lastLineBlank_ && place_.column == 1)) break;  // the next game's tags
+            if (moved || (hasTags && lastLineBlank_ && place_.column == 1 && NextTagNameGiven(tagNames))) {
+                break;  // the next game's tags
+            }
             begin(place_);
             ReadTag(v);
             hasTags = true;
+            if (tagNames.size() < 256) tagNames.push_back(token_);
             continue;
         }
         if (c == '{') {

@@ -108,6 +108,7 @@ private:
     bool AtByteOrderMark();
     void SkipLine();
     void ReadTag(PgnVisitor& v);
+    bool NextTagNameGiven(const std::vector<std::string>& names);
     bool ReadComment(PgnVisitor& v, bool keep);
     void ReadToken(std::string& token);
     void SkipToNextGame();
