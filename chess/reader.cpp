@@ -156,10 +156,10 @@ void AddTagSummary(ReadingState& r) {
 void EndPiece(ReadingState& r) {
     const int n = r.pieceLength;
     r.piece[n] = '\0';
-    GatherHeader(r, n);
     r.pieceLength = 0;
     r.pieceLine = r.nextLine;
     r.pieceColumn = r.nextColumn;
+    GatherHeader(r, n);
     // A piece ends its line, or leaves off in the middle of a long one.
     if (r.piece[n - 1] == '\n') {
         ++r.nextLine;

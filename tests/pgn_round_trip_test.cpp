@@ -164,6 +164,10 @@ TEST(PgnRoundTrip, DescriptionLinesAndTagLinesReadBack) {
         {"@A\n@B\n@\"Tata Steel, A\", \"Wijk, NED\", 2023.01.14\n1. e4\n", "Tata Steel, A", "Wijk, NED", "2023.01.14", ""},
         {"@A\n@B\n@\"\\\"Q\\\" cup\", S\n1. e4\n", "\"Q\" cup", "S", "", ""},
         {"@A\n@B\n@x\n@Event The event\n@Site Here\n1. e4\n", "The event", "Here", "", "0w:The event, Here"},
+        // A tag line longer than the reader's pieces is read whole (the description keeps 80).
+        {"@A\n@B\n@x\n@Event " + std::string(300, 'x') + "\n@Site S\n1. e4\n", std::string(80, 'x'), "S", "",
+         "0w:" + std::string(80, 'x') + "|0w:" + std::string(80, 'x') + "|0w:" + std::string(80, 'x') + "|0w:" +
+             std::string(60, 'x') + ", S"},
         // A remark after the moves has begun is a remark, whatever it looks like.
         {"@A\n@B\n@London\n1. e4\n@Event Other\n", "London", "", "", ""},
     };
