@@ -270,6 +270,8 @@ std::string CommentOf(const GameRecord& record, int entry, int side, int skipped
         if (!text.empty()) text += ' ';
         text += line;
     }
+    // A hand-written file may be Latin-1; what export writes is UTF-8.
+    text = Utf8Text(text);
     std::replace(text.begin(), text.end(), '}', ')');
     std::replace(text.begin(), text.end(), '{', '(');
     return text;

@@ -183,6 +183,15 @@ TEST(PgnRoundTrip, DescriptionLinesAndTagLinesReadBack) {
     }
 }
 
+// A hand-written game text file in Latin-1 is exported in UTF-8, its headers and comments alike.
+TEST(PgnRoundTrip, ExportWritesUtf8FromALatin1File) {
+    const std::string text = "@R\xe9ti\n@Bogoljubov\n@New York, 1924\n#Caf\xe9\n1. g1-f3 d7-d5\n";
+    std::string pgn, error;
+    ASSERT_TRUE(ExportOne(text, pgn, error)) << error;
+    EXPECT_NE(pgn.find("[White \"R\xc3\xa9ti\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("{Caf\xc3\xa9} 1. Nf3 d5 *"), std::string::npos) << pgn;
+}
+
 std::vector<std::filesystem::path> PgnFixtures() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceDir() + "/tests/data")) {
