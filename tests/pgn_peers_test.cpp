@@ -61,6 +61,10 @@ const Difference DIFFERENCES[] = {
     {"uci-moves.pgn", 1, 0, {113, 0, "8/8/2B5/4k3/4Pp2/1b6/1P3K2/8"},
      "moves written as squares (g1f3) are resolved with the full rules like SAN, as python-chess "
      "reads them; chessops takes SAN alone and refuses the first"},
+    {"escaped-text.pgn", 1, 0, {0, 1, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},
+     "the standard knows no escape in a brace comment: it ends at the first '}', the one after "
+     "'\\', so the 'braces...' after it is movetext and no move; chessops and kokopu read '\\}' as "
+     "a brace inside the comment"},
     {"semantic-error.pgn", 0, 6, {},
      "its last game has a comment between its tags and its moves, with a blank line either side: "
      "one game by the standard, as kokopu (whose test it is) reads it; chessops makes the moves a "
