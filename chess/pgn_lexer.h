@@ -108,7 +108,8 @@ private:
     bool AtByteOrderMark();
     void SkipLine();
     void ReadTag(PgnVisitor& v);
-    bool NextTagNameGiven(const std::vector<std::string>& names);
+    bool NextTagNameGiven();
+    void NoteTagName();
     bool ReadComment(PgnVisitor& v, bool keep);
     void ReadToken(std::string& token);
     void SkipToNextGame();
@@ -123,6 +124,10 @@ private:
     bool firstInFile_;
     std::string error_;
     std::string token_, text_;
+    // The names of the game's tags so far, so a tag section that gives one again starts a game.
+    static constexpr size_t MAX_TAG_NAMES = 256;
+    std::vector<std::string> tagNames_;
+    size_t tagCount_ = 0;
 };
 
 }  // namespace vx

@@ -76,8 +76,8 @@ const Difference DIFFERENCES[] = {
      "the game whose moves chessops reads as a seventh: 1. O-O refused at once (chessops's sixth "
      "game has no moves, its seventh refuses the same move)"},
     {"uzchesscup.pgn", 0, 45, {},
-     "a study export of tag sections alone: each section that gives again a tag of the one before "
-     "is a game, as scalachess reads it; chessops runs all 45 into one header"},
+     "a study export of tag sections alone: each section whose first tag the one before gave is a "
+     "game, as scalachess reads it; chessops runs all 45 into one header"},
 };
 
 const Difference* DifferenceFor(const std::string& file, int game) {
