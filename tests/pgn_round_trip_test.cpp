@@ -42,7 +42,7 @@ bool ImportOne(const std::string& pgn, std::string& gameText, std::string& error
     GameRecord record;
     PgnLoadResult result;
     result.found = true;
-    FillGameRecord(game, record, result);
+    FillGameRecord(game, record, result, GAME_TEXT_MAX_MOVES);
     if (!PgnProblem(result).empty()) {
         error = PgnProblem(result);
         return false;
@@ -143,7 +143,7 @@ TEST(PgnRoundTrip, TagLinesGiveTheSummaryThePgnGameShows) {
     GameRecord fromPgn, fromText;
     PgnLoadResult result;
     result.found = true;
-    FillGameRecord(game, fromPgn, result);
+    FillGameRecord(game, fromPgn, result, GAME_TEXT_MAX_MOVES);
     std::string text, error;
     ASSERT_TRUE(WriteGameText(fromPgn, result.moves, HeadersFromTags(result.tags), text, error)) << error;
     LoadGameFromBytes(fromText, std::span<const char>(text.data(), text.size()));
@@ -262,7 +262,7 @@ TEST(PgnRoundTrip, EveryFixtureExportsTheSameTwice) {
                 EXPECT_EQ(is.tags[t].name, was.tags[t].name);
                 EXPECT_EQ(is.tags[t].value, Utf8Text(was.tags[t].value));
             }
-            const size_t kept = std::min(was.moves.size(), 2 * static_cast<size_t>(MAX_MOVES));
+            const size_t kept = std::min(was.moves.size(), 2 * static_cast<size_t>(GAME_TEXT_MAX_MOVES));
             ASSERT_EQ(is.moves.size(), kept);
             EXPECT_TRUE(std::equal(is.moves.begin(), is.moves.end(), was.moves.begin(), [](const Move& a, const Move& b) {
                 return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
