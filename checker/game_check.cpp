@@ -121,13 +121,17 @@ void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
 // check of each move; the final position is the full rules' own.
 void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult& pgn,
                         GameOutcome& g) {
-    const size_t failedAt = pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - 1) + pgn.errorSide) : SIZE_MAX;
+    // Slots count from White's half of the record's first move; a set-up game's numbers are its FEN's.
+    const int firstNumber = game.moveNumbers[0];
+    const size_t failedAt =
+        pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - firstNumber) + pgn.errorSide) : SIZE_MAX;
     bool failedShown = false;
-    for (size_t i = 0;; ++i) {
-        const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
-        if (number > MAX_MOVES || game.moveNumbers[static_cast<size_t>(number - 1)] == 0) break;
-        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
-                                         : game.blackMoves[static_cast<size_t>(number - 1)];
+    for (size_t i = static_cast<size_t>(game.StartSide());; ++i) {
+        const int entry = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
+        if (entry > MAX_MOVES || game.moveNumbers[static_cast<size_t>(entry - 1)] == 0) break;
+        const int number = game.moveNumbers[static_cast<size_t>(entry - 1)];
+        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(entry - 1)]
+                                         : game.blackMoves[static_cast<size_t>(entry - 1)];
         const std::string label = std::to_string(number) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": ";
         if (IsResultWordAnyCase(slot)) {
             if (request.wantLines) g.lines += label + "end\n";
@@ -142,7 +146,7 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
         const std::string line = label + "refused " + pgn.errorMessage + '\n';
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
-        const MoveSource source = game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)];
+        const MoveSource source = game.moveSources[static_cast<size_t>(entry - 1)][static_cast<size_t>(side)];
         NoteRefusal(g, request, Refusal{number, side, pgn.errorText, pgn.errorMessage, source.line, source.column}, true);
     }
     if (pgn.failed && !failedShown) {
@@ -181,8 +185,8 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     result.found = true;
     FillGameRecord(game, record, result);
     if (request.wantTags) g.tags = result.tags;
-    if (result.setUp) {
-        g.kind = GameOutcome::Kind::SET_UP;
+    if (!result.notShown.empty()) {
+        g.kind = GameOutcome::Kind::NOT_SHOWN;
         g.problem = PgnProblem(result);
         if (request.wantLines) g.lines = g.problem + '\n';
     } else {

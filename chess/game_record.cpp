@@ -19,6 +19,9 @@ void ResetGameRecord(GameRecord& game) {
     game.moveMarks.fill(0);
     game.moveSources.fill({});
     game.refusedHalfMove = -1;
+    game.start = ChessPosition{};
+    game.fullRules = false;
+    game.resolvedMoves.clear();
     // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
     game.commentLines.clear();
     game.commentLines.reserve(MAX_COMMENT_LINES);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "chess/legal_moves.h"
+
 namespace vx {
 
 constexpr int16_t MAX_MOVES = 100;
@@ -62,6 +64,20 @@ struct GameRecord {
     // replay refuses it too, though its own check, which knows less (castling rights, a
     // piece already gone), might pass its from-to text.
     int16_t refusedHalfMove = -1;
+    // Where the game starts: the normal start, or a set-up position (a PGN game's FEN, a game
+    // text file's @FEN line). The tables stay indexed from move 1 (moveNumbers hold the
+    // numbers shown, counted from the FEN's); with Black to move, White's slot of the first
+    // move is left empty and never played.
+    ChessPosition start;
+    // A PGN game's half-moves as the full rules resolved them, from the first one played:
+    // with fullRules the replay plays these instead of reading the from-to texts again.
+    bool fullRules = false;
+    std::vector<Move> resolvedMoves;
+
+    // 1 when the game's first half-move is Black's.
+    int16_t StartSide() const { return start.side == Color::BLACK ? BLACK_SIDE : WHITE_SIDE; }
+    // The slot index 2 * (n - 1) + side of move n's half counted from the first half-move played.
+    int PlayedIndex(int moveNumber, int side) const { return 2 * (moveNumber - 1) + side - StartSide(); }
 };
 
 // The twelve result words, compared with all five characters of a move slot.

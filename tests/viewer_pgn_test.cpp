@@ -220,13 +220,15 @@ TEST_F(PgnViewer, GameNOfACompressedFileIsShownAsInThePlainFile) {
     }
 }
 
-// A set-up game shows an empty board under its message, and no key puts a position on it:
-// no moves to step, go to or jump to, and Home and Alt+N/Alt+P bring the message back.
-TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
+// A game of another variant shows an empty board under a message naming it, and no key puts
+// a position on it: no moves to step, go to or jump to, and Home and Alt+N/Alt+P bring the
+// message back.
+TEST_F(PgnViewer, AGameOfAnotherVariantShowsItsMessageOverAnEmptyBoard) {
     dir_->Write("setup.pgn",
-                "[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 Kg2 *\n\n"
+                "[Event \"Study\"]\n[Variant \"Atomic\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n"
+                "1. Kb3 Kg2 *\n\n"
                 "[Event \"Next\"]\n\n1. e4 *\n\n"
-                "[FEN \"8/8/8/8/8/8/1K6/7k b - - 0 1\"]\n\n1... Kg1 *\n");
+                "[Variant \"Crazyhouse\"]\n\n1. e4 *\n");
     test::TestViewer v(dir_->File("setup.pgn"));
     v.keys.keepScreens = true;
     std::string error;
@@ -234,7 +236,8 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     v.graphics.ClearScreen();
     ASSERT_EQ(LoadCurrentGame(v.vx), 0);
     StartCurrentGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
+    EXPECT_EQ(v.vx.notShown, "variant Atomic: not shown");
     ASSERT_EQ(v.keys.screensAtKeys.size(), 1u) << "the message waited for a key";
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
@@ -249,13 +252,14 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     ReloadGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
     EXPECT_EQ(v.Screen(), empty);
     NextGame(v.vx);
     EXPECT_EQ(v.vx.position.board, initialPosition);
     v.vx.display.lastMessage = MSG_NONE;
     NextGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION) << "a FEN tag alone is a set-up game too";
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN) << "a variant without a FEN is not shown either";
+    EXPECT_EQ(v.vx.notShown, "variant Crazyhouse: not shown");
 }
 
 }  // namespace
