@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chess/fen.h"
+#include "chess/game_moves.h"
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
@@ -25,9 +26,10 @@ std::string SlotText(const MoveText& text) {
     return out;
 }
 
-// The start of the report's line for the current half-move: number, side and text.
-std::string StepLabel(const PositionState& p, const std::string& text) {
-    std::string out = std::to_string(p.moveNumber);
+// The start of the report's line for the current half-move: number (as the game counts its
+// moves: a set-up game from its FEN's), side and text.
+std::string StepLabel(const PositionState& p, const GameRecord& game, const std::string& text) {
+    std::string out = std::to_string(game.moveNumbers[static_cast<size_t>(p.moveNumber - 1)]);
     out += p.halfMoveSide == 0 ? 'w' : 'b';
     out += ' ';
     out += text;
@@ -62,12 +64,13 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
 // Steps through a game text file's record to its end as the Down arrow does.
 void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
     PositionState p;
+    ResetPositionState(p, game);
     FenTracker fen;
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
         const std::string text = SlotText(CurrentMoveText(p, game));
-        const std::string label = StepLabel(p, text);
+        const std::string label = StepLabel(p, game, text);
         if (step.outcome == StepOutcome::RESULT_WORD) {
             if (request.wantLines) g.lines += label + "end\n";
             break;
@@ -84,10 +87,14 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column}, true);
+        NoteRefusal(g, request,
+                    Refusal{game.moveNumbers[static_cast<size_t>(p.moveNumber - 1)], p.halfMoveSide, text, message,
+                            source.line, source.column},
+                    true);
     }
     if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
-    g.fen = fen.Fen(p.board);
+    // A set-up game's half-moves were resolved by the full rules, whose position is the one to write.
+    g.fen = game.fullRules ? WriteFen(PlayRecordMoves(game).positions.back()) : fen.Fen(p.board);
 }
 
 // One game's text, served at the offsets it had in its file.

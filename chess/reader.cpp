@@ -1,9 +1,13 @@
 #include "chess/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "chess/fen.h"
 #include "chess/file_bytes.h"
 #include "chess/notation.h"
+#include "chess/pgn_record.h"
+#include "chess/san.h"
 
 namespace vx {
 
@@ -72,10 +76,20 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     return true;
 }
 
+// A header remark line that sets the game up, kept for FinishReading; any other stays a remark.
+void NoteSetUpLine(ReadingState& r) {
+    if (r.currentMoveNumber != 0 || r.piece[0] != '@') return;
+    std::string_view line(r.piece + 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (line.rfind("FEN ", 0) == 0) r.setUpFen = std::string(line.substr(4));
+    if (line.rfind("Variant ", 0) == 0) r.chess960 = KindOfVariant(std::string(line.substr(8))) == VariantKind::CHESS960;
+}
+
 // The piece gathered so far is complete: it is scanned where it stands in the file.
 void EndPiece(ReadingState& r) {
     const int n = r.pieceLength;
     r.piece[n] = '\0';
+    NoteSetUpLine(r);
     r.pieceLength = 0;
     r.pieceLine = r.nextLine;
     r.pieceColumn = r.nextColumn;
@@ -91,6 +105,65 @@ void EndPiece(ReadingState& r) {
 
 }  // namespace
 
+namespace {
+
+// The text the full rules are asked about: the slot's characters and its promotion letter.
+std::string ResolvableText(const MoveText& slot, const PromotionText& promotion) {
+    std::string text(slot.c_str(), static_cast<size_t>(MoveText::Width()));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (promotion[0] != ' ' && promotion[0] != '\0') text += std::string("=") + AsciiUpper(promotion[0]);
+    return text;
+}
+
+// Resolves each half-move from the set-up position, up to a result word, the list's end or
+// the first the full rules refuse (which keeps its text and is refused by the replay).
+void ResolveFromSetUp(GameRecord& game) {
+    game.fullRules = true;
+    ChessPosition position = game.start;
+    const int first = std::clamp(game.start.fullMoveNumber, 1, 9999);
+    for (int k = 0; k < MAX_MOVES && game.moveNumbers[static_cast<size_t>(k)] != 0; ++k)
+        game.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(first + k);
+    if (game.StartSide() == BLACK_SIDE && game.moveNumbers[0] != 0) {
+        game.whiteMoves[0].Clear();
+        for (int i = 0; i < 3; ++i) game.whiteMoves[0][i] = '.';
+    }
+    for (int slot = game.StartSide(); slot < 2 * MAX_MOVES; ++slot) {
+        const size_t k = static_cast<size_t>(slot / 2);
+        if (game.moveNumbers[k] == 0) return;
+        MoveText& text = slot % 2 == 0 ? game.whiteMoves[k] : game.blackMoves[k];
+        if (IsResultWordAnyCase(text)) return;
+        const PromotionText& promotion = slot % 2 == 0 ? game.whitePromotions[k] : game.blackPromotions[k];
+        Move move;
+        if (ResolveSan(position, ResolvableText(text, promotion), move) != SanOutcome::RESOLVED) {
+            game.refusedHalfMove = static_cast<int16_t>(slot);
+            return;
+        }
+        const std::string fromTo = FromToText(position, move);
+        text.Clear();
+        for (int i = 0; i < MoveText::Width() && i < static_cast<int>(fromTo.size()); ++i) text[i] = fromTo[static_cast<size_t>(i)];
+        game.resolvedMoves.push_back(move);
+        MakeMove(position, move);
+    }
+}
+
+}  // namespace
+
+bool FinishReading(ReadingState& reading) {
+    GameRecord& game = *reading.game;
+    if (reading.setUpFen.empty()) {
+        ConvertShortNotation(game);
+        return true;
+    }
+    if (ReadFen(reading.setUpFen, game.start)) {
+        game.start = ChessPosition{};
+        ConvertShortNotation(game);
+        return false;
+    }
+    game.start.chess960 = game.start.chess960 || reading.chess960;
+    ResolveFromSetUp(game);
+    return true;
+}
+
 // Starts a reading of a file into an already emptied record.
 void BeginReading(ReadingState& reading, GameRecord& game) {
     reading.game = &game;
@@ -100,6 +173,8 @@ void BeginReading(ReadingState& reading, GameRecord& game) {
     reading.started = false;
     reading.pieceLength = 0;
     reading.pieceLine = reading.pieceColumn = reading.nextLine = reading.nextColumn = 1;
+    reading.setUpFen.clear();
+    reading.chess960 = false;
     std::memset(reading.numberBuffer, ' ', sizeof reading.numberBuffer);
 }
 
@@ -254,7 +329,7 @@ int16_t LoadGame(GameRecord& game, InputFile& file, std::string& why) {
     const bool read = file.ForEachBlock([&](std::span<const char> block) { ReadBytes(reading, block); });
     EndReading(reading);
     if (!read) why = "read error";  // what was read stays, as when a line reader stops early
-    ConvertShortNotation(game);
+    FinishReading(reading);
     return 0;
 }
 
@@ -269,8 +344,12 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes) {
 
 // The same reading, from bytes already in memory.
 void LoadGameFromBytes(GameRecord& game, std::span<const char> bytes) {
-    ReadGameText(game, bytes);
-    ConvertShortNotation(game);
+    ResetGameRecord(game);
+    ReadingState reading;
+    BeginReading(reading, game);
+    ReadBytes(reading, bytes);
+    EndReading(reading);
+    FinishReading(reading);
 }
 
 }  // namespace vx

@@ -28,6 +28,10 @@ struct ReadingState {
     // piece will.
     int32_t pieceLine = 1, pieceColumn = 1;
     int32_t nextLine = 1, nextColumn = 1;
+    // The header's remark lines "@FEN <fen>" and "@Variant Chess960", read before the first
+    // move: the game starts from that position (older readers skip them as remarks).
+    std::string setUpFen;
+    bool chess960 = false;
 };
 
 // Why a file whose first bytes hold a NUL is not read as a game.
@@ -49,6 +53,12 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes);
 
 // Starts a reading of a file into an already emptied record.
 void BeginReading(ReadingState& reading, GameRecord& game);
+
+// After the reading: a game whose header set up a position starts from it, each half-move's
+// text (short notation or from-to form) resolved once by the full rules from there, as a PGN
+// game is; the numbers shown count from the FEN's. Any other game has its short notation
+// converted. False when the FEN can't be read (the game then stays as read, from the start).
+bool FinishReading(ReadingState& reading);
 
 // Cuts the next bytes of the file into pieces and scans each one complete; a piece may run on
 // into the next call, so a file can come in blocks of any size.

@@ -136,7 +136,6 @@ int CountGames(const std::string& path) {
 
 std::string SkipReason(const vx::PgnLoadResult& result) {
     if (!result.notShown.empty()) return vx::PrintableText(result.notShown);
-    if (result.setUp || result.chess960) return "set-up position: not imported";
     if (result.failed) {
         return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") +
                vx::QuotedToken(result.errorText) + ": " + result.errorMessage;
