@@ -63,8 +63,10 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
 
 // Steps through a game text file's record to its end as the Down arrow does.
 void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
+    // The game's start, without clearing the large fresh record a second time.
     PositionState p;
-    ResetPositionState(p, game);
+    p.board = game.start.board;
+    p.startSide = game.StartSide();
     FenTracker fen;
     for (;;) {
         const StepReport step = StepForward(p, game);

@@ -165,21 +165,26 @@ void AddCastling(MoveSink& sink) {
     const int side = IndexOf(pos.side);
     if (!pos.castling[side][0] && !pos.castling[side][1]) return;
     const int row = side == 0 ? 7 : 0;
+    // A generation for one square wants a castling only when it is a king's target.
+    if (!sink.Wants(At(row, 6)) && !sink.Wants(At(row, 2))) return;
     const PieceCode king = CodeOf(pos.side, PieceType::KING), rook = CodeOf(pos.side, PieceType::ROOK);
     int kingCol = -1;
     for (int c = 0; c < 8 && kingCol < 0; ++c)
         if (pos.board[row][c] == king) kingCol = c;
     if (kingCol < 0) return;
     const Color enemy = ~pos.side;
-    if (IsSquareAttacked(pos.board, At(row, kingCol), enemy)) return;
+    int inCheck = -1;  // asked once, and only when a castling is otherwise possible
     for (int wing = 0; wing < 2; ++wing) {
         if (!pos.castling[side][wing]) continue;
         const int rookCol = pos.castlingRookCol[side][wing];
         if (rookCol < 0 || rookCol > 7 || pos.board[row][rookCol] != rook) continue;
         const int kingTo = wing == 0 ? 6 : 2, rookTo = wing == 0 ? 5 : 3;
+        if (!sink.Wants(At(row, kingTo))) continue;
         if (!RowFreeBut(pos.board, row, kingCol, kingTo, kingCol, rookCol) ||
             !RowFreeBut(pos.board, row, rookCol, rookTo, kingCol, rookCol))
             continue;
+        if (inCheck < 0) inCheck = IsSquareAttacked(pos.board, At(row, kingCol), enemy) ? 1 : 0;
+        if (inCheck == 1) return;
         Board lifted = pos.board;
         lifted[row][kingCol] = EMPTY;
         const int step = kingTo > kingCol ? 1 : -1;
