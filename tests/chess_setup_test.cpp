@@ -241,5 +241,43 @@ TEST(SetUpGames, ReplayAsChessopsPlaysThem) {
     EXPECT_EQ(chess960, 120);
 }
 
+// The invariant knows a game Black starts: its counters never stand on White's half of move 1,
+// and nothing is kept for that half.
+TEST(SetUpGames, TheInvariantKeepsWhitesFirstHalfEmptyWhenBlackStarts) {
+    ChessPosition start;
+    ASSERT_FALSE(ReadFen("4k3/8/8/8/8/8/8/4K3 b - - 0 40", start));
+    PositionState p;
+    ResetPositionState(p, start.board, BLACK_SIDE);
+    EXPECT_EQ(p.Invariant(), "");
+    struct Case {
+        const char* what;
+        void (*spoil)(PositionState&);
+    } cases[] = {
+        {"counters on White's half of move 1", [](PositionState& q) { q.halfMoveSide = WHITE_SIDE; }},
+        {"a capture kept for it", [](PositionState& q) { q.capturedPieces[0][0] = ROOK; }},
+        {"a refusal kept for it", [](PositionState& q) { q.refusedHalfMoves[0][0] = 1; }},
+        {"a first side that is no side", [](PositionState& q) { q.startSide = 2; }},
+    };
+    for (const Case& c : cases) {
+        PositionState spoilt = p;
+        c.spoil(spoilt);
+        EXPECT_NE(spoilt.Invariant(), "") << c.what;
+    }
+    // Stepping from the start goes to Black's half, and back to the start again.
+    static GameRecord record;
+    Move move;
+    ASSERT_EQ(ResolveSan(start, "Kd7", move), SanOutcome::RESOLVED);
+    OneMoveRecord(start, move, record);
+    ResetPositionState(p, record);
+    ASSERT_EQ(StepForward(p, record).outcome, StepOutcome::PLAYED);
+    EXPECT_EQ(p.halfMoveSide, BLACK_SIDE);
+    EXPECT_EQ(p.moveNumber, 1);
+    EXPECT_EQ(p.Invariant(), "");
+    StepBack(p, record);
+    EXPECT_EQ(p.halfMoveSide, -1);
+    EXPECT_EQ(p.board, start.board);
+    EXPECT_EQ(p.Invariant(), "");
+}
+
 }  // namespace
 }  // namespace vx
