@@ -6,6 +6,7 @@
 #include <set>
 
 #include "control_test_viewer.h"
+#include "tests/support/opening_oracle.h"
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/player_view.h"
 #include "viewer/display/player_view.h"
@@ -147,6 +148,43 @@ TEST_F(PlayerView, TheBoardMarksTheLastMoveAndAKingInCheck) {
     UpdateBoardCues(stepped->vx);
     Steps(*fresh, 1);
     EXPECT_EQ(ChangedSquares(stepped->Screen(), fresh->Screen()), std::set<std::string>{});
+}
+
+// The text as the cells show it: one '?' for each character outside ASCII (the names' UTF-8).
+std::string AsShown(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text)
+        if (c < 0x80) shown += static_cast<char>(c);
+        else if (c >= 0xC0) shown += '?';
+    return shown;
+}
+
+// Game after game, as Alt+N opens them, the comment area after move 10 names the opening that
+// chessops finds there from the same data, for a hundred real games.
+TEST_F(PlayerView, AfterMoveTenTheCommentAreaNamesTheOpeningChessopsFinds) {
+    if (!test::OpeningOracleAvailable()) GTEST_SKIP() << "node or chessops missing: the oracle is not run";
+    const std::string pgn = test::SourceDir() + "/tests/data/openings/lichess-2016-05.pgn";
+    std::string error;
+    const std::vector<std::string> oracle = test::OpeningOracle(pgn, 100, 10, error);
+    ASSERT_EQ(oracle.size(), 100u) << error;
+    TestViewer v(pgn);
+    ASSERT_TRUE(ChooseGame(v.vx, 1, error)) << error;
+    v.vx.playerView = true;
+    LoadCurrentGame(v.vx);
+    StartCurrentGame(v.vx);
+    for (int k = 1; k <= 100; ++k) {
+        SCOPED_TRACE(k);
+        if (k > 1) NextGame(v.vx);
+        ASSERT_EQ(v.vx.gameNumber, k);
+        Steps(v, 20);
+        const std::string& line = oracle[static_cast<size_t>(k - 1)];
+        const std::string number = std::to_string(k) + "\t";
+        ASSERT_EQ(line.substr(0, number.size()), number);
+        std::string expected = line.substr(number.size());
+        expected = expected == "-\t-" ? "" : expected.replace(expected.find('\t'), 1, " ");
+        EXPECT_EQ(OpeningLine(v.vx.playerNotes, v.vx.position, v.vx.game), expected);
+        EXPECT_EQ(TextRow(v, COMMENT_FIRST_ROW), AsShown(expected));
+    }
 }
 
 TEST_F(PlayerView, F4SwitchesBetweenTheViewsAndBackToTheSameScreen) {
