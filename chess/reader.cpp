@@ -121,8 +121,8 @@ void ResolveFromSetUp(GameRecord& game) {
     game.fullRules = true;
     ChessPosition position = game.start;
     const int first = std::clamp(game.start.fullMoveNumber, 1, 9999);
-    for (int k = 0; k < MAX_MOVES && game.moveNumbers[static_cast<size_t>(k)] != 0; ++k)
-        game.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(first + k);
+    for (int k = 0; k < MAX_MOVES; ++k)
+        if (game.moveNumbers[static_cast<size_t>(k)] != 0) game.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(first + k);
     if (game.StartSide() == BLACK_SIDE && game.moveNumbers[0] != 0) {
         game.whiteMoves[0].Clear();
         for (int i = 0; i < 3; ++i) game.whiteMoves[0][i] = '.';

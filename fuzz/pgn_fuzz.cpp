@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (result.moves.size() > 2u * vx::MAX_MOVES) std::abort();
-        if (!result.failed && !result.setUp) {
+        if (!result.failed && result.notShown.empty()) {
             std::string text, error, pgn;
             if (!vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, error)) continue;
             static vx::GameRecord back;
