@@ -87,8 +87,8 @@ void ResetPositionState(PositionState& position);
 // Puts the position back to the start of a game that begins on this board, `startSide` to move.
 void ResetPositionState(PositionState& position, const Board& start, int16_t startSide);
 
-// The start of a game that begins from a position the replay does not show (a PGN set-up
-// position): no half-move played, and an empty Board.
+// The start of a game the replay does not show (a PGN game of another variant): no
+// half-move played, and an empty Board.
 void ClearPosition(PositionState& position);
 
 // Board column and row of a square name, either case; false when the letter or the digit
