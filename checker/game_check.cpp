@@ -131,7 +131,7 @@ void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
 void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult& pgn,
                         GameOutcome& g) {
     // Slots count from White's half of the record's first move; a set-up game's numbers are its FEN's.
-    const int firstNumber = game.moveNumbers[0];
+    const int firstNumber = game.FirstMoveNumber();
     const size_t failedAt =
         pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - firstNumber) + pgn.errorSide) : SIZE_MAX;
     bool failedShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The loaded game: move texts, note marks, promotion letters, marks and comment lines.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -74,6 +75,9 @@ struct GameRecord {
     bool fullRules = false;
     std::vector<Move> resolvedMoves;
 
+    // The number shown for the record's first move: a set-up game's FEN's (kept to four
+    // digits), else 1.
+    int FirstMoveNumber() const { return fullRules ? std::clamp(start.fullMoveNumber, 1, 9999) : 1; }
     // 1 when the game's first half-move is Black's.
     int16_t StartSide() const { return start.side == Color::BLACK ? BLACK_SIDE : WHITE_SIDE; }
     // The slot index 2 * (n - 1) + side of move n's half counted from the first half-move played.

@@ -100,8 +100,7 @@ const char* ResultWord(const std::string& termination) {
 
 // The number shown for the record's k-th move: counted from the start position's.
 int16_t ShownMoveNumber(const GameRecord& record, int k) {
-    const int first = std::clamp(record.start.fullMoveNumber, 1, 9999);
-    return static_cast<int16_t>(first + k);
+    return static_cast<int16_t>(record.FirstMoveNumber() + k);
 }
 
 void SetHalfMove(GameRecord& record, int index, std::string_view text, std::string_view notes, char promotion) {

@@ -120,7 +120,7 @@ std::string ResolvableText(const MoveText& slot, const PromotionText& promotion)
 void ResolveFromSetUp(GameRecord& game) {
     game.fullRules = true;
     ChessPosition position = game.start;
-    const int first = std::clamp(game.start.fullMoveNumber, 1, 9999);
+    const int first = game.FirstMoveNumber();
     for (int k = 0; k < MAX_MOVES; ++k)
         if (game.moveNumbers[static_cast<size_t>(k)] != 0) game.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(first + k);
     if (game.StartSide() == BLACK_SIDE && game.moveNumbers[0] != 0) {

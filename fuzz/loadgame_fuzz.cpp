@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::LoadGameFromBytes(game, std::span<const char>(reinterpret_cast<const char*>(data), size));
     for (int k = 0; k < vx::MAX_MOVES; ++k) {
         // Numbered from 1, or from a set-up position's move number.
-        const int first = game.fullRules ? std::clamp(game.start.fullMoveNumber, 1, 9999) : 1;
+        const int first = game.FirstMoveNumber();
         if (game.moveNumbers[k] != 0 && game.moveNumbers[k] != first + k) std::abort();
         CheckSlot(game.whiteMoves[k]);
         CheckSlot(game.blackMoves[k]);

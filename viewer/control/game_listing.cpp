@@ -85,7 +85,7 @@ void ShowGameListing(ViewerContext& vx) {
     listing.moves = !vx.notShown.empty() ? std::vector<std::string>{} : vx.playerNotes.san;
     // A game Black starts keeps White's first place in its list empty, as the panel does.
     if (vx.game.StartSide() == BLACK_SIDE && !listing.moves.empty()) listing.moves.insert(listing.moves.begin(), "...");
-    if (vx.game.moveNumbers[0] != 0) listing.firstMoveNumber = vx.game.moveNumbers[0];
+    listing.firstMoveNumber = vx.game.FirstMoveNumber();
     const PositionState& p = vx.position;
     const int played = p.halfMoveSide < 0 ? -1 : (p.moveNumber - 1) * 2 + p.halfMoveSide;
     listing.current = std::min(played, static_cast<int>(listing.moves.size()) - 1);

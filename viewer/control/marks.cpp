@@ -94,8 +94,7 @@ void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord&
     if (!text) return;
     // The go-to field takes the number shown; a mark past the list's end keeps its place's number.
     const int shown = game.moveNumbers[static_cast<size_t>(target - 1)];
-    const int first = game.moveNumbers[0] > 0 ? game.moveNumbers[0] : 1;
-    std::snprintf(text, ENTRY_TEXT_BYTES, "%d", shown != 0 ? shown : first + target - 1);
+    std::snprintf(text, ENTRY_TEXT_BYTES, "%d", shown != 0 ? shown : game.FirstMoveNumber() + target - 1);
     GoToMove(view, position, game, autoPlay);
 }
 
