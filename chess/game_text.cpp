@@ -156,7 +156,8 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
         if (record.start.chess960) out += "@Variant Chess960\n";
     }
     AppendComments(record, 0, out);
-    for (int k = 0; k < MAX_MOVES && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
+    const int moves = std::min(MoveSlots(record), static_cast<int>(GAME_TEXT_MAX_MOVES));
+    for (int k = 0; k < moves && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
         out += std::to_string(k + 1) + ".";
         for (int side = 0; side < 2; ++side) {
             const size_t index = static_cast<size_t>(2 * k + side);
@@ -182,7 +183,8 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
 
 // The first half-move whose text or promotion differs, -1 when the moves agree.
 int FirstDifference(const GameRecord& a, const GameRecord& b) {
-    for (int k = 0; k < MAX_MOVES; ++k) {
+    if (MoveSlots(a) != MoveSlots(b)) return 2 * std::min(MoveSlots(a), MoveSlots(b));
+    for (int k = 0; k < MoveSlots(a); ++k) {
         const size_t i = static_cast<size_t>(k);
         if (SlotText(a.whiteMoves[i]) != SlotText(b.whiteMoves[i]) || a.whitePromotions[i][0] != b.whitePromotions[i][0]) return 2 * k;
         if (SlotText(a.blackMoves[i]) != SlotText(b.blackMoves[i]) || a.blackPromotions[i][0] != b.blackPromotions[i][0]) return 2 * k + 1;
@@ -332,7 +334,7 @@ GameHeaders HeadersFromGameText(std::string_view bytes) {
 
 bool SameGame(const GameRecord& a, const GameRecord& b) {
     if (a.moveNumbers != b.moveNumbers || FirstDifference(a, b) != -1) return false;
-    for (int k = 0; k < MAX_MOVES; ++k) {
+    for (int k = 0; k < MoveSlots(a); ++k) {
         const size_t i = static_cast<size_t>(k);
         if (std::string(a.whiteNotes[i].text) != b.whiteNotes[i].text) return false;
         if (std::string(a.blackNotes[i].text) != b.blackNotes[i].text) return false;
@@ -341,9 +343,10 @@ bool SameGame(const GameRecord& a, const GameRecord& b) {
     for (size_t i = 0; i < a.commentLines.size(); ++i) {
         if (std::string(a.commentLines[i].text) != b.commentLines[i].text) return false;
     }
-    for (int e = 0; e < COMMENT_INDEX_ENTRIES; ++e) {
-        const auto& x = a.commentIndex[static_cast<size_t>(e)];
-        const auto& y = b.commentIndex[static_cast<size_t>(e)];
+    if (a.commentIndex.size() != b.commentIndex.size()) return false;
+    for (size_t e = 0; e < a.commentIndex.size(); ++e) {
+        const auto& x = a.commentIndex[e];
+        const auto& y = b.commentIndex[e];
         for (int s = 0; s < 2; ++s) {
             if (x.hasComment[s] != y.hasComment[s] || x.lineCount[s] != y.lineCount[s]) return false;
             if (x.hasComment[s] != 0 && x.firstLine[s] != y.firstLine[s]) return false;
@@ -403,7 +406,7 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
     std::string result = "*";
     bool ok = true;
     bool needNumber = true;
-    for (int k = 0; k < MAX_MOVES && ok && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
+    for (int k = 0; k < MoveSlots(record) && ok && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
         bool stop = false;
         for (int side = 0; side < 2; ++side) {
             const size_t i = static_cast<size_t>(k);

@@ -11,7 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
 constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
 
 // A FEN that sets up the normal start (the move counters aside) is no set-up position.
@@ -63,6 +62,9 @@ size_t SequenceLength(unsigned char c) {
     if ((c >> 4) == 14) return 3;
     return 4;
 }
+
+// The note that ends a game cut at its last move number there is room for.
+std::string GoesOnLine(int lastMove) { return "The game goes on after move " + std::to_string(lastMove) + "."; }
 
 void AddLines(GameRecord& record, int entry, int side, const std::vector<std::string>& lines, size_t limit) {
     for (const std::string& text : lines) {
@@ -254,7 +256,7 @@ std::string ReadGameStart(const PgnGame& game, ChessPosition& start, bool& setUp
     return "";
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves) {
     ResetGameRecord(record);
     const bool found = result.found;
     result = PgnLoadResult();
@@ -272,7 +274,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         result.resultTagLine = game.resultTagLine;
         result.resultTagColumn = game.resultTagColumn;
     }
-    const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
+    maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
+    const size_t maxHalfMoves = 2 * static_cast<size_t>(maxMoves);
     const size_t first = static_cast<size_t>(record.StartSide());  // the slot of the first half-move
     result.truncated = shown && game.moves.size() + first > maxHalfMoves;
     // The line saying the game goes on always finds room.
@@ -293,6 +296,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     ChessPosition& position = result.finalPosition;
     position = record.start;
     const size_t count = std::min(game.moves.size() + first, maxHalfMoves) - first;
+    // Room for every half-move and the result word after them.
+    GrowGameRecord(record, static_cast<int>(std::min((count + first) / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i + first);
@@ -321,7 +326,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
     }
     if (result.truncated) {
-        AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        AddLines(record, maxMoves, 1, {GoesOnLine(ShownMoveNumber(record, maxMoves - 1))}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
     if (game.nullMove) {
@@ -339,7 +344,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     if (word != nullptr && count + first < maxHalfMoves) SetHalfMove(record, static_cast<int>(count + first), word, "", ' ');
 }
 
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result) {
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves) {
     result = PgnLoadResult();
     if (!file.HasGame(n)) {
         ResetGameRecord(record);
@@ -349,7 +354,7 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
     PgnGameCollector collector(game);
     file.ReadGame(n, collector);
     result.found = true;
-    FillGameRecord(game, record, result);
+    FillGameRecord(game, record, result, maxMoves);
     return true;
 }
 

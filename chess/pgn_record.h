@@ -24,7 +24,7 @@ struct PgnLoadResult {
     // Why the game is not shown, empty when it is: a variant other than standard chess and
     // Chess960 ("variant Atomic: not shown"), a FEN that can't be read. No moves are loaded.
     std::string notShown;
-    bool truncated = false;  // longer than MAX_MOVES moves: cut, with a last comment line saying so
+    bool truncated = false;  // longer than the moves asked for: cut, with a last comment line saying so
     bool failed = false;     // a move did not resolve: the record's moves end with its text
     // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
     int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
@@ -46,11 +46,15 @@ struct PgnLoadResult {
 // "12w Nf3: illegal move", "variant Atomic: not shown"; empty when all went well.
 std::string PgnProblem(const PgnLoadResult& result);
 
-// Fills the record from a parsed game (the record is emptied first).
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result);
+// Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
+// moves at most (MAX_RECORD_MOVES at most; GAME_TEXT_MAX_MOVES for what a game text file
+// can hold); a longer game is cut there with the line "The game goes on after move N.".
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result,
+                    int maxMoves = MAX_RECORD_MOVES);
 
-// Reads, resolves and fills game n (1-based) of the file; false when there is no game n.
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result);
+// Reads, resolves and fills game n (1-based) of the file, as FillGameRecord does; false when
+// there is no game n.
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves = MAX_RECORD_MOVES);
 
 // The comment lines one comment gives: [%...] commands removed, words wrapped to `width`.
 std::vector<std::string> CommentLines(const std::string& comment, int width);

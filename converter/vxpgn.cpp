@@ -177,7 +177,8 @@ int Import(const std::string& pgnPath, const std::string& dir, bool force) {
     int n = 1;
     for (; reader.ReadGame(collector); ++n) {
         result.found = true;
-        vx::FillGameRecord(game, record, result);
+        // A game text file numbers moves up to 100 only: a longer game is cut there, with the note.
+        vx::FillGameRecord(game, record, result, vx::GAME_TEXT_MAX_MOVES);
         progress.Show(n, reader.Place().offset, size);
         std::string problem = SkipReason(result);
         int line = result.failed ? result.errorLine : result.readProblemLine;

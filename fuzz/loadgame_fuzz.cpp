@@ -24,11 +24,11 @@ void CheckSlot(const vx::TextSlot<N>& slot) {
 void ReplayForwardAndBack(const vx::GameRecord& game) {
     vx::PositionState p;
     vx::ResetPositionState(p, game);  // a header line may set a position up
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.gameEnded == 0; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.gameEnded == 0; ++guard) {
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
         if (!p.Invariant().empty()) std::abort();
     }
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.halfMoveSide != -1; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.halfMoveSide != -1; ++guard) {
         vx::StepBack(p, game);
         if (!p.Invariant().empty()) std::abort();
     }
@@ -47,7 +47,10 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
     for (size_t at = cut; at < bytes.size(); at += 3) vx::ReadBytes(reading, bytes.subspan(at, std::min<size_t>(3, bytes.size() - at)));
     vx::EndReading(reading);
     vx::FinishReading(reading);
-    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    const auto sameLine = [](const vx::CommentLine& a, const vx::CommentLine& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     if (!same(game.moveNumbers, whole.moveNumbers) || !same(game.whiteMoves, whole.whiteMoves) ||
         !same(game.blackMoves, whole.blackMoves) || !same(game.whiteNotes, whole.whiteNotes) ||
         !same(game.blackNotes, whole.blackNotes) || !same(game.whitePromotions, whole.whitePromotions) ||
@@ -55,7 +58,7 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
         game.moveSources != whole.moveSources || game.commentLines.size() != whole.commentLines.size())
         std::abort();
     for (size_t i = 0; i < game.commentLines.size(); ++i)
-        if (!same(game.commentLines[i], whole.commentLines[i])) std::abort();
+        if (!sameLine(game.commentLines[i], whole.commentLines[i])) std::abort();
 }
 
 }  // namespace
@@ -63,10 +66,11 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static vx::GameRecord game;  // reused like the viewer's one record, to exercise reloads
     vx::LoadGameFromBytes(game, std::span<const char>(reinterpret_cast<const char*>(data), size));
-    for (int k = 0; k < vx::MAX_MOVES; ++k) {
-        // Numbered from 1, or from a set-up position's move number.
-        const int first = game.FirstMoveNumber();
-        if (game.moveNumbers[k] != 0 && game.moveNumbers[k] != first + k) std::abort();
+    if (vx::MoveSlots(game) != vx::GAME_TEXT_MAX_MOVES) std::abort();
+    // Numbered from 1, or from a set-up position's move number.
+    const int first = game.FirstMoveNumber();
+    for (size_t k = 0; k < game.moveNumbers.size(); ++k) {
+        if (game.moveNumbers[k] != 0 && game.moveNumbers[k] != first + static_cast<int>(k)) std::abort();
         CheckSlot(game.whiteMoves[k]);
         CheckSlot(game.blackMoves[k]);
         CheckSlot(game.whiteNotes[k]);
