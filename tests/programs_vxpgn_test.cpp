@@ -209,7 +209,7 @@ TEST(Vxpgn, SetUpAndChess960GamesGoThroughTheGameTextFormAndBack) {
     const std::string first = dir.Read("out/1.GAM"), second = dir.Read("out/2.GAM");
     EXPECT_NE(first.find("\n@FEN 4k3/8/8/8/3pP3/8/8/R3K2R b KQ e3 4 31\n"), std::string::npos) << first;
     EXPECT_NE(first.find("\n1. -- dxe3\n"), std::string::npos) << first;
-    EXPECT_NE(second.find("\n@FEN nrbkqbrn/pppppppp/8/8/8/8/PPPPPPPP/NRBKQBRN w KQkq - 0 1\n@Variant Chess960\n"),
+    EXPECT_NE(second.find("\n@Variant Fischerandom\n@FEN nrbkqbrn/pppppppp/8/8/8/8/PPPPPPPP/NRBKQBRN w GBgb - 0 1\n"),
               std::string::npos)
         << second;
     EXPECT_EQ(dir.Read("out/3.GAM").find("@FEN"), std::string::npos) << "a game from the start sets nothing up";
@@ -227,7 +227,7 @@ TEST(Vxpgn, SetUpAndChess960GamesGoThroughTheGameTextFormAndBack) {
         << exported.out;
     EXPECT_NE(exported.out.find("31... dxe3 {takes} 32. O-O-O e2 33. Rd2 e1=Q+ 34. Rd1 Qe2 *"), std::string::npos)
         << exported.out;
-    EXPECT_NE(exported.out.find("[Variant \"Chess960\"]\n[SetUp \"1\"]\n"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("[Variant \"Fischerandom\"]\n[FEN \"nrbkqbrn/"), std::string::npos) << exported.out;
     EXPECT_NE(exported.out.find("4. Bg2 Bg7 5. O-O O-O *"), std::string::npos) << exported.out;
     dir.Write("again.pgn", exported.out);
     r = RunProgram("vxpgn", {"import", "again.pgn", "again"}, {}, dir.Path());
