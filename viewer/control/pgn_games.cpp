@@ -88,7 +88,7 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 }
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
-    vx.setUpPosition = false;
+    vx.notShown.clear();
     KeepMainLine(vx);
     if (vx.gameNumber == 0) {
         vx.variations.line = PgnGame();
@@ -100,7 +100,9 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     }
     PgnLoadResult result;
     const bool loaded = LoadPgnGameWithVariations(vx.pgnFile, vx.gameNumber, vx.game, result, vx.variations.line);
-    vx.setUpPosition = result.setUp;
+    vx.notShown = result.notShown;
+    // Variations are stepped into from the normal start, where their half-moves count as the game's.
+    vx.variations.enterable = result.notShown.empty() && !result.setUp;
     // The count costs nothing once the file is read to its end; before, it is left out.
     const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
     vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
@@ -109,13 +111,13 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     return loaded ? 0 : -1;
 }
 
-// The record of a set-up game has no moves, so nothing steps onto the empty board later.
+// The record of a game not shown has no moves, so nothing steps onto the empty board later.
 void StartCurrentGame(ViewerContext& vx) {
     ResetGame(vx);
-    if (!vx.setUpPosition) return;
+    if (vx.notShown.empty()) return;
     ClearPosition(vx.position);
     RedrawScreen(vx.displayView(), vx.position, vx.game);
-    ShowMessage(vx.displayView(), MSG_SET_UP_POSITION);
+    ShowMessage(vx.displayView(), MSG_NOT_SHOWN, vx.notShown);
 }
 
 void ReloadGame(ViewerContext& vx) {

@@ -107,7 +107,7 @@ void EnterVariation(ViewerContext& vx) {
     VariationState& s = vx.variations;
     const size_t ply = CurrentPly(vx.position);
     // Only where the Board stands after the line's own half-moves: not at a refusal or a result.
-    const bool onLine = vx.gameNumber != 0 && !vx.setUpPosition && static_cast<size_t>(PlayedPly(vx.position, vx.game)) == ply &&
+    const bool onLine = vx.gameNumber != 0 && s.enterable && static_cast<size_t>(PlayedPly(vx.position, vx.game)) == ply &&
                         vx.position.gameEnded == 0;
     if (onLine && ply < s.line.moves.size() && !s.line.moves[ply].variations.empty()) {
         const size_t count = s.line.moves[ply].variations.size();

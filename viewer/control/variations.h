@@ -26,6 +26,7 @@ struct VariationState {
     PgnGame line;                // the line shown: the main line or the variation entered
     std::vector<LeftLine> left;  // the lines left for it, the main line first
     // The variation last left, back at its branch point: the key there takes the next one.
+    bool enterable = false;  // the game shown has variations to step into
     bool justLeft = false;
     size_t leftPly = 0, leftVariation = 0;
 };
