@@ -3,7 +3,9 @@
 // far each line runs from a square before the edge, and the squares a knight attacks, so the
 // walks need no on-board test at each step.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "chess/types.h"
 
@@ -61,6 +63,28 @@ inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight
     for (int j = 0; j < KNIGHT_TARGETS.count[from]; ++j)
         if (squares[KNIGHT_TARGETS.to[from][j]] == knight) return true;
     return false;
+}
+
+// The first square in row-major order that holds `code`, or -1. Piece codes fit in a byte, so
+// on a little-endian machine memchr finds the candidates (a square's low byte comes first)
+// many squares a step; each is then confirmed as a whole square.
+inline int FindFirstSquare(const PieceCode* squares, PieceCode code) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (code > 0 && code < 256) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(squares);
+            const unsigned char* end = bytes + 64 * sizeof(PieceCode);
+            for (const unsigned char* at = bytes; at < end; ++at) {
+                at = static_cast<const unsigned char*>(std::memchr(at, code, static_cast<size_t>(end - at)));
+                if (at == nullptr) return -1;
+                const auto offset = at - bytes;
+                if (offset % 2 == 0 && squares[offset / 2] == code) return static_cast<int>(offset / 2);
+            }
+            return -1;
+        }
+    }
+    for (int i = 0; i < 64; ++i)
+        if (squares[i] == code) return i;
+    return -1;
 }
 
 }  // namespace vx
