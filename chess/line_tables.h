@@ -17,7 +17,14 @@ constexpr Square SquareAt(int index) { return {static_cast<int16_t>(index % 8), 
 // The eight line directions as (columns, rows): four straight, then four diagonal.
 constexpr int LINE_STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr int FIRST_DIAGONAL = 4;
-constexpr int LineStep(int d) { return LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1]; }
+// The same steps as differences of square index.
+constexpr int LINE_DELTAS[8] = {1, -1, 8, -8, 9, -7, 7, -9};
+constexpr int LineStep(int d) { return LINE_DELTAS[d]; }
+static_assert([] {
+    for (int d = 0; d < 8; ++d)
+        if (LINE_DELTAS[d] != LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1]) return false;
+    return true;
+}());
 
 struct LineLengths {
     std::array<std::array<int8_t, 8>, 64> steps{};
