@@ -85,10 +85,16 @@ constexpr ResultSpelling RESULTS[] = {
     {"\xbd-\xbd", "1/2-1/2"}, {"1/2", "1/2-1/2"},
 };
 
-const char* ResultOf(std::string_view t) {
-    // Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte.
+// Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte, and nearly
+// every other token does not: the spellings are compared only with those that do.
+bool EndsLikeResult(std::string_view t) {
+    if (t.empty()) return false;
     const char last = t.back();
-    if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return nullptr;
+    return last == '0' || last == '1' || last == '2' || last == '*' || last == '\xbd';
+}
+
+const char* ResultOf(std::string_view t) {
+    if (!EndsLikeResult(t)) return nullptr;
     for (const ResultSpelling& r : RESULTS) {
         if (t == r.text) return r.result;
     }
@@ -97,6 +103,7 @@ const char* ResultOf(std::string_view t) {
 
 // A result glued to the move before it (Qxf7#1-0): the length of the result, or 0.
 size_t GluedResultLength(std::string_view t, const char*& result) {
+    if (!EndsLikeResult(t)) return 0;
     for (const ResultSpelling& r : RESULTS) {
         const std::string_view spelling = r.text;
         if (spelling.size() < 2 && spelling != "*") continue;  // a lone ½ glued is no result
@@ -112,7 +119,7 @@ size_t GluedResultLength(std::string_view t, const char*& result) {
 
 // NAG glyphs as their numbers.
 struct Glyph {
-    const char* text;
+    std::string_view text;  // a view, so comparing a token with it measures no C string
     int nag;
 };
 constexpr Glyph GLYPHS[] = {
