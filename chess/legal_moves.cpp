@@ -211,11 +211,18 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
 // squares are all that is looked at.
 void AddMovesTo(MoveSink& sink, Square to) {
     const Board& board = sink.pos.board;
+    // A named type spares the squares where no piece of it could come from.
+    const PieceType type = sink.only.type;
+    const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
+    const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
+    const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
     for (const auto& s : KNIGHT_STEPS) {
+        if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
     }
     for (const auto& d : KING_STEPS) {
+        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
         int r = to.row + d[0], c = to.col + d[1];
         while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
