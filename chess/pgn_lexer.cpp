@@ -129,7 +129,22 @@ constexpr Glyph GLYPHS[] = {
     {"+/-", 16},    {"\u2213", 17},  {"-/+", 17},     {"+-", 18},      {"-+", 19},     {"N", 146},
 };
 
+// The bytes a glyph may begin with, and the longest glyph: a token that no glyph could be
+// (nearly every one, a move) is turned away before the table.
+struct GlyphShape {
+    bool first[256] = {};
+    size_t longest = 0;
+    constexpr GlyphShape() {
+        for (const Glyph& g : GLYPHS) {
+            first[static_cast<unsigned char>(g.text[0])] = true;
+            longest = g.text.size() > longest ? g.text.size() : longest;
+        }
+    }
+};
+constexpr GlyphShape GLYPH_SHAPE;
+
 int GlyphNag(std::string_view t) {
+    if (t.empty() || t.size() > GLYPH_SHAPE.longest || !GLYPH_SHAPE.first[static_cast<unsigned char>(t[0])]) return 0;
     for (const Glyph& g : GLYPHS) {
         if (t == g.text) return g.nag;
     }
