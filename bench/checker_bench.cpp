@@ -45,7 +45,7 @@ struct CheckerData {
         vx::PgnLoadResult result;
         for (int n = 0; n < GAMES && have > 0; ++n) {
             out << source.GameText(n % have + 1) << "\n\n";
-            vx::LoadPgnGame(source, n % have + 1, record, result);
+            vx::LoadPgnGame(source, n % have + 1, record, result, vx::GAME_TEXT_MAX_MOVES);
             std::string text, error;
             if (!vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, error)) continue;
             const fs::path file = dir / (std::to_string(n + 1) + ".GAM");

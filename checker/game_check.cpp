@@ -163,7 +163,7 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
     bool failedShown = false;
     for (size_t i = 0;; ++i) {
         const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
-        if (number > MAX_MOVES || game.moveNumbers[static_cast<size_t>(number - 1)] == 0) break;
+        if (!HasMove(game, number)) break;
         const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
                                          : game.blackMoves[static_cast<size_t>(number - 1)];
         if (IsResultWordAnyCase(slot)) {

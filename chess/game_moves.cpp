@@ -25,7 +25,7 @@ const Move* MatchingMove(const MoveList& list, const MoveText& text, char promot
 
 PlayedGame PlayRecordMoves(const GameRecord& record) {
     PlayedGame played;
-    for (size_t k = 0; k < static_cast<size_t>(MAX_MOVES) && record.moveNumbers[k] != 0; ++k) {
+    for (size_t k = 0; k < record.moveNumbers.size() && record.moveNumbers[k] != 0; ++k) {
         for (int side = 0; side < 2; ++side) {
             const MoveText& text = side == 0 ? record.whiteMoves[k] : record.blackMoves[k];
             if (IsResultWordAnyCase(text)) return played;

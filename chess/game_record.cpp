@@ -8,20 +8,44 @@ namespace vx {
 
 // Empties the record: every slot back to its initial text, no comment lines, no marks.
 void ResetGameRecord(GameRecord& game) {
-    game.moveNumbers.fill(0);
-    for (auto& slot : game.whiteMoves) slot.Clear();
-    for (auto& slot : game.blackMoves) slot.Clear();
-    for (auto& slot : game.whiteNotes) slot.Clear();
-    for (auto& slot : game.blackNotes) slot.Clear();
-    for (auto& slot : game.whitePromotions) slot.Clear();
-    for (auto& slot : game.blackPromotions) slot.Clear();
-    game.commentIndex.fill(CommentIndexEntry{});
-    game.moveMarks.fill(0);
-    game.moveSources.fill({});
+    // assign() keeps the capacity a longer game took, so reloads seldom allocate.
+    const auto slots = static_cast<size_t>(GAME_TEXT_MAX_MOVES);
+    game.moveNumbers.assign(slots, 0);
+    game.whiteMoves.assign(slots, MoveText{});
+    game.blackMoves.assign(slots, MoveText{});
+    game.whiteNotes.assign(slots, NoteText{});
+    game.blackNotes.assign(slots, NoteText{});
+    game.whitePromotions.assign(slots, PromotionText{});
+    game.blackPromotions.assign(slots, PromotionText{});
+    game.commentIndex.assign(slots + 1, CommentIndexEntry{});
+    game.moveMarks.assign(slots, 0);
+    game.moveSources.assign(slots, {});
     game.refusedHalfMove = -1;
     // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
     game.commentLines.clear();
     game.commentLines.reserve(MAX_COMMENT_LINES);
+}
+
+int MoveCount(const GameRecord& game) {
+    int n = 0;
+    while (n < MoveSlots(game) && game.moveNumbers[static_cast<size_t>(n)] != 0) ++n;
+    return n;
+}
+
+void GrowGameRecord(GameRecord& game, int moves) {
+    if (moves > MAX_RECORD_MOVES) moves = MAX_RECORD_MOVES;
+    if (moves <= MoveSlots(game)) return;
+    const auto slots = static_cast<size_t>(moves);
+    game.moveNumbers.resize(slots, 0);
+    game.whiteMoves.resize(slots);
+    game.blackMoves.resize(slots);
+    game.whiteNotes.resize(slots);
+    game.blackNotes.resize(slots);
+    game.whitePromotions.resize(slots);
+    game.blackPromotions.resize(slots);
+    game.commentIndex.resize(slots + 1);
+    game.moveMarks.resize(slots, 0);
+    game.moveSources.resize(slots);
 }
 
 // Whether the five characters of a move slot equal a result word exactly (case as listed).

@@ -1,12 +1,18 @@
 #pragma once
 // The loaded game: move texts, note marks, promotion letters, marks and comment lines.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace vx {
 
-constexpr int16_t MAX_MOVES = 100;
+// The game text format numbers its moves 1 to 100: its reader, writer and their tests keep
+// to this. A fresh record has room for exactly these.
+constexpr int16_t GAME_TEXT_MAX_MOVES = 100;
+// A record grows as a PGN game does, up to this: far beyond real games (the longest played
+// in a tournament had 269 moves), and still a bound on what a hostile file costs.
+constexpr int16_t MAX_RECORD_MOVES = 1000;
 constexpr int16_t MAX_COMMENT_LINES = 300;
 constexpr int16_t COMMENT_WIDTH = 80;
 
@@ -36,28 +42,30 @@ struct CommentIndexEntry {
     int16_t lineCount[2] = {0, 0};
 };
 
-// The comment index has an entry for move 100 too (0..100), so lines after move 100 are kept.
-constexpr int16_t COMMENT_INDEX_ENTRIES = MAX_MOVES + 1;
-
 // Where a half-move's text began in its file (1-based); 0 when the file gave no text for it.
 struct MoveSource {
     int32_t line = 0, column = 0;
     bool operator==(const MoveSource&) const = default;
 };
 
+// Every per-move table has one entry a move the record has room for (MoveSlots(), from
+// GAME_TEXT_MAX_MOVES up to MAX_RECORD_MOVES); a move number of 0 ends the moves, and the
+// comment index has one entry more, for the lines before the first move at 0.
 struct GameRecord {
-    std::array<int16_t, MAX_MOVES> moveNumbers{};
-    std::array<MoveText, MAX_MOVES> whiteMoves;
-    std::array<MoveText, MAX_MOVES> blackMoves;
-    std::array<NoteText, MAX_MOVES> whiteNotes;
-    std::array<NoteText, MAX_MOVES> blackNotes;
-    std::array<PromotionText, MAX_MOVES> whitePromotions;
-    std::array<PromotionText, MAX_MOVES> blackPromotions;
-    std::array<CommentIndexEntry, COMMENT_INDEX_ENTRIES> commentIndex{};
-    std::array<int16_t, MAX_MOVES> moveMarks{};
+    std::vector<int16_t> moveNumbers = std::vector<int16_t>(GAME_TEXT_MAX_MOVES);
+    std::vector<MoveText> whiteMoves = std::vector<MoveText>(GAME_TEXT_MAX_MOVES);
+    std::vector<MoveText> blackMoves = std::vector<MoveText>(GAME_TEXT_MAX_MOVES);
+    std::vector<NoteText> whiteNotes = std::vector<NoteText>(GAME_TEXT_MAX_MOVES);
+    std::vector<NoteText> blackNotes = std::vector<NoteText>(GAME_TEXT_MAX_MOVES);
+    std::vector<PromotionText> whitePromotions = std::vector<PromotionText>(GAME_TEXT_MAX_MOVES);
+    std::vector<PromotionText> blackPromotions = std::vector<PromotionText>(GAME_TEXT_MAX_MOVES);
+    // Entry 0 holds the lines before the first move, entry n those after move n; the last
+    // entry also keeps the lines after the last move there is room for.
+    std::vector<CommentIndexEntry> commentIndex = std::vector<CommentIndexEntry>(GAME_TEXT_MAX_MOVES + 1);
+    std::vector<int16_t> moveMarks = std::vector<int16_t>(GAME_TEXT_MAX_MOVES);
     std::vector<CommentLine> commentLines;  // at most MAX_COMMENT_LINES
     // Per move number and side, so a checker can point at the text it refused.
-    std::array<std::array<MoveSource, 2>, MAX_MOVES> moveSources{};
+    std::vector<std::array<MoveSource, 2>> moveSources = std::vector<std::array<MoveSource, 2>>(GAME_TEXT_MAX_MOVES);
     // A PGN half-move (2 * (number - 1) + side) the full rules refused, -1 for none: the
     // replay refuses it too, though its own check, which knows less (castling rights, a
     // piece already gone), might pass its from-to text.
@@ -68,8 +76,24 @@ struct GameRecord {
 constexpr const char* RESULT_WORDS[12] = {"DRAW ", "draw ", "MATE ", "mate ", "RESIG", "resig",
                                           "RES  ", "res  ", "1-0  ", "0-1  ", "0-0  ", "     "};
 
-// Empties the record: every slot back to its initial text, no comment lines, no marks.
+// Empties the record: every slot back to its initial text, no comment lines, no marks, and
+// room for GAME_TEXT_MAX_MOVES moves.
 void ResetGameRecord(GameRecord& game);
+
+// How many moves the record has room for.
+inline int MoveSlots(const GameRecord& game) { return static_cast<int>(game.moveNumbers.size()); }
+
+// Whether move number n (1-based) is in the move list.
+inline bool HasMove(const GameRecord& game, int n) {
+    return n >= 1 && n <= MoveSlots(game) && game.moveNumbers[static_cast<size_t>(n - 1)] != 0;
+}
+
+// How many moves the list holds: the move numbers up to the first 0.
+int MoveCount(const GameRecord& game);
+
+// Gives the record room for `moves` moves (at most MAX_RECORD_MOVES), keeping what it holds;
+// it never shrinks.
+void GrowGameRecord(GameRecord& game, int moves);
 
 // Whether the five characters of a move slot equal a result word exactly (case as listed).
 bool IsResultWord(const MoveText& text);

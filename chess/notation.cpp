@@ -131,7 +131,7 @@ void ConvertShortNotation(GameRecord& game, ConversionState& cs) {
     cs.game = &game;
     if (!IsShortNotation(game)) return;
     cs.board = initialPosition;
-    for (int16_t k = 0; k < MAX_MOVES && game.moveNumbers[k] != 0; ++k) {
+    for (int16_t k = 0; k < MoveSlots(game) && game.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
         for (int16_t side = 0; side < 2; ++side) {
             cs.castling = CastlingKind::NONE;
             if (DecodeMoveText(cs, k, side) != DECODED_MOVE) continue;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/game_record.h"
 #include "chess/pgn_lexer.h"
 
 namespace vx {
@@ -35,7 +36,7 @@ struct PgnGame {
 };
 
 // One more than the record's half-moves, so a longer game is known to be longer.
-constexpr size_t MAX_KEPT_MOVES = 201;
+constexpr size_t MAX_KEPT_MOVES = 2 * static_cast<size_t>(MAX_RECORD_MOVES) + 1;
 constexpr size_t MAX_KEPT_TAGS = 256;
 constexpr size_t MAX_KEPT_COMMENT_BYTES = 1 << 16;
 

@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr const char* GOES_ON_LINE = "The game goes on after move 100.";
 constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
 
 // A FEN that sets up the normal start (the move counters aside) is no set-up position.
@@ -62,6 +61,9 @@ size_t SequenceLength(unsigned char c) {
     if ((c >> 4) == 14) return 3;
     return 4;
 }
+
+// The note that ends a game cut at its last move number there is room for.
+std::string GoesOnLine(int lastMove) { return "The game goes on after move " + std::to_string(lastMove) + "."; }
 
 void AddLines(GameRecord& record, int entry, int side, const std::vector<std::string>& lines, size_t limit) {
     for (const std::string& text : lines) {
@@ -173,9 +175,17 @@ std::vector<std::string> CommentLines(const std::string& comment, int width) {
     return lines;
 }
 
-std::vector<std::string> TagSummaryLines(const PgnGame& game) {
+std::string Utf8Text(std::string_view s) { return CleanText(s); }
+
+std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const std::string& shownResult) {
     auto known = [&](const char* name) {
-        std::string v = CleanText(TagValue(game, name));
+        std::string v;
+        for (const PgnTag& tag : tags) {
+            if (tag.name == name) {
+                v = CleanText(tag.value);
+                break;
+            }
+        }
         return IsUnknownTagValue(v) ? std::string() : v;
     };
     auto player = [&](const char* name, const char* elo) {
@@ -202,7 +212,7 @@ std::vector<std::string> TagSummaryLines(const PgnGame& game) {
     }
     if (!where.empty()) addWrapped(where);
     std::string result = known("Result");
-    if (result.empty() || result == "*") result = game.termination == "*" ? "" : game.termination;
+    if (result.empty() || result == "*") result = shownResult;
     if (result == "*") result.clear();
     if (!result.empty()) addWrapped(result);
     return lines;
@@ -218,7 +228,7 @@ std::string PgnProblem(const PgnLoadResult& result) {
     return result.readProblem;
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result) {
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves) {
     ResetGameRecord(record);
     const bool found = result.found;
     result = PgnLoadResult();
@@ -236,18 +246,23 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         result.resultTagLine = game.resultTagLine;
         result.resultTagColumn = game.resultTagColumn;
     }
-    const size_t maxHalfMoves = 2 * static_cast<size_t>(MAX_MOVES);
+    maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
+    const size_t maxHalfMoves = 2 * static_cast<size_t>(maxMoves);
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
     const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
-    std::vector<std::string> start = TagSummaryLines(game);
+    // The summary's result stands in for a missing Result tag only where the record ends on it.
+    const size_t count = std::min(game.moves.size(), maxHalfMoves);
+    const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count < maxHalfMoves;
+    std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
     if (!result.setUp) {
         for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
     }
     AddLines(record, 0, 0, start, limit);
     if (result.setUp) return;
     ChessPosition& position = result.finalPosition;
-    const size_t count = std::min(game.moves.size(), maxHalfMoves);
+    // Room for every half-move and the result word after them.
+    GrowGameRecord(record, static_cast<int>(std::min(count / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i);
@@ -275,7 +290,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
     }
     if (result.truncated) {
-        AddLines(record, MAX_MOVES, 1, {GOES_ON_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        AddLines(record, maxMoves, 1, {GoesOnLine(maxMoves)}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
     if (game.nullMove) {
@@ -292,7 +307,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
 }
 
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result) {
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves) {
     result = PgnLoadResult();
     if (!file.HasGame(n)) {
         ResetGameRecord(record);
@@ -302,7 +317,7 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
     PgnGameCollector collector(game);
     file.ReadGame(n, collector);
     result.found = true;
-    FillGameRecord(game, record, result);
+    FillGameRecord(game, record, result, maxMoves);
     return true;
 }
 

@@ -19,7 +19,7 @@ struct PgnMoveSource {
 struct PgnLoadResult {
     bool found = false;      // the file has game n
     bool setUp = false;      // the game starts from a set-up position (a FEN other than the start): no moves loaded
-    bool truncated = false;  // longer than MAX_MOVES moves: cut, with a last comment line saying so
+    bool truncated = false;  // longer than the moves asked for: cut, with a last comment line saying so
     bool failed = false;     // a move did not resolve: the record's moves end with its text
     // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
     int errorMoveNumber = 0, errorSide = 0, errorLine = 0, errorColumn = 0;
@@ -41,18 +41,28 @@ struct PgnLoadResult {
 // "12w Nf3: illegal move", "set-up position: not shown"; empty when all went well.
 std::string PgnProblem(const PgnLoadResult& result);
 
-// Fills the record from a parsed game (the record is emptied first).
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result);
+// Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
+// moves at most (MAX_RECORD_MOVES at most; GAME_TEXT_MAX_MOVES for what a game text file
+// can hold); a longer game is cut there with the line "The game goes on after move N.".
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result,
+                    int maxMoves = MAX_RECORD_MOVES);
 
-// Reads, resolves and fills game n (1-based) of the file; false when there is no game n.
-bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result);
+// Reads, resolves and fills game n (1-based) of the file, as FillGameRecord does; false when
+// there is no game n.
+bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves = MAX_RECORD_MOVES);
 
 // The comment lines one comment gives: [%...] commands removed, words wrapped to `width`.
 std::vector<std::string> CommentLines(const std::string& comment, int width);
 
 // The lines shown at the start: players with ratings, then event, site, date and round, then
-// the result, each part left out when missing or unknown.
-std::vector<std::string> TagSummaryLines(const PgnGame& game);
+// the result (the Result tag's, else `shownResult`, the one the moves end on), each part left
+// out when missing or unknown. A game text file with tag lines shows the same lines.
+std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const std::string& shownResult);
+
+// Text as everything written keeps it: UTF-8 (a text that is not valid UTF-8 is read as
+// Latin-1 and converted), control characters as spaces. Valid UTF-8 passes unchanged, so the
+// conversion happens once, however often a text is read again.
+std::string Utf8Text(std::string_view s);
 
 // Whether a tag value says nothing: empty, or only '?', '.', '-' and spaces.
 bool IsUnknownTagValue(const std::string& value);

@@ -5,8 +5,10 @@ namespace vx {
 
 namespace {
 
-// Whether move number n (1-based) is in the move list; 101 and beyond never are.
-bool MoveExists(const GameRecord& game, int16_t n) { return n >= 1 && n <= MAX_MOVES && game.moveNumbers[n - 1] != 0; }
+static_assert(MAX_HALF_MOVE_TABLE == MAX_RECORD_MOVES, "a half-move table row for every move a record holds");
+
+// Whether move number n (1-based) is in the move list.
+bool MoveExists(const GameRecord& game, int16_t n) { return HasMove(game, n); }
 
 int16_t& Entry(HalfMoveTable& table, const PositionState& p) { return table[p.moveNumber - 1][p.halfMoveSide]; }
 

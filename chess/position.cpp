@@ -62,7 +62,8 @@ std::string EntryProblem(const PositionState& p, int k, int side) {
 std::string PositionState::Invariant() const {
     if (std::string problem = BoardProblem(board); !problem.empty()) return problem;
     if (std::string problem = CounterProblem(*this); !problem.empty()) return problem;
-    for (int k = 0; k < MAX_HALF_MOVE_TABLE; ++k)
+    const size_t rows = std::max({capturedPieces.size(), halfMoveTags.size(), refusedHalfMoves.size(), undoRecords.size()});
+    for (int k = 0; k < static_cast<int>(rows); ++k)
         for (int side = 0; side < 2; ++side)
             if (std::string problem = EntryProblem(*this, k, side); !problem.empty()) return problem;
     // The current half-move, when played, left its piece on its destination.

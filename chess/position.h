@@ -1,9 +1,12 @@
 #pragma once
 // Board and position state: what the engine knows of the replayed game at any moment. The
 // Board is always kept as White sees it; turning the board round is the display's business.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chess/types.h"
 
@@ -23,9 +26,48 @@ constexpr Board initialPosition = {{
     {2, 3, 4, 5, 6, 4, 3, 2},
 }};
 
-constexpr int16_t MAX_HALF_MOVE_TABLE = 100;
+// The per-half-move tables have entries up to this move number: the longest game a record holds.
+constexpr int16_t MAX_HALF_MOVE_TABLE = 1000;
 
-using HalfMoveTable = std::array<std::array<int16_t, 2>, MAX_HALF_MOVE_TABLE>;
+// Per half-move entries, indexed [moveNumber - 1][side], grown as the game is played: a short
+// game costs a few rows, a long one has room. A row never written reads as empty.
+template <typename T>
+class PerHalfMove {
+public:
+    using Row = std::array<T, 2>;
+
+    Row& operator[](size_t k) {
+        if (k >= rows_.size()) [[unlikely]]
+            Grow(k + 1);
+        return rows_[k];
+    }
+    const Row& operator[](size_t k) const { return k < rows_.size() ? rows_[k] : EmptyRow(); }
+    size_t size() const { return rows_.size(); }
+    typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
+    typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
+
+    // Equal when every row is, rows one table has not grown to counting as empty.
+    bool operator==(const PerHalfMove& other) const {
+        const size_t n = std::max(rows_.size(), other.rows_.size());
+        for (size_t k = 0; k < n; ++k)
+            if ((*this)[k] != other[k]) return false;
+        return true;
+    }
+
+private:
+    static const Row& EmptyRow() {
+        static const Row empty{};
+        return empty;
+    }
+    // Rows for most whole games at the first step, all made empty at once, so a game grows
+    // its table once or twice and every other access is a bounds test and an index.
+    [[gnu::noinline]] void Grow(size_t rows) {
+        rows_.resize(std::max<size_t>({rows, 2 * rows_.size(), 64}));
+    }
+    std::vector<Row> rows_;
+};
+
+using HalfMoveTable = PerHalfMove<int16_t>;
 
 // What one played half-move changed, written when it is played: each square it touched with
 // what stood there before, so taking it back restores exactly that Board, whatever the move
@@ -41,7 +83,7 @@ struct UndoRecord {
     Square enPassantPawn;        // where the pawn taken en passant stood
 };
 
-using UndoTable = std::array<std::array<UndoRecord, 2>, MAX_HALF_MOVE_TABLE>;
+using UndoTable = PerHalfMove<UndoRecord>;
 
 // The engine's one position record. Invariant: (halfMoveSide, moveNumber) runs
 // (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side].
@@ -55,15 +97,15 @@ struct PositionState {
     int16_t toCol = 4, toRow = 5;
     int16_t specialKind = KIND_ORDINARY;
     PieceCode movingPiece = EMPTY;
-    HalfMoveTable capturedPieces{};
-    HalfMoveTable halfMoveTags{};
+    HalfMoveTable capturedPieces;
+    HalfMoveTable halfMoveTags;
     // Our addition: half-moves the rules check refused, so stepping back leaves the Board alone.
-    HalfMoveTable refusedHalfMoves{};
+    HalfMoveTable refusedHalfMoves;
     // Our addition: 1 when the last decoded move text named two board squares; the rules
     // check refuses a half-move whose squares would otherwise be left from an earlier one.
     int16_t halfMoveDecoded = 1;
     // Our addition: per half-move, what taking it back must put back.
-    UndoTable undoRecords{};
+    UndoTable undoRecords;
 
     Square From() const { return {fromCol, fromRow}; }
     Square To() const { return {toCol, toRow}; }

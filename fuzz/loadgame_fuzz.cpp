@@ -23,11 +23,11 @@ void CheckSlot(const vx::TextSlot<N>& slot) {
 // start position again.
 void ReplayForwardAndBack(const vx::GameRecord& game) {
     vx::PositionState p;
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.gameEnded == 0; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.gameEnded == 0; ++guard) {
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
         if (!p.Invariant().empty()) std::abort();
     }
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES && p.halfMoveSide != -1; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.halfMoveSide != -1; ++guard) {
         vx::StepBack(p, game);
         if (!p.Invariant().empty()) std::abort();
     }
@@ -46,7 +46,10 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
     for (size_t at = cut; at < bytes.size(); at += 3) vx::ReadBytes(reading, bytes.subspan(at, std::min<size_t>(3, bytes.size() - at)));
     vx::EndReading(reading);
     vx::ConvertShortNotation(game);
-    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    const auto sameLine = [](const vx::CommentLine& a, const vx::CommentLine& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     if (!same(game.moveNumbers, whole.moveNumbers) || !same(game.whiteMoves, whole.whiteMoves) ||
         !same(game.blackMoves, whole.blackMoves) || !same(game.whiteNotes, whole.whiteNotes) ||
         !same(game.blackNotes, whole.blackNotes) || !same(game.whitePromotions, whole.whitePromotions) ||
@@ -54,7 +57,7 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
         game.moveSources != whole.moveSources || game.commentLines.size() != whole.commentLines.size())
         std::abort();
     for (size_t i = 0; i < game.commentLines.size(); ++i)
-        if (!same(game.commentLines[i], whole.commentLines[i])) std::abort();
+        if (!sameLine(game.commentLines[i], whole.commentLines[i])) std::abort();
 }
 
 }  // namespace
@@ -62,8 +65,9 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static vx::GameRecord game;  // reused like the viewer's one record, to exercise reloads
     vx::LoadGameFromBytes(game, std::span<const char>(reinterpret_cast<const char*>(data), size));
-    for (int k = 0; k < vx::MAX_MOVES; ++k) {
-        if (game.moveNumbers[k] != 0 && game.moveNumbers[k] != k + 1) std::abort();
+    if (vx::MoveSlots(game) != vx::GAME_TEXT_MAX_MOVES) std::abort();
+    for (size_t k = 0; k < game.moveNumbers.size(); ++k) {
+        if (game.moveNumbers[k] != 0 && static_cast<size_t>(game.moveNumbers[k]) != k + 1) std::abort();
         CheckSlot(game.whiteMoves[k]);
         CheckSlot(game.blackMoves[k]);
         CheckSlot(game.whiteNotes[k]);

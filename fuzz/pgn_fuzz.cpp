@@ -1,6 +1,7 @@
 // Any bytes as a PGN file: the index, the reader, SAN resolution and the record filling must
 // stay inside the record; a game written as game text must read back to the same moves, and
-// that game exported as PGN must read back to the same main line.
+// that game exported as PGN must read back to the same main line. Skipping movetext by runs
+// must find the games, places and problems that skipping it token by token finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "chess/game_text.h"
 #include "chess/pgn_file.h"
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include <span>
@@ -27,9 +29,34 @@ bool SameMoves(const vx::GameRecord& a, const vx::GameRecord& b) {
     return true;
 }
 
+// Where each game begins and ends, and its problems, as one text.
+class Boundaries : public vx::PgnVisitor {
+public:
+    void BeginGame(const vx::PgnPlace& at) override { Add('b', at); }
+    vx::PgnSkip BeginMovetext() override { return vx::PgnSkip::YES; }
+    void Problem(const vx::PgnPlace& at, std::string_view message) override {
+        Add('p', at);
+        log.append(message);
+    }
+    void Add(char what, const vx::PgnPlace& at) {
+        log += what + std::to_string(at.offset) + ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ' ';
+    }
+    std::string log;
+};
+
+std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
+    vx::MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
+    vx::PgnReader reader(source);
+    reader.SetFastSkip(fast);
+    Boundaries visitor;
+    while (reader.ReadGame(visitor)) visitor.Add('e', reader.Place());
+    return visitor.log + reader.Error();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (BoundariesOf(data, size, true) != BoundariesOf(data, size, false)) std::abort();
     static vx::GameRecord record;  // reused like the viewer's one record
     vx::PgnFile file;
     file.SetBytes(std::string(reinterpret_cast<const char*>(data), size));
@@ -47,23 +74,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
-        if (result.moves.size() > 2u * vx::MAX_MOVES) std::abort();
+        if (result.moves.size() > 2 * static_cast<size_t>(vx::MAX_RECORD_MOVES)) std::abort();
         if (!result.failed && !result.setUp) {
+            // As the import fills it: cut where the game text form ends.
+            static vx::GameRecord cut;
+            vx::PgnLoadResult cutResult;
+            vx::LoadPgnGame(file, n, cut, cutResult, vx::GAME_TEXT_MAX_MOVES);
+            const size_t cutMoves = std::min(result.moves.size(), 2 * static_cast<size_t>(vx::GAME_TEXT_MAX_MOVES));
+            if (cutResult.moves.size() != cutMoves) std::abort();
             std::string text, error, pgn;
-            if (!vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, error)) continue;
+            if (!vx::WriteGameText(cut, cutResult.moves, vx::HeadersFromTags(cutResult.tags), text, error)) continue;
             static vx::GameRecord back;
             vx::LoadGameFromBytes(back, std::span<const char>(text.data(), text.size()));
-            if (!SameMoves(record, back)) std::abort();
+            if (!SameMoves(cut, back)) std::abort();
             if (!vx::ExportPgn(back, vx::HeadersFromGameText(text), pgn, error)) std::abort();
             vx::PgnFile exported;
             exported.SetBytes(pgn);
             static vx::GameRecord again;
             vx::PgnLoadResult reread;
             if (!vx::LoadPgnGame(exported, 1, again, reread) || reread.failed) std::abort();
-            const size_t kept = std::min(result.moves.size(), reread.moves.size());
-            if (reread.moves.size() != result.moves.size() && kept < 2u * vx::MAX_MOVES) std::abort();
-            for (size_t i = 0; i < kept; ++i) {
-                if (!(reread.moves[i] == result.moves[i])) std::abort();
+            if (reread.moves.size() != cutResult.moves.size()) std::abort();
+            for (size_t i = 0; i < reread.moves.size(); ++i) {
+                if (!(reread.moves[i] == cutResult.moves[i])) std::abort();
             }
         }
     }

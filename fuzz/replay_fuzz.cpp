@@ -42,7 +42,7 @@ int HalfMoveIndex(const vx::PositionState& p) { return p.halfMoveSide == -1 ? 0 
 std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
     vx::PositionState p;
     std::vector<vx::Board> boards = {p.board};
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES + 2; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p);
         vx::StepForward(p, game);
         if (!p.Invariant().empty()) std::abort();
@@ -65,7 +65,7 @@ void CheckPosition(const vx::ViewerContext& vx, const std::vector<vx::Board>& bo
         std::abort();
     }
     vx::PositionState back = vx.position;
-    for (int guard = 0; guard <= 2 * vx::MAX_MOVES + 2 && back.halfMoveSide != -1; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2 && back.halfMoveSide != -1; ++guard) {
         vx::StepBack(back, vx.game);
         if (!back.Invariant().empty()) std::abort();
     }

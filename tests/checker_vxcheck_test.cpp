@@ -323,7 +323,18 @@ std::map<std::string, std::string> FinalPlacements(const std::string& report, bo
     return out;
 }
 
-TEST(Vxcheck, ImportedGamesEndWhereThePgnGamesEnd) {
+// chess.js's placement of each generated game, by game number: placements.txt after the
+// whole game, placements-cut.txt after at most 100 moves, where vxpgn import cuts it.
+std::map<std::string, std::string> OraclePlacements(const std::string& name) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(test::SourceDir() + "/tests/data/pgn/" + name);
+    std::string number, plies, placement;
+    while (in >> number >> plies >> placement) out[number] = placement;
+    return out;
+}
+
+// A PGN game is checked whole; its game text file, cut at move 100, ends where the cut is.
+TEST(Vxcheck, PgnAndImportedGamesEndOnChessJsPlacements) {
     TempDir dir;
     const std::string pgn = test::SourceDir() + "/tests/data/pgn/games.pgn";
     const auto imported = RunProgram("vxpgn", {"import", pgn, dir.File("out")});
@@ -334,10 +345,38 @@ TEST(Vxcheck, ImportedGamesEndWhereThePgnGamesEnd) {
     const auto fromPgn = RunProgram("vxcheck", {pgn});
     EXPECT_EQ(fromGames.status, 0);
     EXPECT_EQ(fromPgn.status, 0) << fromPgn.err;
-    const auto expected = FinalPlacements(fromPgn.out, true);
+    const auto whole = OraclePlacements("placements.txt");
     EXPECT_GT(fromPgn.out.size(), 64u * 1024) << "the report is written in more than one piece";
-    EXPECT_EQ(FinalPlacements(fromGames.out, false), expected);
-    EXPECT_EQ(expected.size(), files.size());
+    EXPECT_EQ(FinalPlacements(fromPgn.out, true), whole);
+    EXPECT_EQ(FinalPlacements(fromGames.out, false), OraclePlacements("placements-cut.txt"));
+    EXPECT_EQ(whole.size(), files.size());
+}
+
+// A 300-move game is checked whole: a line for each of its 600 half-moves in order, the
+// result word after them, and chess.js's final position.
+TEST(Vxcheck, ALongPgnGameGetsALineForEveryHalfMove) {
+    const std::string dir = test::SourceDir() + "/tests/data/long/";
+    std::ifstream oracle(dir + "long-300.txt");
+    std::string line, finalFen;
+    while (std::getline(oracle, line)) finalFen = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+    ASSERT_FALSE(finalFen.empty());
+    const auto lines = RunProgram("vxcheck", {dir + "long-300.pgn"});
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    std::istringstream report(lines.out);
+    std::getline(report, line);
+    EXPECT_EQ(line, "== " + dir + "long-300.pgn#1");
+    for (int ply = 0; ply < 600; ++ply) {
+        ASSERT_TRUE(std::getline(report, line));
+        const std::string label = std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? "w " : "b ");
+        ASSERT_EQ(line.substr(0, label.size()), label) << line;
+        ASSERT_EQ(line.substr(line.size() - 8), ": played") << line;
+    }
+    std::getline(report, line);
+    EXPECT_EQ(line, "301w DRAW: end");
+    std::getline(report, line);
+    EXPECT_EQ(line, "final " + finalFen.substr(0, finalFen.find(' ')));
+    const auto summary = RunProgram("vxcheck", {"--summary", dir + "long-300.pgn"});
+    EXPECT_NE(summary.out.find("\t600\t0\t-\t" + finalFen + "\n"), std::string::npos) << summary.out;
 }
 
 }  // namespace

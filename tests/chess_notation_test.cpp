@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, ::testing::ValuesIn(DECODE_CASES), 
 // The move texts of a record, White and Black alternately, up to the first missing number.
 std::vector<std::string> Texts(const GameRecord& game) {
     std::vector<std::string> texts;
-    for (int k = 0; k < MAX_MOVES && game.moveNumbers[k] != 0; ++k) {
+    for (int k = 0; k < MoveSlots(game) && game.moveNumbers[k] != 0; ++k) {
         texts.emplace_back(game.whiteMoves[k].c_str());
         texts.emplace_back(game.blackMoves[k].c_str());
     }

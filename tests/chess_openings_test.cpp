@@ -2,9 +2,9 @@
 // the deepest named position of a game, and the names chessops finds the same way.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "chess/game_moves.h"
@@ -12,6 +12,7 @@
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/san.h"
+#include "tests/support/opening_oracle.h"
 #include "tests/support/run_program.h"
 
 namespace vx {
@@ -105,38 +106,61 @@ TEST(Openings, TheDeepestNamedPositionOfTheGameSoFarNamesIt) {
     EXPECT_EQ(DeepestOpening(std::span(played.positions).first(2))->name, "King's Pawn Game");
 }
 
-// For the first hundred games of the file, the name after move 10 is the one chessops finds by
-// the same rule from the same data: another reader of the data and the rules.
-TEST(Openings, AfterMoveTenTheNameIsTheOneChessopsFinds) {
-    const std::string tools = SourceDir() + "/tools/gen-games";
-    if (std::system("node --version >/dev/null 2>&1") != 0 || !std::filesystem::exists(tools + "/node_modules/chessops"))
-        GTEST_SKIP() << "node or chessops missing: the oracle is not run";
-    const std::string pgn = SourceDir() + "/tests/data/openings/lines.pgn";
-    TempDir dir;
-    const std::string command = "cd '" + tools + "' && node opening-oracle.mjs '" + SourceDir() + "/assets/openings' '" +
-                                pgn + "' 100 10 > '" + dir.File("oracle.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("oracle.txt");
-    std::istringstream oracle(dir.Read("oracle.txt"));
-    PgnFile file;
+// The names of the first `games` games of `pgn` after move 10 (the position after Black's
+// tenth move, or the game's last), as the player's view finds them, beside the oracle's: one
+// "N<TAB>ECO<TAB>name" line a game, "-" for a game without a named position.
+struct NamesAfterMoveTen {
+    std::vector<std::string> ours, oracle;
+};
+
+NamesAfterMoveTen NamesOf(const std::string& pgn, int games) {
+    NamesAfterMoveTen names;
     std::string error;
-    ASSERT_TRUE(file.Open(pgn, error)) << error;
-    std::string line;
-    int games = 0, named = 0;
-    while (std::getline(oracle, line)) {
-        ++games;
+    names.oracle = test::OpeningOracle(pgn, games, 10, error);
+    EXPECT_EQ(error, "");
+    PgnFile file;
+    EXPECT_TRUE(file.Open(pgn, error)) << error;
+    for (int k = 1; k <= games; ++k) {
         GameRecord record;
         PgnLoadResult result;
-        ASSERT_TRUE(LoadPgnGame(file, games, record, result)) << games;
+        if (!LoadPgnGame(file, k, record, result)) {
+            ADD_FAILURE() << pgn << ": game " << k << " does not load";
+            break;
+        }
+        EXPECT_FALSE(result.failed) << pgn << ": game " << k << ": " << result.errorText << ": " << result.errorMessage;
+        EXPECT_EQ(result.readProblem, "") << pgn << ": game " << k;
         const PlayedGame played = PlayRecordMoves(record);
+        // Where the file counts its half-moves, the whole game was read and played.
+        for (const PgnTag& tag : result.tags) {
+            if (tag.name == "PlyCount") {
+                EXPECT_EQ(std::to_string(played.moves.size()), tag.value) << pgn << ": game " << k;
+            }
+        }
         const size_t upTo = std::min<size_t>(played.positions.size(), 21);
         const OpeningEntry* entry = DeepestOpening(std::span(played.positions).first(upTo));
-        const std::string ours = std::to_string(games) + "\t" +
-                                 (entry ? std::string(entry->eco) + "\t" + std::string(entry->name) : "-\t-");
-        EXPECT_EQ(ours, line);
-        named += entry != nullptr;
+        names.ours.push_back(std::to_string(k) + "\t" +
+                             (entry ? std::string(entry->eco) + "\t" + std::string(entry->name) : "-\t-"));
     }
-    EXPECT_EQ(games, 100);
-    EXPECT_EQ(named, 100);
+    return names;
+}
+
+// After move 10 the name is the one chessops finds by the same rule from the same data:
+// another reader of the data, the PGN and the rules. The real games, one player's one-minute games
+// of a day on lichess.org, have the move orders and transpositions people play; the generated
+// lines reach far more of the table's openings.
+TEST(Openings, AfterMoveTenTheNameIsTheOneChessopsFinds) {
+    if (!test::OpeningOracleAvailable()) GTEST_SKIP() << "node or chessops missing: the oracle is not run";
+    for (const char* name : {"lichess-2016-05.pgn", "lines.pgn"}) {
+        const NamesAfterMoveTen names = NamesOf(SourceDir() + "/tests/data/openings/" + name, 100);
+        ASSERT_EQ(names.oracle.size(), 100u) << name;
+        ASSERT_EQ(names.ours.size(), 100u) << name;
+        for (size_t i = 0; i < names.ours.size(); ++i) EXPECT_EQ(names.ours[i], names.oracle[i]) << name;
+        // Every game reaches a named position, so no game passes by both sides finding none.
+        EXPECT_EQ(std::count_if(names.ours.begin(), names.ours.end(),
+                                [](const std::string& line) { return line.find("\t-\t-") == std::string::npos; }),
+                  100)
+            << name;
+    }
 }
 
 }  // namespace

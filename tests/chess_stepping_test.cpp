@@ -289,7 +289,7 @@ TEST(Invariant, NamesWhatIsBroken) {
         {"a second white king", [](PositionState& p) { p.board[4][0] = KING; }, "two kings"},
         {"a side out of range", [](PositionState& p) { p.halfMoveSide = 2; }, "halfMoveSide 2"},
         {"the start with a move number", [](PositionState& p) { p.halfMoveSide = -1, p.moveNumber = 3; }, "no half-move"},
-        {"a move number past the tables", [](PositionState& p) { p.moveNumber = 500; }, "moveNumber 500"},
+        {"a move number past the tables", [](PositionState& p) { p.moveNumber = MAX_HALF_MOVE_TABLE + 2; }, "moveNumber 1002"},
         {"a capture entry of no piece", [](PositionState& p) { p.capturedPieces[5][1] = 9; }, "capture 9 at 6b"},
         {"a tag of nothing", [](PositionState& p) { p.halfMoveTags[0][0] = 50; }, "tag 50 at 1w"},
         {"an undo record ahead", [](PositionState& p) { p.undoRecords[3][0].count = 1; }, "an undo record after"},

@@ -108,7 +108,7 @@ TEST(TakeBack, OfAHalfMoveNeverPlayedChangesNothing) {
 std::vector<Board> ReplayBoards(const GameRecord& game) {
     PositionState p;
     std::vector<Board> boards = {p.board};
-    for (int guard = 0; guard <= 2 * MAX_MOVES + 2; ++guard) {
+    for (int guard = 0; guard <= 2 * MAX_RECORD_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p);
         StepForward(p, game);
         EXPECT_EQ(p.Invariant(), "") << "half-move " << before + 1;
@@ -135,7 +135,7 @@ void ExpectRandomWalkKeepsTheReplay(const GameRecord& game, std::mt19937& random
         ASSERT_LT(index, static_cast<int>(boards.size())) << "step " << i;
         ASSERT_EQ(p.board, boards[index]) << "step " << i << ", half-move " << index;
     }
-    for (int guard = 0; guard <= 2 * MAX_MOVES + 2 && p.halfMoveSide != -1; ++guard) StepBack(p, game);
+    for (int guard = 0; guard <= 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide != -1; ++guard) StepBack(p, game);
     EXPECT_EQ(p.halfMoveSide, -1);
     EXPECT_EQ(p.board, initialPosition);
 }
@@ -222,7 +222,7 @@ TEST(UndoProperty, RandomGameTextsWithMalformedMovesStepBackToTheStart) {
         LoadGameFromBytes(game, std::span<const char>(text.data(), text.size()));
         SCOPED_TRACE("game " + std::to_string(g) + ":\n" + text);
         PositionState p;
-        for (int i = 0; i <= 2 * MAX_MOVES && !p.gameEnded; ++i) {
+        for (int i = 0; i <= 2 * MAX_RECORD_MOVES && !p.gameEnded; ++i) {
             const StepOutcome outcome = StepForward(p, game).outcome;
             played += outcome == StepOutcome::PLAYED;
             refused += outcome == StepOutcome::REFUSED;

@@ -69,7 +69,7 @@ std::map<std::string, std::string> ExpectedPlacements() {
 int ForwardToEnd(TestViewer& v, int* refusals = nullptr) {
     PositionState& p = v.vx.position;
     int steps = 0;
-    for (int guard = 0; guard < 2 * MAX_MOVES + 2; ++guard) {
+    for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2; ++guard) {
         const Board before = p.board;
         const int16_t side = p.halfMoveSide, move = p.moveNumber;
         NextMove(v.vx);
@@ -89,7 +89,7 @@ void Forward(TestViewer& v, int steps) {
 }
 
 void BackToStart(TestViewer& v) {
-    for (int guard = 0; guard < 2 * MAX_MOVES + 2 && v.vx.position.halfMoveSide != -1; ++guard) PreviousMove(v.vx);
+    for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && v.vx.position.halfMoveSide != -1; ++guard) PreviousMove(v.vx);
 }
 
 // The board area as drawn square by square equals the board area drawn whole.

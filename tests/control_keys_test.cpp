@@ -155,7 +155,7 @@ TEST_F(ViewerKeys, EndShowsTheLastHalfMoveAsGoToAndStepsDo) {
     TestViewer probe(LongGame());
     probe.Start();
     int last = 0;
-    while (last < MAX_MOVES && probe.vx.game.moveNumbers[last] != 0) ++last;
+    while (last < MoveSlots(probe.vx.game) && probe.vx.game.moveNumbers[last] != 0) ++last;
     const std::string number = std::to_string(last);
     std::string typed;
     for (char digit : number) typed += std::string(1, digit) + " ";
@@ -263,7 +263,7 @@ TEST_F(ViewerKeys, GoToMoveRefusesWhatIsNoMoveOfTheGame) {
     TestViewer probe(LongGame());
     probe.Start();
     int count = 0;
-    while (count < MAX_MOVES && probe.vx.game.moveNumbers[count] != 0) ++count;
+    while (count < MoveSlots(probe.vx.game) && probe.vx.game.moveNumbers[count] != 0) ++count;
     const Framebuffer box = WithMessage(0, MSG_NO_SUCH_MOVE);
     std::vector<std::string> entries = {"0", "1 0 1", "a b c", "", "-", "- 5"};
     if (count < 99) entries.push_back(std::to_string(count + 1).insert(1, " "));

@@ -35,7 +35,7 @@ Walk WalkForward(const std::string& game) {
     walk.screens.push_back(v.Screen());
     walk.boards.push_back(v.vx.position.board);
     walk.ended.push_back(v.vx.position.gameEnded);
-    while (walk.moveCount < MAX_MOVES && v.vx.game.moveNumbers[walk.moveCount] != 0) ++walk.moveCount;
+    while (walk.moveCount < MoveSlots(v.vx.game) && v.vx.game.moveNumbers[walk.moveCount] != 0) ++walk.moveCount;
     for (;;) {
         const int before = HalfMoveIndex(v.vx.position);
         v.Forward();
@@ -138,7 +138,7 @@ void CheckJumpToAMarkShowsTheScreenOfGoingToIt(const std::string& game) {
     for (size_t jump = 0; jump < marked.size() + 2; ++jump) {
         const int from = v.vx.position.moveNumber;
         int target = 0;
-        for (int m = from + 1; m <= MAX_MOVES && !target; ++m)
+        for (int m = from + 1; m <= MoveSlots(v.vx.game) && !target; ++m)
             if (v.vx.game.moveMarks[m - 1]) target = m;
         for (int m = 1; m <= from && !target; ++m)
             if (v.vx.game.moveMarks[m - 1]) target = m;

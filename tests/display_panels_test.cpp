@@ -18,7 +18,7 @@ class PanelTest : public DisplayTest {
 protected:
     explicit PanelTest(int16_t mode = MODE_CGA_HIRES) : DisplayTest(mode) {
         EXPECT_TRUE(LoadFont()) << "COURIER.FON from the build";
-        for (int k = 0; k < MAX_MOVES; ++k) {
+        for (int k = 0; k < MoveSlots(vx().game); ++k) {
             vx().game.moveNumbers[k] = static_cast<int16_t>(k + 1);
             SetText(vx().game.whiteMoves[k], "e2-e4");
             SetText(vx().game.blackMoves[k], "e7-e5");
@@ -112,7 +112,7 @@ TEST_F(PanelTest, PanelLinesAreWrittenAndErasedInPlace) {
 }
 
 TEST_F(PanelTest, PageRedrawShowsTheTenMovesEndingWithTheCurrentOne) {
-    for (int k = 0; k < MAX_MOVES; ++k) vx().game.moveNumbers[k] = static_cast<int16_t>(k + 1);
+    for (int k = 0; k < MoveSlots(vx().game); ++k) vx().game.moveNumbers[k] = static_cast<int16_t>(k + 1);
     vx().position.moveNumber = 1;
     ClearMovePanel(vx().displayView());
     const Framebuffer blank = Screen();
@@ -232,7 +232,7 @@ TEST_F(PanelTest, PagesTurnAtMoveEleven) {
         SetText(game.whiteMoves[k], k % 2 == 0 ? "g1-f3" : "f3-g1");
         SetText(game.blackMoves[k], k % 2 == 0 ? "g8-f6" : "f6-g8");
     }
-    for (int k = 12; k < MAX_MOVES; ++k) game.moveNumbers[k] = 0;
+    for (int k = 12; k < MoveSlots(game); ++k) game.moveNumbers[k] = 0;
     SetText(game.whiteNotes[9], "!");
 
     auto expectedPanel = [&](int first, int count, PanelHalves lastHalves) {

@@ -34,7 +34,7 @@ std::string Slot(const TextSlot<N>& slot) {
 // then one line per indexed comment: "#12/0 0+1" (move, side, first line + count).
 inline std::string Dump(const GameRecord& game) {
     std::string out;
-    for (int k = 0; k < MAX_MOVES; ++k) {
+    for (int k = 0; k < MoveSlots(game); ++k) {
         bool blank = game.moveNumbers[k] == 0 && std::string_view(game.whiteMoves[k].text) == "     " &&
                      std::string_view(game.blackMoves[k].text, 5) == "     " &&
                      std::string_view(game.whiteNotes[k].text, 3) == "   " &&
@@ -45,7 +45,7 @@ inline std::string Dump(const GameRecord& game) {
                Slot(game.whiteMoves[k]) + Slot(game.whiteNotes[k]) + Slot(game.whitePromotions[k]) + " " +
                Slot(game.blackMoves[k]) + Slot(game.blackNotes[k]) + Slot(game.blackPromotions[k]) + "\n";
     }
-    for (int n = 0; n < COMMENT_INDEX_ENTRIES; ++n) {
+    for (int n = 0; n < static_cast<int>(game.commentIndex.size()); ++n) {
         for (int side = 0; side < 2; ++side) {
             const CommentIndexEntry& e = game.commentIndex[n];
             if (e.hasComment[side] == 0 && e.lineCount[side] == 0 && e.firstLine[side] == 0) continue;

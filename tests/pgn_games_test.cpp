@@ -29,8 +29,10 @@ struct Expected {
 
 std::string DataFile(const std::string& name) { return SourceDir() + "/tests/data/pgn/" + name; }
 
-std::vector<Expected> ReadExpected() {
-    std::ifstream in(DataFile("placements.txt"));
+// placements.txt: each whole game; placements-cut.txt: after at most 100 moves, where a game
+// text file cuts a game.
+std::vector<Expected> ReadExpected(const std::string& name = "placements.txt") {
+    std::ifstream in(DataFile(name));
     std::vector<Expected> all;
     int n;
     Expected e;
@@ -42,11 +44,13 @@ class GeneratedGames : public ::testing::Test {
 protected:
     void SetUp() override {
         expected = ReadExpected();
+        cut = ReadExpected("placements-cut.txt");
         ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(cut.size(), expected.size());
         std::string error;
         ASSERT_TRUE(file.Open(DataFile("games.pgn"), error)) << error;
     }
-    std::vector<Expected> expected;
+    std::vector<Expected> expected, cut;
     PgnFile file;
 };
 
@@ -74,7 +78,7 @@ TEST_F(GeneratedGames, ImportedFilesLoadAsTheSameRecord) {
     PgnLoadResult result;
     for (size_t i = 0; i < expected.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        LoadPgnGame(file, n, fromPgn, result);
+        LoadPgnGame(file, n, fromPgn, result, GAME_TEXT_MAX_MOVES);
         ASSERT_EQ(LoadGame(fromText, dir.File(std::to_string(n) + ".GAM")), 0) << "game " << n;
         EXPECT_EQ(test::MovesOf(fromText), test::MovesOf(fromPgn)) << "game " << n;
         EXPECT_EQ(test::CommentsOf(fromText), test::CommentsOf(fromPgn)) << "game " << n;
@@ -94,7 +98,7 @@ TEST_F(GeneratedGames, ExportOfImportedFilesGivesTheSameMoves) {
     GameRecord record;
     PgnLoadResult original, again;
     for (int n = 1; n <= static_cast<int>(expected.size()); ++n) {
-        LoadPgnGame(file, n, record, original);
+        LoadPgnGame(file, n, record, original, GAME_TEXT_MAX_MOVES);
         LoadPgnGame(exported, n, record, again);
         ASSERT_TRUE(PgnProblem(again).empty()) << "game " << n << ": " << PgnProblem(again);
         ASSERT_EQ(again.moves.size(), original.moves.size()) << "game " << n;
@@ -109,7 +113,7 @@ TEST_F(GeneratedGames, ExportOfImportedFilesGivesTheSameMoves) {
             ASSERT_EQ(written, san) << "game " << n << " half-move " << m + 1;
             MakeMove(position, original.moves[m]);
         }
-        EXPECT_EQ(PiecePlacement(again.finalPosition.board), expected[static_cast<size_t>(n - 1)].placement);
+        EXPECT_EQ(PiecePlacement(again.finalPosition.board), cut[static_cast<size_t>(n - 1)].placement);
     }
     // chess.js reads the export back with the moves it generated, where node and chess.js are at hand.
     const std::string tools = SourceDir() + "/tools/gen-games";
@@ -118,7 +122,7 @@ TEST_F(GeneratedGames, ExportOfImportedFilesGivesTheSameMoves) {
     }
     dir.Write("exported.pgn", run.out);
     const std::string command = "cd '" + tools + "' && node check-export.js '" + dir.File("exported.pgn") + "' '" +
-                                DataFile("placements.txt") + "' > '" + dir.File("check.txt") + "' 2>&1";
+                                DataFile("placements-cut.txt") + "' > '" + dir.File("check.txt") + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << dir.Read("check.txt");
 }
 

@@ -1,6 +1,7 @@
 // The PGN reader as real files hold it: small texts and the record each must give.
 #include <gtest/gtest.h>
 
+#include "chess/game_text.h"
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
@@ -159,31 +160,104 @@ TEST(PgnReader, SetUpGamesAreFlaggedAndNotShown) {
     EXPECT_EQ(record.moveNumbers[0], 0);
 }
 
-// A game of 101 moves: the knights shuffle, and comments fill the record.
-std::string LongGame(int comments) {
+// A game of `moves` moves: the knights shuffle, and comments fill the record.
+std::string LongGame(int moves, int comments, const char* result = "*") {
     const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
     std::string pgn;
-    for (int n = 1; n <= 101; ++n) {
+    for (int n = 1; n <= moves; ++n) {
         pgn += std::to_string(n) + ". " + cycle[(n - 1) % 4][0] + " " + cycle[(n - 1) % 4][1];
         if (n <= comments) pgn += " {one} {two} {three}";
         pgn += "\n";
     }
-    return pgn + "*\n";
+    return pgn + result + "\n";
 }
 
-TEST(PgnReader, LongGameIsCutAtMove100AndSaysSo) {
-    for (int comments : {0, 101}) {
+// A PGN game is kept whole up to the record's limit and cut there with a note; asked for the
+// game text form's 100 moves (as vxpgn import asks), it is cut at move 100 as ever.
+TEST(PgnReader, LongGameIsCutWhereItsRoomEndsAndSaysSo) {
+    struct Case {
+        const char* name;
+        int moves, comments, maxMoves;
+        int kept;          // moves in the record
+        const char* note;  // the last comment line of a cut game, nullptr when the game is whole
+    };
+    const Case cases[] = {
+        {"101 moves whole", 101, 0, MAX_RECORD_MOVES, 101, nullptr},
+        {"101 moves in 100", 101, 0, GAME_TEXT_MAX_MOVES, 100, "The game goes on after move 100."},
+        {"101 moves in 100, the comments filling the record", 101, 101, GAME_TEXT_MAX_MOVES, 100,
+         "The game goes on after move 100."},
+        {"1,000 moves whole", 1000, 0, MAX_RECORD_MOVES, 1000, nullptr},
+        {"1,001 moves", 1001, 0, MAX_RECORD_MOVES, 1000, "The game goes on after move 1000."},
+        {"1,001 moves, the comments filling the record", 1001, 1001, MAX_RECORD_MOVES, 1000,
+         "The game goes on after move 1000."},
+        {"far past the limit", 3000, 0, MAX_RECORD_MOVES, 1000, "The game goes on after move 1000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PgnFile file;
-        file.SetBytes(LongGame(comments));
+        file.SetBytes(LongGame(c.moves, c.comments));
         GameRecord record;
         PgnLoadResult result;
-        LoadPgnGame(file, 1, record, result);
-        EXPECT_TRUE(result.truncated);
-        EXPECT_EQ(result.moves.size(), 200u);
-        EXPECT_EQ(record.moveNumbers[99], 100);
+        LoadPgnGame(file, 1, record, result, c.maxMoves);
+        EXPECT_EQ(result.truncated, c.note != nullptr);
+        EXPECT_TRUE(PgnProblem(result).empty()) << PgnProblem(result);
+        EXPECT_EQ(result.moves.size(), 2u * static_cast<size_t>(c.kept));
+        EXPECT_EQ(MoveCount(record), c.kept);
+        EXPECT_EQ(record.moveNumbers[static_cast<size_t>(c.kept - 1)], c.kept);
+        // Sized to the game: room for its moves and the result word after them, no more.
+        EXPECT_LE(MoveSlots(record), std::max<int>(GAME_TEXT_MAX_MOVES, c.kept + 1));
         ASSERT_LE(record.commentLines.size(), static_cast<size_t>(MAX_COMMENT_LINES));
-        EXPECT_EQ(test::Trim(record.commentLines.back().c_str()), "The game goes on after move 100.");
-        EXPECT_EQ(record.commentIndex[100].hasComment[1], 1);
+        if (c.note == nullptr) continue;
+        EXPECT_EQ(test::Trim(record.commentLines.back().c_str()), c.note);
+        EXPECT_EQ(record.commentIndex[static_cast<size_t>(c.kept)].hasComment[1], 1);
+    }
+}
+
+// A long game's record written as PGN again ends with the game's own result, and reads back
+// to the same moves; a game cut at the record's end has no result of its own to give.
+TEST(PgnReader, ALongGameExportedAgainKeepsItsResult) {
+    struct Case {
+        int moves;
+        const char* result;
+        const char* exported;  // the result the export gives
+    };
+    for (const Case& c : {Case{150, "0-1", "0-1"}, Case{999, "1/2-1/2", "1/2-1/2"}, Case{1001, "1-0", "*"}}) {
+        SCOPED_TRACE(c.moves);
+        PgnFile file;
+        file.SetBytes(LongGame(c.moves, 0, c.result));
+        GameRecord record;
+        PgnLoadResult loaded;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, loaded));
+        std::string pgn, error;
+        ASSERT_TRUE(ExportPgn(record, HeadersFromTags(loaded.tags), pgn, error)) << error;
+        PgnGame again;
+        ParsePgnGame(pgn, 1, 1, again);
+        EXPECT_EQ(again.termination, c.exported);
+        EXPECT_EQ(again.moves.size(), loaded.moves.size());
+    }
+}
+
+// The replay plays a record of 1,000 moves to its last half-move and back, and a result word
+// after the last move the record can hold still ends it.
+TEST(PgnReader, TheReplayStepsThroughAThousandMovesAndBack) {
+    for (const char* result : {"*", "1/2-1/2"}) {
+        SCOPED_TRACE(result);
+        PgnFile file;
+        file.SetBytes(LongGame(999, 0, result));
+        GameRecord record;
+        PgnLoadResult loaded;
+        ASSERT_TRUE(LoadPgnGame(file, 1, record, loaded));
+        PositionState p;
+        int played = 0;
+        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.gameEnded == 0; ++guard)
+            if (StepForward(p, record).outcome == StepOutcome::PLAYED) ++played;
+        EXPECT_EQ(played, 2 * 999);
+        EXPECT_EQ(p.moveNumber, std::string(result) == "*" ? 999 : 1000);
+        EXPECT_EQ(p.Invariant(), "");
+        EXPECT_EQ(PiecePlacement(p.board), PiecePlacement(loaded.finalPosition.board));
+        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide != -1; ++guard) StepBack(p, record);
+        EXPECT_EQ(p.board, initialPosition);
+        EXPECT_EQ(p.Invariant(), "");
     }
 }
 
@@ -224,6 +298,9 @@ TEST(PgnIndex, FindsGameBoundaries) {
         {"trailing comment joins the last game", "[A \"1\"]\n1. e4 *\n{end}\n", 1, 1},
         {"tag sections without moves are games of their own",
          "[A \"1\"]\n[B \"1\"]\n\n[A \"2\"]\n\n[A \"3\"]\n\n1. e4 *\n", 3, 6},
+        {"a section whose first tag is one the game has given starts a game",
+         "[A \"1\"]\n[B \"1\"]\n\n[B \"2\"]\n[C \"2\"]\n\n1. e4 *\n", 2, 4},
+        {"a blank line inside a header leaves it one header", "[A \"1\"]\n\n[B \"1\"]\n[C \"1\"]\n\n1. e4 *\n", 1, 1},
         {"an unclosed variation ends at the next tag section", "[A \"1\"]\n\n1. e4 (1. d4 d5\n\n[A \"2\"]\n\n1. d4 *\n", 2, 5},
         {"an unclosed comment ends at the next tag section", "[A \"1\"]\n\n1. e4 {left open\n\n[A \"2\"]\n\n1. d4 *\n", 2, 5},
         {"a bracket inside a variation mid-line is no tag", "1. e4 (1. d4 [x] d5) *\n", 1, 1},

@@ -16,7 +16,7 @@ inline std::string Trim(const char* text) {
 // "e2-e4 e7-e5/+ e8-g8 a7-a8=N": move texts with promotion letters and note marks, in order.
 inline std::string MovesOf(const GameRecord& record) {
     std::string out;
-    for (int k = 0; k < MAX_MOVES && record.moveNumbers[k] != 0; ++k) {
+    for (int k = 0; k < MoveSlots(record) && record.moveNumbers[k] != 0; ++k) {
         for (int side = 0; side < 2; ++side) {
             const std::string text = Trim(side == 0 ? record.whiteMoves[k].c_str() : record.blackMoves[k].c_str());
             if (text.empty()) continue;
@@ -34,7 +34,7 @@ inline std::string MovesOf(const GameRecord& record) {
 // "0w:text|3b:text": comment lines with the move number and side they belong to.
 inline std::string CommentsOf(const GameRecord& record) {
     std::string out;
-    for (int e = 0; e < COMMENT_INDEX_ENTRIES; ++e) {
+    for (int e = 0; e < static_cast<int>(record.commentIndex.size()); ++e) {
         for (int side = 0; side < 2; ++side) {
             const CommentIndexEntry& index = record.commentIndex[e];
             for (int l = 0; l < index.lineCount[side]; ++l) {

@@ -73,5 +73,24 @@ TEST_F(PlayerViewTerminal, AltSentAsTheEighthBitOpensGoTo) {
     }
 }
 
+// A 300-move game in the text screen: End goes to its result word on a page of its own, and
+// a step back shows the last page of moves, three-digit numbers in the panel's columns.
+TEST_F(PlayerViewTerminal, TheTextScreenShowsThreeDigitMoveNumbersInThePanel) {
+    std::filesystem::copy_file(test::SourceDir() + "/tests/data/long/long-300.pgn", dir_.File("long.pgn"));
+    const std::string command = "cd " + Quote(dir_.Path()) + " && LC_ALL=C.UTF-8 VX_DISPLAY=terminal VX_TERMINAL=auto " +
+                                Quote(test::BinDir() + "/vxreader") + " long.pgn; echo $? > status.txt; sleep 60";
+    Tmux tmux(command, 100, 30);
+    ASSERT_TRUE(tmux.Shows("Random, White", 30000)) << tmux.Capture();
+    tmux.Keys("End");
+    ASSERT_TRUE(tmux.Shows("301  DRAW", 30000)) << tmux.Capture();
+    tmux.Keys("Up");
+    ASSERT_TRUE(tmux.Shows("300  Ka2     Qdf3", 30000)) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("291  "), std::string::npos) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?", 30000));
+    tmux.Keys("Y");
+    EXPECT_TRUE(WaitUntil([&] { return Ended(); }, 30000));
+}
+
 }  // namespace
 }  // namespace vx

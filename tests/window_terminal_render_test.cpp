@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/display/terminal/terminal_render.h"
-#include "platform/display/terminal/terminal_text.h"
 #include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
@@ -173,42 +172,6 @@ TEST(TerminalCells, UpdateSendsOnlyWhatChanged) {
     EXPECT_GE(full.size(), static_cast<size_t>(cols * rows));
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(full.find("\x1b[" + std::to_string(r + 1) + ";1H"), std::string::npos) << r;
-}
-
-}  // namespace
-}  // namespace vx
-
-namespace vx {
-namespace {
-
-// The text of row `row` of a rendered screen from column `col`, as UTF-8, trailing blanks dropped.
-std::string RenderedRow(const TextScreen& screen, int col, int row) {
-    std::string text;
-    for (int c = col; c < screen.cols; ++c) AppendUtf8(text, static_cast<unsigned>(screen.At(c, row).ch));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-TEST(TerminalListing, NamesShowAsTheTerminalCanShowThemAndNoControlCodeGetsThrough) {
-    TextShadow shadow;
-    shadow.Reset(640, 200, 8, 10);
-    shadow.NoteBoard(2, 2, 52, 19);
-    GameListing listing;
-    listing.header = {"R\xC3\xA9ti - Nimzowitsch", "Bad \x1b[2J \xFF name", "\xE4\xB8\xAD wide"};
-    const TextLayout l = LayOutText(200, 60);
-    ASSERT_GT(l.listColumn, 0);
-    const struct {
-        bool unicode;
-        const char* first;
-        const char* second;
-        const char* third;
-    } cases[] = {{true, "R\xC3\xA9ti - Nimzowitsch", "Bad ?[2J ? name", "? wide"},
-                 {false, "R?ti - Nimzowitsch", "Bad ?[2J ? name", "? wide"}};
-    for (const auto& c : cases) {
-        const TextScreen screen = RenderText(shadow, l, TextStyle{c.unicode, true}, &listing);
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 0), c.first) << c.unicode;
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 1), c.second) << c.unicode;
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 2), c.third) << c.unicode;
-    }
 }
 
 }  // namespace

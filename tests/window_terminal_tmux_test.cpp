@@ -102,8 +102,7 @@ TEST_F(TerminalViewer, DrawsTheBoardStepsAndEndsWithTheTerminalAsBefore) {
     EXPECT_GE(BoardRows(stepped), 30);
 
     // ESC, then Y well after the ESC timeout, so it is no Alt+Y.
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ExpectSettingsAsBefore();
     EXPECT_EQ(dir_.Read("status.txt"), "0\n");
@@ -169,8 +168,7 @@ TEST_F(TerminalViewer, StartedFromTheCommanderHandsTheTerminalBack) {
     ASSERT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << tmux.Capture();
     tmux.Keys("Down");
     Sleep(300);
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     std::string screen;
     EXPECT_TRUE(WaitUntil([&] {
@@ -194,8 +192,7 @@ TEST_F(TerminalViewer, CtrlZGivesTheShellItsTerminalAndFgTakesItBack) {
     tmux.Keys(Quote("stty -g > stopped.txt; fg") + " Enter");
     EXPECT_TRUE(WaitUntil([&] { return BoardRows(tmux.Capture()) >= 30; })) << "not drawn again after fg";
     EXPECT_EQ(dir_.Read("stopped.txt"), dir_.Read("before.txt"));
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ASSERT_TRUE(WaitUntil([&] { return Count(tmux.Capture(), "\u2588") == 0; }));
     tmux.Keys(Quote("stty -g > after.tmp; mv after.tmp after.txt") + " Enter");
@@ -228,8 +225,7 @@ TEST_F(TerminalViewer, CtrlZUnderTheCommanderStopsBothAndFgGivesTheScreenToTheVi
     tmux.Keys("Down");
     EXPECT_TRUE(WaitUntil([&] { return tmux.Capture() != beforeStep; })) << "Down did not step after fg";
     EXPECT_EQ(tmux.Capture().find("View Game#"), std::string::npos);
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ASSERT_TRUE(WaitUntil([&] {
         screen = tmux.Capture();
@@ -248,8 +244,7 @@ TEST_F(TerminalViewer, ADeadDisplayLeavesNoWindowLibraryMessageOnTheTerminal) {
                   " 1.GAM 2>&1; stty -g > after.tmp; mv after.tmp after.txt; sleep 60",
               100, 30);
     ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("\u265C") != std::string::npos; })) << tmux.Capture();
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ExpectSettingsAsBefore();
     EXPECT_EQ(tmux.Capture().find("XDG_RUNTIME_DIR"), std::string::npos) << tmux.Capture();
@@ -264,8 +259,7 @@ TEST_F(TerminalViewer, ARunInTextModeLeavesThePaneTitleAsItWas) {
     ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("\u265C") != std::string::npos; })) << tmux.Capture();
     tmux.Keys("Down");
     Sleep(300);
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ExpectSettingsAsBefore();
     EXPECT_EQ(tmux.Display("#{pane_title}"), title);
@@ -304,8 +298,7 @@ TEST_F(TerminalViewer, AResizedWindowIsDrawnAgainAtItsNewSize) {
         screen = tmux.Capture();
         return LeftMargin(screen) == 7 && PictureRows(screen) >= 30;
     }, 5000)) << screen;
-    tmux.Keys("Escape");
-    Sleep(300);
+    ASSERT_TRUE(tmux.KeysThenChange("Escape")) << "no question after ESC";
     tmux.Keys("Y");
     ExpectSettingsAsBefore();
 }

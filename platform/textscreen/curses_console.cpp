@@ -182,14 +182,10 @@ public:
         std::fflush(stdout);
         termios shellModes{};
         const bool haveModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-        // Ctrl+Z stops the program and the commander together, and nothing of the commander
-        // is drawn when both go on: the screen is the program's until it ends.
-        struct sigaction stopDefault{}, ncursesStop{};
-        stopDefault.sa_handler = SIG_DFL;
-        sigemptyset(&stopDefault.sa_mask);
-        sigaction(SIGTSTP, &stopDefault, &ncursesStop);
+        // Ctrl+Z stops the program, then the commander (RunProgram stops it once the program
+        // has stopped), and nothing of the commander is drawn when both go on: the screen is
+        // the program's until it ends.
         int result = SystemTextConsole::RunProgram(program, args, failure);
-        sigaction(SIGTSTP, &ncursesStop, nullptr);
         // Whatever the program left (it may have crashed): our modes and a visible cursor.
         if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
         WriteToTerminal(showCursor_.data(), showCursor_.size());

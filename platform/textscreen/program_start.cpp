@@ -22,6 +22,22 @@ void NoteSignal(int signal) { pendingSignal = signal; }
 
 namespace {
 
+// Ctrl+Z while a program runs: we stop only once the program has, so that it has given the
+// terminal back before the shell writes its notice and its prompt.
+volatile sig_atomic_t stopAsked = 0;
+
+void NoteStop(int) { stopAsked = 1; }
+
+// Stops this process as the terminal's Ctrl+Z would have, and returns once it goes on.
+void StopLikeTheProgram() {
+    struct sigaction stopDefault{}, noting{};
+    stopDefault.sa_handler = SIG_DFL;
+    sigemptyset(&stopDefault.sa_mask);
+    sigaction(SIGTSTP, &stopDefault, &noting);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &noting, nullptr);
+}
+
 bool IsExecutableFile(const std::string& path) {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -82,11 +98,20 @@ int SystemTextConsole::RunProgram(const std::string& program, const std::vector<
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    struct sigaction noteStop{}, oldStop{};
+    noteStop.sa_handler = NoteStop;
+    sigemptyset(&noteStop.sa_mask);
+    sigaction(SIGTSTP, &noteStop, &oldStop);
+    // Started with Ctrl+Z ignored (no job control): so are we both.
+    const bool stopIgnored = oldStop.sa_handler == SIG_IGN;
+    if (stopIgnored) sigaction(SIGTSTP, &oldStop, nullptr);
+    stopAsked = 0;
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;
     sigemptyset(&defaults);
     for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    if (!stopIgnored) sigaddset(&defaults, SIGTSTP);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
@@ -103,8 +128,12 @@ int SystemTextConsole::RunProgram(const std::string& program, const std::vector<
         for (;;) {
             if (waitpid(pid, &status, WUNTRACED) == pid) {
                 if (!WIFSTOPPED(status)) break;
-                // Ctrl+Z stopped us both, and fg went on before the program had stopped:
-                // it would wait for ever for a continue that has come already.
+                if (stopAsked) {
+                    stopAsked = 0;
+                    StopLikeTheProgram();
+                }
+                // We go on (fg) and the program is still stopped: it would wait for ever for
+                // a continue that has come already.
                 if (WSTOPSIG(status) == SIGTSTP && tcgetpgrp(STDIN_FILENO) == getpgrp()) kill(pid, SIGCONT);
                 continue;
             }
@@ -119,6 +148,7 @@ int SystemTextConsole::RunProgram(const std::string& program, const std::vector<
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigaction(SIGTSTP, &oldStop, nullptr);
     return result;
 }
 }  // namespace vx

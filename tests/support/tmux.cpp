@@ -77,6 +77,12 @@ bool Tmux::Shows(const std::string& text, int ms) {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, ms);
 }
 
+bool Tmux::KeysThenChange(const std::string& keys, int ms) {
+    const std::string before = Capture();
+    Keys(keys);
+    return WaitUntil([&] { return Capture() != before; }, ms);
+}
+
 std::string Tmux::Base() const { return "tmux -u -L " + socket_ + " "; }
 
 }  // namespace vx::test

@@ -13,7 +13,7 @@ void Sleep(int ms);
 
 // Polls `done` every 50 ms for up to `ms`.
 template <typename F>
-bool WaitUntil(F done, int ms = 10000) {
+bool WaitUntil(F done, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 50) {
         if (done()) return true;
         Sleep(50);
@@ -41,6 +41,9 @@ public:
     // Copies what the window's program writes to `command`; empty stops copying.
     void Pipe(const std::string& command);
     bool Shows(const std::string& text, int ms = 10000);
+    // Sends `keys` and waits until the window shows something else, so that the program has
+    // read them before the next keys come: ESC and a Y that arrive together read as Alt+Y.
+    bool KeysThenChange(const std::string& keys, int ms = 30000);
 
 private:
     std::string Base() const;

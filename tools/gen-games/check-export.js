@@ -1,5 +1,6 @@
 // Reads a PGN exported from the generated games back with chess.js: each game must give the
-// very SAN the export wrote, and end on the generated game's placement (after at most 100 moves).
+// very SAN the export wrote, and end on the generated game's placement after at most 100 moves,
+// where the import cut it.
 //   node check-export.js EXPORTED.pgn PLACEMENTS.txt
 'use strict';
 

@@ -1,7 +1,8 @@
 // Writes random legal games as one PGN file with what real files hold (tags or none, comments,
 // clock annotations, NAGs, suffix marks, variations, escape lines, CRLF, 0-0, e.p., bare
-// promotion letters, long lines), and the final placement of each game from chess.js after at
-// most 100 moves, for the PGN reader tests, and the whole FEN there.
+// promotion letters, long lines), and the final placement of each game from chess.js, for the
+// PGN reader tests, and the whole FEN there; and the placement after at most 100 moves, where
+// a game text file cuts a game, for the import tests.
 //   node pgn.js OUTPUT_DIR [COUNT]
 'use strict';
 
@@ -115,6 +116,8 @@ function playGame(index, random) {
   }
   if (placementAt100 === null) placementAt100 = placement(chess);
   if (fenAt100 === null) fenAt100 = chess.fen();
+  const finalPlacement = placement(chess);
+  const finalFen = chess.fen();
   let result = ['1-0', '0-1', '1/2-1/2', '*'][Math.floor(random() * 4)];
   if (chess.isCheckmate()) result = chess.turn() === 'w' ? '0-1' : '1-0';
   tokens.push(result);
@@ -142,7 +145,10 @@ function playGame(index, random) {
   }
   if (line) lines.push(line);
   const text = lines.join(style.crlf ? '\r\n' : '\n') + (style.crlf ? '\r\n' : '\n');
-  return { text, latin1: style.latin1, plies: Math.min(plies, 200), placement: placementAt100, fen: fenAt100, sans };
+  return {
+    text, latin1: style.latin1, plies, placement: finalPlacement, fen: finalFen,
+    cutPlies: Math.min(plies, 200), cutPlacement: placementAt100, cutFen: fenAt100, sans,
+  };
 }
 
 // The same games every time: one seeded stream for the whole file.
@@ -163,6 +169,7 @@ function main() {
   const chunks = [];
   const expected = [];
   const fens = [];
+  const cut = [];
   const games = generateGames(count);
   for (let i = 1; i <= count; ++i) {
     const game = games[i - 1];
@@ -170,12 +177,15 @@ function main() {
     chunks.push(Buffer.from(game.text + game.gap, game.latin1 ? 'latin1' : 'utf8'));
     expected.push(`${i} ${game.plies} ${game.placement}`);
     fens.push(`${i} ${game.plies} ${game.fen}`);
+    cut.push(`${i} ${game.cutPlies} ${game.cutPlacement}`);
   }
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, 'games.pgn'), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), ...chunks]));
   fs.writeFileSync(path.join(dir, 'placements.txt'), expected.join('\n') + '\n');
   // The whole FEN by chess.js, for the installed core's example (N PLIES FEN a game).
   fs.writeFileSync(path.join(dir, 'final-fens.txt'), fens.join('\n') + '\n');
+  // Where vxpgn import cuts a game: a game text file numbers its moves up to 100.
+  fs.writeFileSync(path.join(dir, 'placements-cut.txt'), cut.join('\n') + '\n');
 }
 
 module.exports = { generateGames };

@@ -86,7 +86,7 @@ void ShowGameListing(ViewerContext& vx) {
     const PositionState& p = vx.position;
     const int played = p.halfMoveSide < 0 ? -1 : (p.moveNumber - 1) * 2 + p.halfMoveSide;
     listing.current = std::min(played, static_cast<int>(listing.moves.size()) - 1);
-    for (int n = 0; n < MAX_MOVES; ++n)
+    for (int n = 0; n < MoveSlots(vx.game); ++n)
         if (vx.game.moveMarks[n]) listing.markedMoves.push_back(n + 1);
 
     const int toMove = p.halfMoveSide == 0 ? 1 : 0;
@@ -106,7 +106,7 @@ void ShowGameListing(ViewerContext& vx) {
 
     int side = p.halfMoveSide, move = p.moveNumber;
     if (side == -1) side = move = 0;
-    if (side >= 0 && side <= 1 && move >= 0 && move < COMMENT_INDEX_ENTRIES) {
+    if (side >= 0 && side <= 1 && move >= 0 && move < static_cast<int>(vx.game.commentIndex.size())) {
         const CommentIndexEntry& entry = vx.game.commentIndex[move];
         for (int i = 0; entry.hasComment[side] && i < entry.lineCount[side]; ++i) {
             const int line = entry.firstLine[side] + i;
@@ -114,7 +114,7 @@ void ShowGameListing(ViewerContext& vx) {
             listing.comment.push_back(Printable(Trimmed(vx.game.commentLines[line].c_str())));
         }
     }
-    vx.graphics.SetListing(std::move(listing));
+    vx.display.textBoard.SetListing(std::move(listing));
 }
 
 }  // namespace vx

@@ -85,9 +85,10 @@ void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord&
     }
     const int current = position.moveNumber;
     int target = 0;
-    for (int m = current + 1; m <= MAX_MOVES && target == 0; ++m)
+    const int slots = MoveSlots(game);
+    for (int m = current + 1; m <= slots && target == 0; ++m)
         if (marks[m - 1] == 1) target = m;
-    for (int m = 1; m <= current && m <= MAX_MOVES && target == 0; ++m)
+    for (int m = 1; m <= current && m <= slots && target == 0; ++m)
         if (marks[m - 1] == 1) target = m;
     char* text = view.display.entryFieldTable[0].text;
     if (!text) return;
@@ -99,7 +100,7 @@ void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord&
 // redraws the whole screen once.
 void GoToMove(DisplayView view, PositionState& position, const GameRecord& game, int16_t& autoPlay) {
     const long n = ReadMoveNumber(view.display.entryFieldTable[0].text);
-    if (n < 1 || n > MAX_MOVES || !GameHasMove(game, n)) {
+    if (n < 1 || n > MoveSlots(game) || !GameHasMove(game, n)) {
         ShowMessage(view, MSG_NO_SUCH_MOVE);
         return;
     }

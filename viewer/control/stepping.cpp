@@ -44,7 +44,7 @@ int LastMoveNumber(const GameRecord& game) {
 bool NextHalfMoveIsPlayable(const PositionState& position, const GameRecord& game, int last) {
     const bool white = position.halfMoveSide != WHITE_SIDE;
     const int move = position.halfMoveSide == BLACK_SIDE ? position.moveNumber + 1 : position.moveNumber;
-    if (move > last || move > MAX_MOVES) return false;
+    if (move > last || move > MoveSlots(game)) return false;
     return !IsResultWordAnyCase(white ? game.whiteMoves[move - 1] : game.blackMoves[move - 1]);
 }
 

@@ -2,7 +2,6 @@
 #include "viewer/display/panels.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "viewer/display/display_view.h"
@@ -14,8 +13,23 @@ namespace vx {
 
 namespace {
 
-// The longest line: number 3, blanks 2, White 5 + 3, blank 1, Black 5 + 3.
+// The move number and the blanks after it: "  7  ", "123  ", "1000 ".
+constexpr int MOVE_NUMBER_FIELD = 5;
+
+// The longest line: number field 5, White 5 + 3, blank 1, Black 5 + 3.
 constexpr int PANEL_TEXT_CHARS = 22;
+
+// The number right-aligned in three columns and two blanks; a four-digit one takes a blank,
+// so the moves stand in their columns whatever the number. 0 shows as "  0".
+void WriteMoveNumberField(int number, char (&out)[MOVE_NUMBER_FIELD]) {
+    std::memset(out, ' ', sizeof out);
+    number = std::clamp(number, 0, 9999);
+    int i = number >= 1000 ? 3 : 2;
+    do {
+        out[i--] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && i >= 0);
+}
 
 // Composes move index k's panel text into out (no allocation: stepping writes one a half-move).
 int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char (&out)[PANEL_TEXT_CHARS + 1]) {
@@ -24,12 +38,9 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
         std::memcpy(out + n, text, static_cast<size_t>(count));
         n += count;
     };
-    int number = game.moveNumbers[k];
-    char digits[3] = {' ', ' ', ' '};
-    for (int i = 2; i >= 0 && number > 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
-    if (game.moveNumbers[k] == 0) digits[2] = '0';
-    append(digits, 3);
-    append("  ", 2);
+    char field[MOVE_NUMBER_FIELD];
+    WriteMoveNumberField(game.moveNumbers[static_cast<size_t>(k)], field);
+    append(field, MOVE_NUMBER_FIELD);
     append(game.whiteMoves[k].c_str(), MoveText::Width());
     append(game.whiteNotes[k].c_str(), NoteText::Width());
     append(" ", 1);
@@ -44,9 +55,9 @@ int ComposePanelLine(const GameRecord& game, int16_t k, PanelHalves halves, char
 // The player's view: number, White's SAN in 8 cells, Black's in the rest of the panel's 23,
 // so "123  exd8=Q+ exd8=Q+" fits.
 std::string PlayerPanelLine(const PlayerNotes& notes, const GameRecord& game, int16_t k, PanelHalves halves) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%3d", std::clamp<int>(game.moveNumbers[static_cast<size_t>(k)], 0, 999));
-    std::string line = std::string(digits) + "  ";
+    char field[MOVE_NUMBER_FIELD];
+    WriteMoveNumberField(game.moveNumbers[static_cast<size_t>(k)], field);
+    std::string line(field, sizeof field);
     std::string white = PlayerHalfMoveText(notes, game, k, 0).substr(0, 7);
     white.resize(8, ' ');
     line += white;
@@ -57,7 +68,7 @@ std::string PlayerPanelLine(const PlayerNotes& notes, const GameRecord& game, in
 }  // namespace
 
 std::string PanelLineText(const GameRecord& game, int16_t k, PanelHalves halves) {
-    if (k < 0 || k >= MAX_MOVES) return {};
+    if (k < 0 || k >= MoveSlots(game)) return {};
     char text[PANEL_TEXT_CHARS + 1];
     return std::string(text, static_cast<size_t>(ComposePanelLine(game, k, halves, text)));
 }
@@ -77,7 +88,7 @@ void DrawTitlePanel(DisplayView view) {
 
 // Writes move index k's panel text on the line, over what the line shows.
 void DrawPanelLine(DisplayView view, const GameRecord& game, int16_t k, int16_t line, PanelHalves halves) {
-    if (k < 0 || k >= MAX_MOVES) return;
+    if (k < 0 || k >= MoveSlots(game)) return;
     if (view.player) {
         // The line is blanked first: a SAN line is shorter or longer than the one it replaces.
         ErasePanelLine(view, line);
@@ -125,8 +136,8 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
         side = 0;
         move = 0;
     }
-    if (side < 0 || side > 1 || move < 0 || move >= COMMENT_INDEX_ENTRIES) return;
-    const CommentIndexEntry& entry = game.commentIndex[move];
+    if (side < 0 || side > 1 || move < 0 || move >= static_cast<int>(game.commentIndex.size())) return;
+    const CommentIndexEntry& entry = game.commentIndex[static_cast<size_t>(move)];
     if (entry.hasComment[side] == 0) {
         // The player's view names the opening where the half-move has nothing to say.
         if (view.player)

@@ -42,7 +42,7 @@ int PlayedPly(const PositionState& p, const GameRecord& game) {
 }
 
 std::string PlayerHalfMoveText(const PlayerNotes& notes, const GameRecord& game, int k, int side) {
-    if (k < 0 || k >= MAX_MOVES) return {};
+    if (k < 0 || k >= MoveSlots(game)) return {};
     const size_t i = static_cast<size_t>(k);
     const MoveText& text = side == 0 ? game.whiteMoves[i] : game.blackMoves[i];
     const size_t ply = 2 * i + static_cast<size_t>(side);
