@@ -257,6 +257,15 @@ constexpr ResultSpelling RESULTS[] = {
     {"\xbd-\xbd", "1/2-1/2"}, {"1/2", "1/2-1/2"},
 };
 
+static_assert([] {
+    for (const ResultSpelling& r : RESULTS) {
+        const char first = r.text.front(), last = r.text.back();
+        if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return false;
+        if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return false;
+    }
+    return true;
+}(), "the quick tests below know every spelling's first and last byte");
+
 // Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte, and nearly
 // every other token does not: the spellings are compared only with those that do.
 bool EndsLikeResult(std::string_view t) {
@@ -267,6 +276,9 @@ bool EndsLikeResult(std::string_view t) {
 
 const char* ResultOf(std::string_view t) {
     if (!EndsLikeResult(t)) return nullptr;
+    // And each begins with 1, 0, * or a half's first byte, where a move begins with a letter.
+    const char first = t.front();
+    if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return nullptr;
     for (const ResultSpelling& r : RESULTS) {
         if (t == r.text) return r.result;
     }
