@@ -176,24 +176,78 @@ struct NarrowScan {
 };
 
 #if VX_PGN_WIDE_SCAN
-struct WideScan {
-    __attribute__((target("avx2"))) static size_t Stop(const unsigned char* p, size_t i, size_t end) {
-        return FindSkipStopWide(p, i, end);
+// The AVX2 scan keeps the stop masks of the 64-byte block it looked at last: a skipped
+// movetext stops every few dozen bytes (comments, variations), and the next search then
+// mostly lands in the same block, answered by a shift of the mask it already has.
+class WideScan {
+public:
+    __attribute__((target("avx2"))) size_t Stop(const unsigned char* p, size_t i, size_t end) {
+        return Find(p, i, end, stopFrom_, stops_, &StopMask, &FindSkipStopWide);
     }
-    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
+    __attribute__((target("avx2"))) size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
+        return Find(p, i, end, commentFrom_, commentStops_, &CommentMask, &FindCommentStopWide);
+    }
+
+private:
+    static constexpr size_t BLOCK = 64, NONE = ~size_t{0};
+
+    __attribute__((target("avx2"))) static uint64_t StopMask(const unsigned char* p) {
+        return StopHalf(p) | (StopHalf(p + 32) << 32);
+    }
+    __attribute__((target("avx2"))) static uint64_t StopHalf(const unsigned char* p) {
+        const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
+                                               3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
+        const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                                2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
+        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
+        return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(plain))) & 0xffffffffULL;
+    }
+    __attribute__((target("avx2"))) static uint64_t CommentMask(const unsigned char* p) {
+        return CommentHalf(p) | (CommentHalf(p + 32) << 32);
+    }
+    __attribute__((target("avx2"))) static uint64_t CommentHalf(const unsigned char* p) {
         const __m256i close = _mm256_set1_epi8('}'), top = _mm256_set1_epi8(0x1f), cr = _mm256_set1_epi8('\r'),
                       tab = _mm256_set1_epi8('\t'), del = _mm256_set1_epi8(0x7f);
-        for (; i + 32 <= end; i += 32) {
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-            const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
-            const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
-            const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
-                                              _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
-            if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m)))
-                return i + static_cast<size_t>(__builtin_ctz(bits));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
+        const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
+        const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+    }
+    __attribute__((target("avx2"))) static size_t FindCommentStopWide(const unsigned char* p, size_t i, size_t end) {
+        for (; i + BLOCK <= end; i += BLOCK) {
+            if (const uint64_t bits = CommentMask(p + i)) return i + static_cast<size_t>(__builtin_ctzll(bits));
         }
         return FindCommentStopNarrow(p, i, end);
     }
+
+    // The first stop from i before end: from the kept block's mask while i is in it, else
+    // block by block (the block where it is found kept), the last part of the buffer short
+    // of a block by `rest`.
+    __attribute__((target("avx2"), always_inline)) static inline size_t Find(const unsigned char* p, size_t i, size_t end, size_t& from,
+                                                                              uint64_t& mask, uint64_t (*blockMask)(const unsigned char*),
+                                                                              size_t (*rest)(const unsigned char*, size_t, size_t)) {
+        if (from != NONE && i >= from && i < from + BLOCK) {
+            if (const uint64_t bits = mask >> (i - from)) return i + static_cast<size_t>(__builtin_ctzll(bits));
+            i = from + BLOCK;
+        }
+        for (; i + BLOCK <= end; i += BLOCK) {
+            if (const uint64_t bits = blockMask(p + i)) {
+                from = i;
+                mask = bits;
+                return i + static_cast<size_t>(__builtin_ctzll(bits));
+            }
+        }
+        return rest(p, i, end);
+    }
+
+    size_t stopFrom_ = NONE, commentFrom_ = NONE;
+    uint64_t stops_ = 0, commentStops_ = 0;
 };
 #endif
 
@@ -589,6 +643,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
     const size_t end = end_;
     size_t i = pos_;
+    Scan scan;
     // Where the outermost open variation began, placed only when the scan stops inside it.
     size_t variationFrom = end;
     auto stopAt = [&](size_t at) {
@@ -599,7 +654,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
         AdvanceTo(at);
     };
     for (;;) {
-        const size_t s = Scan::Stop(p, i, end);
+        const size_t s = scan.Stop(p, i, end);
         if (s == end) {
             // A token or a NAG may go on in the next buffer: stop before it.
             size_t k = end;
@@ -629,13 +684,13 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
             if (b == '{') {
                 // A comment closed in this buffer, without control bytes, and without a
                 // bracket after a newline (where a tag section might begin inside it).
-                size_t k = Scan::CommentStop(p, s + 1, end);
+                size_t k = scan.CommentStop(p, s + 1, end);
                 bool newline = false, bracket = false;
                 while (k < end && p[k] != '}' && !IsControl(p[k])) {
                     newline = newline || p[k] == '\n';
                     bracket = bracket || p[k] == '[';
                     ++k;
-                    if (!newline) k = Scan::CommentStop(p, k, end);
+                    if (!newline) k = scan.CommentStop(p, k, end);
                 }
                 if (k < end && p[k] == '}' && !(newline && bracket)) {
                     i = k + 1;
