@@ -435,22 +435,18 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     while (c != END && (IsLetter(c) || IsDigit(c) || c == '_')) c = at(++k);
     token_.assign(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
     while (c != END && c != '"' && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
-    text_.clear();
+    // The value is handed over straight from the buffer unless an escape makes it differ.
+    std::string_view value;
     if (c == '"') {
-        for (c = at(++k); c != END && c != '"' && c != '\n' && !IsControl(c); c = at(++k)) {
-            if (c == '\\') {
-                c = at(++k);
-                if (c == END || c == '\n' || IsControl(c)) break;
-            } else {
-                // A run of plain value bytes at once.
-                size_t run = k;
-                while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
-                const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
-                text_.append(buffer_.get() + k, std::min(room, run - k));
-                k = run - 1;
-                continue;
-            }
-            if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
+        const size_t from = ++k;
+        while ((CLASSES[p[k]] & VALUE_STOP) == 0) ++k;  // the newline stops it
+        c = at(k);
+        if (c == '\\') {
+            text_.assign(buffer_.get() + from, std::min(MAX_TAG_VALUE, k - from));
+            ReadEscapedValue(p, end, k, c);
+            value = text_;
+        } else {
+            value = std::string_view(buffer_.get() + from, std::min(MAX_TAG_VALUE, k - from));
         }
         if (c == '"') c = at(++k);
     }
@@ -461,7 +457,27 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     place_.column += CountColumns(p, pos_, k);
     lineHasText_ = true;
     pos_ = k;
-    if (!token_.empty()) v.Tag(token_, text_, tagAt);
+    if (!token_.empty()) v.Tag(token_, value, tagAt);
+}
+
+// The rest of a tag value from the escape at p[k], onto text_; k and c end at the byte
+// that ended the value (a quote, the newline, a control byte).
+void PgnReader::ReadEscapedValue(const unsigned char* p, size_t end, size_t& k, int& c) {
+    for (; c != '"' && c != '\n' && !IsControl(c); c = p[++k]) {
+        if (c == '\\') {
+            c = p[++k];
+            if (c == '\n' || IsControl(c)) break;
+        } else {
+            // A run of plain value bytes at once.
+            size_t run = k;
+            while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
+            const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
+            text_.append(buffer_.get() + k, std::min(room, run - k));
+            k = run - 1;
+            continue;
+        }
+        if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
+    }
 }
 
 void PgnReader::ReadTagByteByByte(PgnVisitor& v) {
@@ -838,6 +854,12 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
             ReadTag(v);
             hasTags = true;
             NoteTagName();
+            // The header's next line at once, as the loop would take its newline and tag.
+            while (pos_ + 1 < end_ && buffer_[pos_] == '\n' && buffer_[pos_ + 1] == '[') {
+                Next();
+                ReadTag(v);
+                NoteTagName();
+            }
             continue;
         }
         if (c == '{') {

@@ -112,6 +112,7 @@ private:
     void SkipLine();
     void ReadTag(PgnVisitor& v);
     void ReadTagByteByByte(PgnVisitor& v);
+    void ReadEscapedValue(const unsigned char* p, size_t end, size_t& k, int& c);
     bool NextTagNameGiven();
     void NoteTagName();
     bool ReadComment(PgnVisitor& v, bool keep);
