@@ -700,13 +700,14 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
             if (b == '{') {
                 // A comment closed in this buffer, without control bytes, and without a
                 // bracket after a newline (where a tag section might begin inside it).
+                // Line by line: after a newline, a bracket anywhere on the lines after it.
                 size_t k = scan.CommentStop(p, s + 1, end);
                 bool newline = false, bracket = false;
-                while (k < end && p[k] != '}' && !IsControl(p[k])) {
+                while (k < end && p[k] != '}' && !IsControl(p[k]) && !(newline && bracket)) {
                     newline = newline || p[k] == '\n';
-                    bracket = bracket || p[k] == '[';
-                    ++k;
-                    if (!newline) k = scan.CommentStop(p, k, end);
+                    const size_t next = scan.CommentStop(p, k + 1, end);
+                    bracket = newline && std::memchr(p + k + 1, '[', next - k - 1) != nullptr;
+                    k = next;
                 }
                 if (k < end && p[k] == '}' && !(newline && bracket)) {
                     i = k + 1;
