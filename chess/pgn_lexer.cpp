@@ -433,7 +433,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     while (c == ' ' || c == '\t') c = at(++k);
     const size_t name = k;
     while (c != END && (IsLetter(c) || IsDigit(c) || c == '_')) c = at(++k);
-    token_.assign(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
+    tagName_ = std::string_view(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
     while (c != END && c != '"' && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
     // The value is handed over straight from the buffer unless an escape makes it differ.
     std::string_view value;
@@ -457,7 +457,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     place_.column += CountColumns(p, pos_, k);
     lineHasText_ = true;
     pos_ = k;
-    if (!token_.empty()) v.Tag(token_, value, tagAt);
+    if (!tagName_.empty()) v.Tag(tagName_, value, tagAt);
 }
 
 // The rest of a tag value from the escape at p[k], onto text_; k and c end at the byte
@@ -508,6 +508,7 @@ void PgnReader::ReadTagByteByByte(PgnVisitor& v) {
     }
     while (c != END && c != ']' && c != '\n' && !IsControl(c)) Next(), c = Peek();
     if (c == ']') Next();
+    tagName_ = token_;
     if (!token_.empty()) v.Tag(token_, text_, at);
 }
 
@@ -594,7 +595,7 @@ bool PgnReader::NextTagNameGiven() {
 void PgnReader::NoteTagName() {
     if (tagCount_ >= MAX_TAG_NAMES) return;
     if (tagCount_ == tagNames_.size()) tagNames_.emplace_back();
-    tagNames_[tagCount_++].assign(token_);
+    tagNames_[tagCount_++].assign(tagName_);
 }
 
 // After a problem: on to the next line that starts a tag section.
