@@ -68,6 +68,9 @@ constexpr uint8_t SKIP_STOP = 8;
 // Bytes that end a run of plain text in a tag value: the closing quote, an escape, the line's
 // end and the control bytes.
 constexpr uint8_t VALUE_STOP = 16;
+// Bytes that end a run of plain text in a brace comment: the closing brace, a bracket (a tag
+// section may begin inside), the control bytes and every blank but the space.
+constexpr uint8_t COMMENT_STOP = 32;
 
 constexpr bool IsSkipStop(int c) {
     const bool low = c < 0x20 && c != '\n' && c != '\r' && c != '\t';
@@ -88,7 +91,8 @@ constexpr std::array<uint8_t, 256> ByteClasses() {
         classes[static_cast<size_t>(c)] =
             static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0) |
                                  (IsSkipStop(c) ? SKIP_STOP : 0) |
-                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0));
+                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0) |
+                                 (c == '}' || c == '[' || control || (space && c != ' ') ? COMMENT_STOP : 0));
     }
     return classes;
 }
@@ -520,19 +524,12 @@ bool PgnReader::ReadComment(PgnVisitor& /*v*/, bool keep) {
         // Plain text up to the next byte that needs a look, in one step.
         const auto* data = reinterpret_cast<const unsigned char*>(buffer_.get());
         size_t i = pos_;
-        int columns = 0;
-        bool text = false;
-        while (i < end_ && data[i] != '}' && data[i] != '\n' && data[i] != '[' && (CLASSES[data[i]] & CONTROL) == 0 &&
-               ((CLASSES[data[i]] & SPACE) == 0 || data[i] == ' ')) {
-            columns += (data[i] & 0xC0) != 0x80;
-            text = text || data[i] != ' ';
-            ++i;
-        }
+        while (i < end_ && (CLASSES[data[i]] & COMMENT_STOP) == 0) ++i;
         if (i > pos_) {
             if (keep && text_.size() < MAX_COMMENT) text_.append(buffer_.get() + pos_, std::min(MAX_COMMENT - text_.size(), i - pos_));
             place_.offset += i - pos_;
-            place_.column += columns;
-            lineHasText_ = lineHasText_ || text;
+            place_.column += CountColumns(data, pos_, i);
+            lineHasText_ = lineHasText_ || std::any_of(data + pos_, data + i, [](unsigned char b) { return b != ' '; });
             pos_ = i;
             continue;
         }
