@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "chess/fen.h"
 #include "chess/game_moves.h"
@@ -228,8 +229,9 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     ReadPgnGame(request, game);
     PgnLoadResult result;
     result.found = true;
-    FillGameRecord(game, record, result);
-    if (request.wantTags) g.tags = result.tags;
+    // Neither comment lines nor a copy of the tags are printed: the game's own tags serve.
+    FillGameRecord(game, record, result, MAX_RECORD_MOVES, PgnShownComments::NO_LINES);
+    if (request.wantTags) g.tags = std::move(game.tags);
     if (!result.notShown.empty()) {
         g.kind = GameOutcome::Kind::NOT_SHOWN;
         g.problem = PgnProblem(result);

@@ -365,7 +365,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     const bool found = result.found;
     result = PgnLoadResult();
     result.found = found;
-    result.tags = game.tags;
+    const bool lines = view != PgnShownComments::NO_LINES;
+    if (lines) result.tags = game.tags;
     result.notShown = ReadGameStart(game, record.start, result.setUp);
     result.chess960 = record.start.chess960;
     const bool shown = result.notShown.empty();
@@ -410,13 +411,15 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     auto addNote = [&](const std::string& line) {
         if (scrolling && !result.shownComments.empty()) result.shownComments.back().push_back(line);
     };
-    std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
-    if (!shown) start.push_back(result.notShown);
-    if (shown) {
-        addShown(start, game.comments, 0);
-        for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
+    if (lines) {
+        std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
+        if (!shown) start.push_back(result.notShown);
+        if (shown) {
+            addShown(start, game.comments, 0);
+            for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
+        }
+        AddLines(record, 0, 0, start, limit);
     }
-    AddLines(record, 0, 0, start, limit);
     if (!shown) return;
     record.fullRules = true;
     // With Black to move first, White's slot of the first move shows that it is not played.
@@ -451,7 +454,8 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         MakeMove(position, move);
         result.moves.push_back(move);
         record.resolvedMoves.push_back(move);
-        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), limit);
+        if (lines && !token.comments.empty())
+            AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), limit);
         addShown({}, token.comments, i + 1);
     }
     if (result.truncated) {

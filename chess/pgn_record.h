@@ -52,7 +52,9 @@ struct PgnLoadResult {
 // "12w Nf3: illegal move", "variant Atomic: not shown"; empty when all went well.
 std::string PgnProblem(const PgnLoadResult& result);
 
-enum class PgnShownComments : uint8_t { NONE, WITH_VARIATIONS };
+// NO_LINES fills no comment lines and copies no tags into the result: for a checker that
+// prints neither, and would only pay for wrapping every comment of a large collection.
+enum class PgnShownComments : uint8_t { NONE, WITH_VARIATIONS, NO_LINES };
 
 // Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
 // moves at most (MAX_RECORD_MOVES at most; GAME_TEXT_MAX_MOVES for what a game text file
