@@ -7,6 +7,9 @@ namespace vx {
 
 namespace {
 
+// Half-moves most games stay within: the main line is given room for them at its first move.
+constexpr size_t MAIN_LINE_RESERVE = 128;
+
 // The marks a NAG from $1 to $6 stands for; others carry nothing the record can show.
 const char* NagMarks(int nag) {
     static const char* const MARKS[7] = {"", "!", "?", "!!", "??", "!?", "?!"};
@@ -70,6 +73,8 @@ void PgnGameCollector::San(std::string_view text, const PgnPlace& at) {
         ended_ = true;
         return;
     }
+    // Room for a game of common length at once, spared the copies of growing move by move.
+    if (game_.moves.empty()) game_.moves.reserve(MAIN_LINE_RESERVE);
     AddMove(game_.moves, text, at);
 }
 

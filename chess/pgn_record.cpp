@@ -429,6 +429,9 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     }
     // Room for every half-move and the result word after them.
     GrowGameRecord(record, static_cast<int>(std::min((count + first) / 2 + 1, static_cast<size_t>(maxMoves))));
+    result.sources.reserve(count + first);
+    result.moves.reserve(count);
+    record.resolvedMoves.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
         const int index = static_cast<int>(i + first);
