@@ -252,6 +252,35 @@ TEST_F(Variations, ThePanelNamesTheVariationAndTheKeyTakesTheNextAtTheBranchPoin
     EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "");
 }
 
+// A set-up game's variations are named and shown with its own move numbers, Black's first
+// half-move among them; inside one the panel starts at the FEN's move too.
+TEST_F(Variations, ASetUpGameNamesThemByItsOwnNumbers) {
+    struct Case {
+        int game, steps;
+        const char* label;
+        const char* firstRow;
+    } cases[] = {
+        {4, 0, "(12...Nc6) 1/1 depth 1", " 12  ...     Nc6"},
+        {4, 2, "(13...Bb7) 1/1 depth 1", " 12  ...     cxd4"},
+        {5, 1, "(1...O-O) 1/1 depth 1", "  1  Nc3     O-O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto v = Open(c.game);
+        Steps(*v, c.steps);
+        Enter(*v);
+        EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), c.label);
+        EXPECT_EQ(PanelRow(*v, 0), c.firstRow);
+    }
+    // The nested one, replacing White's half of move 13 in the first.
+    auto v = Open(4);
+    Enter(*v);
+    EXPECT_EQ(CommentRows(*v), "(13.dxc5 dxc5 {even})");
+    Enter(*v);
+    EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "(13.dxc5) 1/1 depth 2");
+    EXPECT_EQ(PanelRow(*v, 1), " 13  dxc5");
+}
+
 // The keys as the main loop reads them: Alt+V and Shift+Right in, Up at a variation's first
 // half-move and Shift+Left from anywhere in it out, the bell where there is nothing to do.
 TEST_F(Variations, TheKeysStepInAndOut) {
@@ -329,16 +358,21 @@ TEST_F(Variations, GoToReturnsToTheMainLine) {
 TEST_F(Variations, TheCommentAreaScrollsThroughEveryLineOfALongComment) {
     std::string words;
     for (int i = 0; i < 200; ++i) words += (i == 0 ? "" : " ") + std::string("w") + std::to_string(i);
-    const std::string pgn = "[Event \"Club\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n{Opening words here} 1. e4 {" +
-                            words + "} e5 1-0\n";
+    const std::string tags = "[Event \"Club\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n";
+    const std::string pgn = tags + "\n{Opening words here} 1. e4 {" + words + "} e5 1-0\n";
+    // The same from a set-up position, Black to move first.
+    const std::string setUp = tags + "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n\n"
+                              "{Opening words here} 1... e5 {" + words + "} 2. Nf3 1-0\n";
     struct Case {
+        const std::string& pgn;
         int steps;
         std::string text;  // the lines, joined with blanks
         size_t pages;
-    } cases[] = {{1, words, 0}, {0, "A - B Club 1-0 Opening words here", 2}};
+    } cases[] = {{pgn, 1, words, 0}, {pgn, 0, "A - B Club 1-0 Opening words here", 2},
+                 {setUp, 1, words, 0}, {setUp, 0, "A - B Club 1-0 Opening words here", 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        auto v = Open(1, pgn);
+        SCOPED_TRACE(std::to_string(c.steps) + (&c.pgn == &setUp ? " set up" : ""));
+        auto v = Open(1, c.pgn);
         Steps(*v, c.steps);
         std::vector<std::string> pages;
         for (int key = 0; key < 20; ++key) {
