@@ -78,10 +78,12 @@ struct Step {
     Screen s;
     vx::Framebuffer before, after;
     vx::TextShadow shadowBefore, shadowAfter;
+    vx::TextBoard boardBefore, boardAfter;
     Step() {
         vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
         before = s.graphics.Screen();
         shadowBefore = s.graphics.Shadow();
+        boardBefore = s.vx->display.textBoard;
         // The pawn moved on the Board, and the two squares redrawn as a step redraws them.
         vx::Board& board = s.vx->position.board;
         board[4][4] = board[6][4];
@@ -93,6 +95,7 @@ struct Step {
         vx::DrawPanelLine(s.vx->displayView(), s.vx->game, 0, 0, vx::WHITE_HALF_ONLY);
         after = s.graphics.Screen();
         shadowAfter = s.graphics.Shadow();
+        boardAfter = s.vx->display.textBoard;
     }
 };
 
@@ -101,10 +104,10 @@ void BM_TextStep(benchmark::State& state) {
     Step step;
     const vx::TextLayout layout = vx::LayOutText(80, 24);
     const vx::TextStyle style;
-    const vx::TextScreen shown = vx::RenderText(step.shadowBefore, layout, style);
+    const vx::TextScreen shown = vx::RenderText(step.shadowBefore, step.boardBefore, layout, style);
     size_t bytes = 0;
     for (auto _ : state) {
-        const vx::TextScreen next = vx::RenderText(step.shadowAfter, layout, style);
+        const vx::TextScreen next = vx::RenderText(step.shadowAfter, step.boardAfter, layout, style);
         const std::string out = vx::TextUpdate(shown, next, style);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "chess/fen.h"
 #include "chess/pgn_lexer.h"
@@ -16,23 +17,59 @@ namespace vx {
 
 namespace {
 
-// The move text without its trailing blanks.
-std::string SlotText(const MoveText& text) {
-    size_t length = MoveText::Width();
-    while (length > 0 && text[static_cast<int>(length) - 1] == ' ') --length;
-    std::string out;
-    AppendPrintable(out, std::string(text.c_str(), length));
+// The move text without its trailing blanks, as printable characters, at `out`; returns the
+// end of what it wrote (at most the slot's width).
+char* PutSlotText(char* out, const MoveText& text) {
+    int length = MoveText::Width();
+    while (length > 0 && text[length - 1] == ' ') --length;
+    for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        *out++ = byte < 0x20 || byte > 0x7E ? '?' : text[i];
+    }
     return out;
 }
 
-// The start of the report's line for the current half-move: number, side and text.
-std::string StepLabel(const PositionState& p, const std::string& text) {
-    std::string out = std::to_string(p.moveNumber);
-    out += p.halfMoveSide == 0 ? 'w' : 'b';
-    out += ' ';
-    out += text;
-    out += ": ";
+std::string SlotText(const MoveText& text) {
+    char shown[MoveText::Width()];
+    return std::string(shown, PutSlotText(shown, text));
+}
+
+// A move number in decimal at `out`; returns the end of what it wrote (at most 11 characters).
+char* PutNumber(char* out, int n) {
+    char digits[10];
+    int count = 0;
+    unsigned value = n < 0 ? 0U - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (n < 0) *out++ = '-';
+    while (count > 0) *out++ = digits[--count];
     return out;
+}
+
+// One report line: number, side and text, then ": " and what became of the half-move. The
+// line is put together in a small buffer and appended at once, as this runs every half-move.
+void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& text, std::string_view what) {
+    constexpr size_t LABEL = 11 + 2 + MoveText::Width() + 2, WHAT = 16;
+    char line[LABEL + WHAT + 1];
+    char* end = PutNumber(line, moveNumber);
+    *end++ = side == 0 ? 'w' : 'b';
+    *end++ = ' ';
+    end = PutSlotText(end, text);
+    *end++ = ':';
+    *end++ = ' ';
+    if (what.size() > WHAT) {
+        // A refusal's message: rare, and of any length.
+        out.append(line, end);
+        out += what;
+        out += '\n';
+        return;
+    }
+    std::memcpy(end, what.data(), what.size());
+    end += what.size();
+    *end++ = '\n';
+    out.append(line, end);
 }
 
 // FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
@@ -66,25 +103,26 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
-        const std::string text = SlotText(CurrentMoveText(p, game));
-        const std::string label = StepLabel(p, text);
+        const MoveText& slot = CurrentMoveText(p, game);
         if (step.outcome == StepOutcome::RESULT_WORD) {
-            if (request.wantLines) g.lines += label + "end\n";
+            if (request.wantLines) AppendStepLine(g.lines, p.moveNumber, p.halfMoveSide, slot, "end");
             break;
         }
         if (step.outcome != StepOutcome::REFUSED) {
             ++g.played;
             fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
-            if (request.wantLines) g.lines += label + "played\n";
+            if (request.wantLines) AppendStepLine(g.lines, p.moveNumber, p.halfMoveSide, slot, "played");
             continue;
         }
         const std::string message = MessageTable[step.result.verdict.refusal];
-        const std::string line = label + "refused " + message + '\n';
+        std::string line;
+        AppendStepLine(line, p.moveNumber, p.halfMoveSide, slot, "refused " + message);
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, text, message, source.line, source.column}, true);
+        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, SlotText(slot), message, source.line, source.column},
+                    true);
     }
     if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
     g.fen = fen.Fen(p.board);
@@ -128,18 +166,18 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
         if (!HasMove(game, number)) break;
         const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
                                          : game.blackMoves[static_cast<size_t>(number - 1)];
-        const std::string label = std::to_string(number) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": ";
         if (IsResultWordAnyCase(slot)) {
-            if (request.wantLines) g.lines += label + "end\n";
+            if (request.wantLines) AppendStepLine(g.lines, number, side, slot, "end");
             break;
         }
         if (i != failedAt) {
             ++g.played;
-            if (request.wantLines) g.lines += label + "played\n";
+            if (request.wantLines) AppendStepLine(g.lines, number, side, slot, "played");
             continue;
         }
         failedShown = true;
-        const std::string line = label + "refused " + pgn.errorMessage + '\n';
+        std::string line;
+        AppendStepLine(line, number, side, slot, "refused " + pgn.errorMessage);
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source = game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)];

@@ -50,6 +50,8 @@ void GrowGameRecord(GameRecord& game, int moves) {
 
 // Whether the five characters of a move slot equal a result word exactly (case as listed).
 bool IsResultWord(const MoveText& text) {
+    // No result word ends in a digit, and nearly every move text does.
+    if (text[4] >= '0' && text[4] <= '9') return false;
     for (const char* word : RESULT_WORDS) {
         if (std::memcmp(text.text, word, 5) == 0) return true;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "chess/line_tables.h"
+
 namespace vx {
 
 namespace {
@@ -14,23 +16,6 @@ constexpr int STRAIGHT[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr int DIAGONAL[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
 constexpr Square At(int row, int col) { return {static_cast<int16_t>(col), static_cast<int16_t>(row)}; }
-
-// Whether a slider of one of the two kinds stands first along any of the four directions.
-bool SliderAttacks(const Board& board, int row, int col, const int (&dirs)[4][2], PieceCode a, PieceCode b) {
-    for (const auto& d : dirs) {
-        int r = row + d[0], c = col + d[1];
-        while (OnBoard(c, r)) {
-            const PieceCode p = board[r][c];
-            if (p != EMPTY) {
-                if (p == a || p == b) return true;
-                break;
-            }
-            r += d[0];
-            c += d[1];
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -186,6 +171,22 @@ bool MightReach(PieceType type, Color side, int row, int col, const MoveFilter& 
     }
 }
 
+// For one destination a piece other than a pawn has at most the one move straight there, so
+// only that move is made: the squares between must be empty (for a slider) and the
+// destination empty or the other side's.
+void AddMoveToFilterSquare(MoveSink& sink, int r, int c, bool slide) {
+    const Board& board = sink.pos.board;
+    const Square to = sink.only.to;
+    const int dr = (to.row > r) - (to.row < r), dc = (to.col > c) - (to.col < c);
+    if (slide) {
+        for (int rr = r + dr, cc = c + dc; rr != to.row || cc != to.col; rr += dr, cc += dc)
+            if (board[rr][cc] != EMPTY) return;
+    }
+    const PieceCode target = board[to.row][to.col];
+    if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
+    sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+}
+
 // The moves of the side's piece on (r, c), when the filter may want it.
 void AddMovesFrom(MoveSink& sink, int r, int c) {
     const ChessPosition& pos = sink.pos;
@@ -194,6 +195,10 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
     const PieceType type = TypeOfCode(p);
     if (sink.only.type != PieceType::NONE && type != sink.only.type) return;
     if (!MightReach(type, pos.side, r, c, sink.only)) return;
+    if (!sink.only.anywhere && type != PieceType::PAWN) {
+        AddMoveToFilterSquare(sink, r, c, type != PieceType::KNIGHT && type != PieceType::KING);
+        return;
+    }
     switch (type) {
         case PieceType::PAWN: AddPawnMoves(sink, r, c); break;
         case PieceType::KNIGHT: AddStepsOrSlides(sink, r, c, KNIGHT_STEPS, false); break;
@@ -236,6 +241,7 @@ Piece CapturedPiece(const ChessPosition& position, const Move& move) {
     return position.At(move.to);
 }
 
+// Walked by the square-index tables: the attack test runs for every move generated.
 bool IsSquareAttacked(const Board& board, Square square, Color by) {
     const int row = square.row, col = square.col;
     const PieceCode pawn = CodeOf(by, PieceType::PAWN);
@@ -243,18 +249,22 @@ bool IsSquareAttacked(const Board& board, Square square, Color by) {
     for (int dc : {-1, 1}) {
         if (OnBoard(col + dc, pawnRow) && board[pawnRow][col + dc] == pawn) return true;
     }
-    const PieceCode knight = CodeOf(by, PieceType::KNIGHT), king = CodeOf(by, PieceType::KING);
-    for (const auto& s : KNIGHT_STEPS) {
-        const int r = row + s[0], c = col + s[1];
-        if (OnBoard(c, r) && board[r][c] == knight) return true;
+    const PieceCode* squares = board[0].data();
+    const int index = SquareIndex(square);
+    if (KnightOnTargets(squares, index, CodeOf(by, PieceType::KNIGHT))) return true;
+    const PieceCode king = CodeOf(by, PieceType::KING), queen = CodeOf(by, PieceType::QUEEN);
+    for (int d = 0; d < 8; ++d)
+        if (LINE_LENGTHS.steps[index][d] > 0 && squares[index + LineStep(d)] == king) return true;
+    const PieceCode rook = CodeOf(by, PieceType::ROOK), bishop = CodeOf(by, PieceType::BISHOP);
+    for (int d = 0; d < FIRST_DIAGONAL; ++d) {
+        const PieceCode first = FirstOnLine(squares, index, d);
+        if (first == rook || first == queen) return true;
     }
-    for (const auto& s : KING_STEPS) {
-        const int r = row + s[0], c = col + s[1];
-        if (OnBoard(c, r) && board[r][c] == king) return true;
+    for (int d = FIRST_DIAGONAL; d < 8; ++d) {
+        const PieceCode first = FirstOnLine(squares, index, d);
+        if (first == bishop || first == queen) return true;
     }
-    const PieceCode queen = CodeOf(by, PieceType::QUEEN);
-    return SliderAttacks(board, row, col, STRAIGHT, CodeOf(by, PieceType::ROOK), queen) ||
-           SliderAttacks(board, row, col, DIAGONAL, CodeOf(by, PieceType::BISHOP), queen);
+    return false;
 }
 
 bool IsInCheck(const Board& board, Color side) {

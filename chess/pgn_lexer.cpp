@@ -11,6 +11,14 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VX_PGN_WIDE_SCAN 1
+#endif
+
 namespace vx {
 
 FdSource::FdSource(int fd) : fd_(fd) {
@@ -48,6 +56,23 @@ namespace {
 
 // Byte classes, looked up once a byte: the lexer's inner loops test nothing else.
 constexpr uint8_t SPACE = 1, CONTROL = 2, DELIMITER = 4;
+// Bytes a skipped movetext's scan stops at: every byte that can change where the game ends
+// (brackets, comment starts, '%', control bytes, a byte-order mark's first byte) and every
+// byte some result is written with ('-', '/', '*', the half's last byte, the dashes' first),
+// so a run without them holds no result. Chosen so that a few vector compares find them;
+// a few more stop (bytes from 0x80, ESC) and are looked at and passed.
+constexpr uint8_t SKIP_STOP = 8;
+// Bytes that end a run of plain text in a tag value: the closing quote, an escape, the line's
+// end and the control bytes.
+constexpr uint8_t VALUE_STOP = 16;
+
+constexpr bool IsSkipStop(int c) {
+    const bool low = c < 0x20 && c != '\n' && c != '\r' && c != '\t';
+    const bool high = c >= 0x80;
+    const int lower = c | 0x20;
+    return low || high || lower == '{' || lower == ';' || lower == '%' || (c | 0x02) == '/' ||
+           (c >= '(' && c <= '*') || c == 0x7f;
+}
 
 constexpr std::array<uint8_t, 256> ByteClasses() {
     std::array<uint8_t, 256> classes{};
@@ -58,7 +83,9 @@ constexpr std::array<uint8_t, 256> ByteClasses() {
         const bool delimiter = space || control || c == '{' || c == '}' || c == '(' || c == ')' || c == ';' ||
                                c == '[' || c == ']' || c == '$' || c == '"';
         classes[static_cast<size_t>(c)] =
-            static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0));
+            static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0) |
+                                 (IsSkipStop(c) ? SKIP_STOP : 0) |
+                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0));
     }
     return classes;
 }
@@ -68,6 +95,148 @@ inline bool IsSpace(int c) { return c >= 0 && (CLASSES[static_cast<size_t>(c)] &
 inline bool IsControl(int c) { return c >= 0 && (CLASSES[static_cast<size_t>(c)] & CONTROL) != 0; }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+inline bool IsDelimiter(unsigned char c) { return (CLASSES[c] & DELIMITER) != 0; }
+inline bool IsText(unsigned char c) { return (CLASSES[c] & SPACE) == 0; }
+
+// The first byte from i before end that is a skip stop, or end. Sixteen bytes a step where
+// the vector unit has SSE2, one at a time elsewhere.
+size_t FindSkipStopNarrow(const unsigned char* p, size_t i, size_t end) {
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x20), newline = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  tab = _mm_set1_epi8('\t'), brace = _mm_set1_epi8('{'), semicolon = _mm_set1_epi8(';'),
+                  percent = _mm_set1_epi8('%'), two = _mm_set1_epi8(0x02), slash = _mm_set1_epi8('/'),
+                  paren = _mm_set1_epi8('('), del = _mm_set1_epi8(0x7f);
+    for (; i + 16 <= end; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Signed: bytes from 0x80 count as below a space, as wanted.
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, newline), _mm_cmpeq_epi8(b, cr)),
+                                           _mm_cmpeq_epi8(b, tab));
+        __m128i m = _mm_andnot_si128(blank, _mm_cmplt_epi8(b, below));
+        const __m128i lower = _mm_or_si128(b, below);
+        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(lower, brace), _mm_cmpeq_epi8(lower, semicolon)));
+        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(lower, percent), _mm_cmpeq_epi8(_mm_or_si128(b, two), slash)));
+        const __m128i fromParen = _mm_sub_epi8(b, paren);  // ( ) * as 0 1 2
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_min_epu8(fromParen, two), fromParen));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(b, del));
+        if (const int bits = _mm_movemask_epi8(m)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    while (i < end && (CLASSES[p[i]] & SKIP_STOP) == 0) ++i;
+    return i;
+}
+
+#if VX_PGN_WIDE_SCAN
+// The same stops 32 bytes a step, where the processor has AVX2: each byte's class is looked
+// up by its low and its high four bits, and it stops where the two share a bit. Bits: 1 any
+// byte of its row (rows 1 and 8 to F), 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /,
+// 8 the ; [ { of rows 3, 5 and 7, 16 DEL.
+__attribute__((target("avx2"))) size_t FindSkipStopWide(const unsigned char* p, size_t i, size_t end) {
+    const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
+                                           3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
+    const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                            2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
+    for (; i + 32 <= end; i += 32) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
+        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
+        if (const auto bits = ~static_cast<unsigned>(_mm256_movemask_epi8(plain)))
+            return i + static_cast<size_t>(__builtin_ctz(bits));
+    }
+    return FindSkipStopNarrow(p, i, end);
+}
+#endif
+
+// The first byte from i before end that may end a brace comment's plain run: '}', a newline,
+// or a byte below a space other than a tab or CR, or DEL (a superset of the control bytes).
+[[gnu::always_inline]] inline size_t FindCommentStopNarrow(const unsigned char* p, size_t i, size_t end) {
+#if defined(__SSE2__)
+    const __m128i close = _mm_set1_epi8('}'), top = _mm_set1_epi8(0x1f), cr = _mm_set1_epi8('\r'),
+                  tab = _mm_set1_epi8('\t'), del = _mm_set1_epi8(0x7f);
+    for (; i + 16 <= end; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, top), b);
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, tab));
+        const __m128i m = _mm_or_si128(_mm_andnot_si128(blank, low), _mm_or_si128(_mm_cmpeq_epi8(b, close), _mm_cmpeq_epi8(b, del)));
+        if (const int bits = _mm_movemask_epi8(m)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    while (i < end && p[i] != '}' && p[i] != '\n' && !IsControl(p[i])) ++i;
+    return i;
+}
+
+// How a skipping scan finds its stops: with SSE2 (or byte by byte), or with AVX2.
+struct NarrowScan {
+    static size_t Stop(const unsigned char* p, size_t i, size_t end) { return FindSkipStopNarrow(p, i, end); }
+    static size_t CommentStop(const unsigned char* p, size_t i, size_t end) { return FindCommentStopNarrow(p, i, end); }
+};
+
+#if VX_PGN_WIDE_SCAN
+struct WideScan {
+    __attribute__((target("avx2"))) static size_t Stop(const unsigned char* p, size_t i, size_t end) {
+        return FindSkipStopWide(p, i, end);
+    }
+    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
+        const __m256i close = _mm256_set1_epi8('}'), top = _mm256_set1_epi8(0x1f), cr = _mm256_set1_epi8('\r'),
+                      tab = _mm256_set1_epi8('\t'), del = _mm256_set1_epi8(0x7f);
+        for (; i + 32 <= end; i += 32) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
+            const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
+            const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
+                                              _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
+            if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m)))
+                return i + static_cast<size_t>(__builtin_ctz(bits));
+        }
+        return FindCommentStopNarrow(p, i, end);
+    }
+};
+#endif
+
+bool WideScanAvailable() {
+#if VX_PGN_WIDE_SCAN
+    __builtin_cpu_init();  // also when a reader is made before the runtime's own set-up
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+size_t CountNewlines(const unsigned char* p, size_t i, size_t end) {
+    size_t lines = 0;
+#if defined(__SSE2__)
+    // Per-byte counts, summed before any can pass 255.
+    const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (i + 16 <= end) {
+        __m128i counts = zero;
+        for (int step = 0; step < 255 && i + 16 <= end; ++step, i += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(b, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        lines += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < end; ++i) lines += p[i] == '\n';
+    return lines;
+}
+
+// Characters (not UTF-8 continuation bytes) in [i, end).
+int CountColumns(const unsigned char* p, size_t i, size_t end) {
+    // Eight bytes at a time: a continuation byte has its top bit set and the one below it clear.
+    size_t continuations = 0;
+    const size_t count = end - i;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const uint64_t marks = (x & ~(x << 1) & 0x8080808080808080ULL) >> 7;
+        continuations += static_cast<size_t>((marks * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < end; ++i) continuations += (p[i] & 0xC0) == 0x80;
+    return static_cast<int>(count - continuations);
+}
+
 bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Results as real files write them: any dash, and the half as ½ (UTF-8 or Latin-1).
@@ -135,7 +304,7 @@ bool IsEnPassantWord(std::string_view t) { return t == "e.p." || t == "ep" || t 
 
 PgnReader::PgnReader(ByteSource& source, PgnPlace start)
     : source_(source), buffer_(new char[BUFFER]), bufferOffset_(start.offset), place_(start),
-      firstInFile_(start.offset == 0) {}
+      firstInFile_(start.offset == 0), wideScan_(WideScanAvailable()) {}
 
 bool PgnReader::Refill(size_t need) {
     if (pos_ > 0) {
@@ -190,7 +359,55 @@ void PgnReader::SkipLine() {
     for (int c = Peek(); c != END && c != '\n'; c = Peek()) Next();
 }
 
+// A tag line held whole in the buffer, to its newline, is read straight from it; the steps
+// are those of ReadTagByteByByte, whose every loop stops at the line's end.
 void PgnReader::ReadTag(PgnVisitor& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    const void* newline = std::memchr(p + pos_, '\n', end_ - pos_);
+    if (newline == nullptr) {
+        ReadTagByteByByte(v);
+        return;
+    }
+    // Every step below stops at the newline, so no byte past it is read.
+    const size_t end = static_cast<size_t>(static_cast<const unsigned char*>(newline) - p) + 1;
+    auto at = [p](size_t k) { return static_cast<int>(p[k]); };
+    size_t k = pos_ + 1;  // after '['
+    int c = at(k);
+    while (c == ' ' || c == '\t') c = at(++k);
+    const size_t name = k;
+    while (c != END && (IsLetter(c) || IsDigit(c) || c == '_')) c = at(++k);
+    token_.assign(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
+    while (c != END && c != '"' && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
+    text_.clear();
+    if (c == '"') {
+        for (c = at(++k); c != END && c != '"' && c != '\n' && !IsControl(c); c = at(++k)) {
+            if (c == '\\') {
+                c = at(++k);
+                if (c == END || c == '\n' || IsControl(c)) break;
+            } else {
+                // A run of plain value bytes at once.
+                size_t run = k;
+                while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
+                const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
+                text_.append(buffer_.get() + k, std::min(room, run - k));
+                k = run - 1;
+                continue;
+            }
+            if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
+        }
+        if (c == '"') c = at(++k);
+    }
+    while (c != END && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
+    if (c == ']') ++k;
+    const PgnPlace tagAt = place_;
+    place_.offset += k - pos_;
+    place_.column += CountColumns(p, pos_, k);
+    lineHasText_ = true;
+    pos_ = k;
+    if (!token_.empty()) v.Tag(token_, text_, tagAt);
+}
+
+void PgnReader::ReadTagByteByByte(PgnVisitor& v) {
     const PgnPlace at = place_;
     Next();  // '['
     int c = Peek();
@@ -295,6 +512,152 @@ void PgnReader::SkipToNextGame() {
     }
 }
 
+// The place moved over buffer_[pos_, to) at once, as Next() byte by byte would move it.
+void PgnReader::AdvanceTo(size_t to) {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    // Back from the end to the last newline: the columns and text of the line it leaves open.
+    size_t k = to;
+    while (k > pos_ && p[k - 1] != '\n') --k;
+    const int columns = CountColumns(p, k, to);
+    size_t t = to;
+    while (t > k && !IsText(p[t - 1])) --t;
+    const bool text = t > k;
+    if (k == pos_) {
+        place_.column += columns;
+        lineHasText_ = lineHasText_ || text;
+    } else {
+        const size_t last = k - 1;
+        // The line the last newline ends is blank unless some byte of it is text.
+        size_t j = last;
+        while (j > pos_ && p[j - 1] != '\n' && !IsText(p[j - 1])) --j;
+        lastLineBlank_ = j > pos_ ? p[j - 1] == '\n' : !lineHasText_;
+        place_.line += static_cast<int>(CountNewlines(p, pos_, last + 1));
+        place_.column = 1 + columns;
+        lineHasText_ = text;
+    }
+    place_.offset += to - pos_;
+    pos_ = to;
+}
+
+// Skipped movetext, from where a token-by-token reading would take its next token, to the
+// next byte that reading would have to look at (a bracket, a '%' line, a control byte, a
+// comment that might hold a tag section, a token at the buffer's end): passes plain runs,
+// closed comments, variations and tokens that are no result in one go. True when a result
+// outside any variation ended the game (the visitor told), false when the token-by-token
+// reading is to take the next item from where this stopped.
+bool PgnReader::SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
+    if (wideScan_) {
+#if VX_PGN_WIDE_SCAN
+        return SkipMovetextWide(v, depth, variationAt);
+#endif
+    }
+    return SkipMovetextWith<NarrowScan>(v, depth, variationAt);
+}
+
+#if VX_PGN_WIDE_SCAN
+// Flattened: the scan and its stops inlined, all in AVX2 code.
+__attribute__((target("avx2"), flatten)) bool PgnReader::SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
+    return SkipMovetextWith<WideScan>(v, depth, variationAt);
+}
+#endif
+
+template <class Scan>
+inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    const size_t end = end_;
+    size_t i = pos_;
+    // Where the outermost open variation began, placed only when the scan stops inside it.
+    size_t variationFrom = end;
+    auto stopAt = [&](size_t at) {
+        if (depth > 0 && variationFrom < at) {
+            AdvanceTo(variationFrom);
+            variationAt = place_;
+        }
+        AdvanceTo(at);
+    };
+    for (;;) {
+        const size_t s = Scan::Stop(p, i, end);
+        if (s == end) {
+            // A token or a NAG may go on in the next buffer: stop before it.
+            size_t k = end;
+            while (k > i && !IsDelimiter(p[k - 1])) --k;
+            if (k > i && p[k - 1] == '$') --k;
+            if (eof_) k = end;
+            stopAt(k);
+            return false;
+        }
+        const unsigned char b = p[s];
+        if (IsDelimiter(b)) {
+            if (IsSpace(b)) {
+                i = s + 1;
+                continue;
+            }
+            if (b == '(') {
+                if (depth == 0) variationFrom = s;
+                ++depth;
+                i = s + 1;
+                continue;
+            }
+            if (b == ')') {
+                if (depth > 0) --depth;
+                i = s + 1;
+                continue;
+            }
+            if (b == '{') {
+                // A comment closed in this buffer, without control bytes, and without a
+                // bracket after a newline (where a tag section might begin inside it).
+                size_t k = Scan::CommentStop(p, s + 1, end);
+                bool newline = false, bracket = false;
+                while (k < end && p[k] != '}' && !IsControl(p[k])) {
+                    newline = newline || p[k] == '\n';
+                    bracket = bracket || p[k] == '[';
+                    ++k;
+                    if (!newline) k = Scan::CommentStop(p, k, end);
+                }
+                if (k < end && p[k] == '}' && !(newline && bracket)) {
+                    i = k + 1;
+                    continue;
+                }
+            } else if (b == ';') {
+                size_t k = s + 1;
+                while (k < end && p[k] != '\n' && !IsControl(p[k])) ++k;
+                if (k < end && p[k] == '\n') {
+                    i = k;
+                    continue;
+                }
+            }
+            stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
+            return false;
+        }
+        // A stop inside a token: the whole token, from its start (after a NAG's digits).
+        size_t ts = s;
+        while (ts > i && !IsDelimiter(p[ts - 1])) --ts;
+        if (ts > i && p[ts - 1] == '$') {
+            while (ts < s && IsDigit(p[ts])) ++ts;
+        }
+        const bool lineStart = s == pos_ ? place_.column == 1 : p[s - 1] == '\n';
+        if (b == 0xEF || (b == '%' && ts == s && lineStart)) {
+            stopAt(ts);
+            return false;
+        }
+        size_t te = s + 1;
+        while (te < end && !IsDelimiter(p[te]) && p[te] != 0xEF) ++te;
+        if ((te == end && !eof_) || (te < end && p[te] == 0xEF)) {
+            stopAt(ts);
+            return false;
+        }
+        if (depth == 0) {
+            const std::string_view token(buffer_.get() + ts, te - ts);
+            if (const char* result = token.size() <= 16 ? ResultOf(token) : nullptr) {
+                stopAt(te);
+                v.Outcome(result);
+                return true;
+            }
+        }
+        i = te;
+    }
+}
+
 bool PgnReader::ReadGame(PgnVisitor& v) {
     const bool firstInFile = firstInFile_;
     firstInFile_ = false;
@@ -338,6 +701,10 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     };
 
     for (;;) {
+        if (fastSkip_ && skipMoves == PgnSkip::YES && moved && pos_ < end_ && SkipMovetextRun(v, depth, variationAt)) {
+            v.EndGame();
+            return true;
+        }
         const int c = Peek();
         if (c == END) break;
         if (c == ' ') {

@@ -91,6 +91,9 @@ public:
     const std::string& Error() const { return error_; }
     // Where the reader stands: after the last game read.
     PgnPlace Place() const { return place_; }
+    // Skipped movetext is scanned in runs of plain bytes; off, it is taken token by token as
+    // read movetext is (the same games, places and problems, only slower: what tests compare).
+    void SetFastSkip(bool on) { fastSkip_ = on; }
 
     // Longest token, tag or comment kept; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_TOKEN = 255;
@@ -108,9 +111,15 @@ private:
     bool AtByteOrderMark();
     void SkipLine();
     void ReadTag(PgnVisitor& v);
+    void ReadTagByteByByte(PgnVisitor& v);
     bool ReadComment(PgnVisitor& v, bool keep);
     void ReadToken(std::string& token);
     void SkipToNextGame();
+    bool SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt);
+    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // where AVX2 is built in
+    template <class Scan>
+    bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
+    void AdvanceTo(size_t to);
 
     ByteSource& source_;
     std::unique_ptr<char[]> buffer_;
@@ -120,6 +129,8 @@ private:
     PgnPlace place_;
     bool lineHasText_ = false, lastLineBlank_ = false;
     bool firstInFile_;
+    bool fastSkip_ = true;
+    bool wideScan_;  // the processor has AVX2
     std::string error_;
     std::string token_, text_;
 };

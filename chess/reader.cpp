@@ -1,5 +1,6 @@
 #include "chess/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "chess/file_bytes.h"
@@ -23,6 +24,16 @@ int NumberValue(const char (&buffer)[3]) {
 }
 
 bool EndsLine(char c) { return c == '\r' || c == '\t' || c == '\n' || c == '@'; }
+
+// The characters that may end a piece's reading (line ends, comment and remark marks), one
+// table look-up per character, as most characters are none of them.
+struct PieceEnders {
+    bool ends[256] = {};
+    constexpr PieceEnders() {
+        for (const char c : {'\r', '\t', '\n', '@', '#', '$', '>', '<'}) ends[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr PieceEnders PIECE_ENDERS;
 
 bool IsNoteMark(char c) { return c == '+' || c == '!' || c == '?'; }
 
@@ -53,19 +64,19 @@ SideSlots SlotsOf(GameRecord& game, int16_t moveNumber, int side) {
 bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     if (c == ';') c = '-';
     // Only a move number of 1 or more leads into a move token, so the slot always exists.
-    SideSlots slots = SlotsOf(*r.game, r.currentMoveNumber, side);
     if (IsNoteMark(c)) {
-        StoreNote(slots.notes, c);
+        StoreNote(SlotsOf(*r.game, r.currentMoveNumber, side).notes, c);
         return true;
     }
     if (r.j >= MoveText::Width()) return false;
     if (c == '=') {
         // Whatever follows is the letter, also the line-feed or the NUL that ends the piece.
-        slots.promotion[0] = r.piece[i + 1];
+        SlotsOf(*r.game, r.currentMoveNumber, side).promotion[0] = r.piece[i + 1];
         ++i;
     } else {
-        if (r.j == 0) r.game->moveSources[r.currentMoveNumber - 1][side] = {r.pieceLine, r.pieceColumn + i};
-        slots.move[r.j] = c;
+        const int k = r.currentMoveNumber - 1;
+        if (r.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
+        (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k])[r.j] = c;
         ++r.j;
         r.started = true;
     }
@@ -139,6 +150,7 @@ void StartToken(ReadingState& r, ReadingStep next) {
 
 // Line ends, comment lines and remarks end what the piece has to say; true when c is one.
 bool EndsPiece(ReadingState& r, char c, int i) {
+    if (!PIECE_ENDERS.ends[static_cast<unsigned char>(c)]) return false;
     if (c == '#' || c == '$') ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
     if (!EndsLine(c) && c != '#' && c != '$' && c != '>' && c != '<') return false;
     r.state = ReadingStep::EXPECTING_NUMBER;
@@ -219,9 +231,15 @@ void ScanPiece(ReadingState& r) {
 // The file cut into pieces as a line reader would: up to a line break or PIECE_LENGTH
 // bytes. Pieces run across blocks, so the file can come in blocks of any size.
 void ReadBytes(ReadingState& reading, std::span<const char> bytes) {
-    for (const char c : bytes) {
-        reading.piece[reading.pieceLength++] = c;
-        if (c == '\n' || reading.pieceLength == PIECE_LENGTH) EndPiece(reading);
+    while (!bytes.empty()) {
+        const size_t room = static_cast<size_t>(PIECE_LENGTH - reading.pieceLength);
+        const size_t size = std::min(room, bytes.size());
+        const auto* lineEnd = static_cast<const char*>(std::memchr(bytes.data(), '\n', size));
+        const size_t taken = lineEnd != nullptr ? static_cast<size_t>(lineEnd - bytes.data()) + 1 : size;
+        std::memcpy(reading.piece + reading.pieceLength, bytes.data(), taken);
+        reading.pieceLength = static_cast<int16_t>(reading.pieceLength + static_cast<int>(taken));
+        bytes = bytes.subspan(taken);
+        if (lineEnd != nullptr || reading.pieceLength == PIECE_LENGTH) EndPiece(reading);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "chess/rules.h"
 
 #include <algorithm>
+
+#include "chess/line_tables.h"
 #include <cstdlib>
 
 namespace vx {
@@ -161,16 +163,34 @@ struct BoardAfter {
         b[to.row][to.col] = moving;
     }
     PieceCode At(int c, int r) const { return b[r][c]; }
+    // The 64 squares in a row, indexed row * 8 + column, for the attack walks below.
+    const PieceCode* Squares() const { return b[0].data(); }
 };
 
-// The mover's king square after the half-move (the origin if the side has no king).
-Square KingAfter(const BoardAfter& after, int16_t side) {
+// The king of a colour, looked for from that colour's home row, where it stands most of a
+// game: the replay's Board holds at most one king of each colour (it starts from the normal
+// position or a FEN, which may have only one, and its moves never copy a piece), so the
+// first one met is the one. -1 when there is none.
+int FindKingIndex(const PieceCode* squares, Color colour) {
+    const PieceCode king = CodeOf(colour, PieceType::KING);
+    if (colour == Color::WHITE) {
+        for (int i = 63; i >= 0; --i)
+            if (squares[i] == king) return i;
+    } else {
+        for (int i = 0; i < 64; ++i)
+            if (squares[i] == king) return i;
+    }
+    return -1;
+}
+
+// The mover's king square after the half-move (the origin if the side has no king, or its
+// king was taken by the half-move).
+Square KingAfter(const PositionState& p, const BoardAfter& after, int16_t side) {
     const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
     if (after.mover == king) return after.to;
-    const PieceCode* squares = after.b[0].data();
-    for (int i = 0; i < 64; ++i)
-        if (squares[i] == king) return {static_cast<int16_t>(i % 8), static_cast<int16_t>(i / 8)};
-    return after.from;
+    const int index = FindKingIndex(p.board[0].data(), ColorOfSide(side));
+    if (index < 0 || index == SquareIndex(after.to)) return after.from;
+    return SquareAt(index);
 }
 
 // The mover's king must not stand next to the other king after a king move.
@@ -185,25 +205,14 @@ bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
     return true;
 }
 
-// First piece met along a line from the square, up to and including the board's edge.
-PieceCode FirstOnLine(const BoardAfter& t, Square from, int stepC, int stepR) {
-    for (int c = from.col + stepC, r = from.row + stepR; OnBoard(c, r); c += stepC, r += stepR) {
-        const PieceCode piece = t.At(c, r);
-        if (piece != EMPTY) return piece;
-    }
-    return EMPTY;
-}
-
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
-bool AttackedAlongLines(const BoardAfter& t, Square king, PieceCode enemy) {
-    constexpr int straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& d : straight) {
-        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
+bool AttackedAlongLines(const PieceCode* squares, int king, PieceCode enemy) {
+    for (int d = 0; d < FIRST_DIAGONAL; ++d) {
+        const PieceCode first = FirstOnLine(squares, king, d);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
-    for (const auto& d : diagonal) {
-        const PieceCode first = FirstOnLine(t, king, d[0], d[1]);
+    for (int d = FIRST_DIAGONAL; d < 8; ++d) {
+        const PieceCode first = FirstOnLine(squares, king, d);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
     return false;
@@ -213,16 +222,12 @@ bool AttackedAlongLines(const BoardAfter& t, Square king, PieceCode enemy) {
 // pawn attacks from the squares ahead of the king, in the mover's direction.
 bool KingSafe(const BoardAfter& t, Square king, int16_t side) {
     const PieceCode enemy = side == WHITE_SIDE ? BLACK_OFFSET : 0;
-    if (AttackedAlongLines(t, king, enemy)) return false;
     const int ahead = king.row + ForwardOf(side);
     for (int dc : {-1, 1})
         if (OnBoard(king.col + dc, ahead) && t.At(king.col + dc, ahead) == PAWN + enemy) return false;
-    constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
-    for (const auto& j : jumps) {
-        const int c = king.col + j[0], r = king.row + j[1];
-        if (OnBoard(c, r) && t.At(c, r) == KNIGHT + enemy) return false;
-    }
-    return true;
+    const PieceCode* squares = t.Squares();
+    const int index = SquareIndex(king);
+    return !KnightOnTargets(squares, index, KNIGHT + enemy) && !AttackedAlongLines(squares, index, enemy);
 }
 
 // A refusal names its message; the kind stays ordinary.
@@ -260,7 +265,7 @@ Verdict CheckMove(const PositionState& p) {
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
     // Both king tests read the same board after the half-move.
     const BoardAfter after(p, kind, moving);
-    const Square king = KingAfter(after, p.halfMoveSide);
+    const Square king = KingAfter(p, after, p.halfMoveSide);
     if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     if (!KingSafe(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};

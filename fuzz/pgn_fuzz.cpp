@@ -1,6 +1,7 @@
 // Any bytes as a PGN file: the index, the reader, SAN resolution and the record filling must
 // stay inside the record; a game written as game text must read back to the same moves, and
-// that game exported as PGN must read back to the same main line.
+// that game exported as PGN must read back to the same main line. Skipping movetext by runs
+// must find the games, places and problems that skipping it token by token finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "chess/game_text.h"
 #include "chess/pgn_file.h"
+#include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/reader.h"
 #include <span>
@@ -27,9 +29,34 @@ bool SameMoves(const vx::GameRecord& a, const vx::GameRecord& b) {
     return true;
 }
 
+// Where each game begins and ends, and its problems, as one text.
+class Boundaries : public vx::PgnVisitor {
+public:
+    void BeginGame(const vx::PgnPlace& at) override { Add('b', at); }
+    vx::PgnSkip BeginMovetext() override { return vx::PgnSkip::YES; }
+    void Problem(const vx::PgnPlace& at, std::string_view message) override {
+        Add('p', at);
+        log.append(message);
+    }
+    void Add(char what, const vx::PgnPlace& at) {
+        log += what + std::to_string(at.offset) + ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ' ';
+    }
+    std::string log;
+};
+
+std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
+    vx::MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
+    vx::PgnReader reader(source);
+    reader.SetFastSkip(fast);
+    Boundaries visitor;
+    while (reader.ReadGame(visitor)) visitor.Add('e', reader.Place());
+    return visitor.log + reader.Error();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (BoundariesOf(data, size, true) != BoundariesOf(data, size, false)) std::abort();
     static vx::GameRecord record;  // reused like the viewer's one record
     vx::PgnFile file;
     file.SetBytes(std::string(reinterpret_cast<const char*>(data), size));

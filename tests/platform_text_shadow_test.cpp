@@ -86,16 +86,14 @@ TEST_F(Shadow, ABoxSavesWhatItCoversAndPuttingItBackClosesIt) {
     EXPECT_EQ(Text(7, 14, 13), "under the box");
 }
 
-TEST_F(Shadow, ClearingTheScreenForgetsTheBoard) {
-    g.NoteBoard(2, 2, 52, 19);
-    g.NoteSquare(7, 4, 'K', false);
-    EXPECT_TRUE(g.Shadow().BoardKnown());
-    EXPECT_EQ(g.Shadow().Square(7, 4).piece, 'K');
-    const uint64_t version = g.Shadow().Version();
+TEST_F(Shadow, ClearingTheScreenIsCountedSoNotesBesideTheTextCanTellTheyAreGone) {
+    g.MoveTo(8, 10);
+    g.OutText("text");
+    const uint64_t version = g.Shadow().Version(), clears = g.Shadow().Clears();
     g.ClearScreen();
     EXPECT_GT(g.Shadow().Version(), version);
-    EXPECT_FALSE(g.Shadow().BoardKnown());
-    EXPECT_EQ(g.Shadow().Square(7, 4).piece, ' ');
+    EXPECT_EQ(g.Shadow().Clears(), clears + 1);
+    EXPECT_EQ(Text(1, 1, 4), "    ");
 }
 
 }  // namespace

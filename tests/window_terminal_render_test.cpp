@@ -2,16 +2,13 @@
 // scaling, block and braille characters, and the update that sends only what changed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "platform/display/terminal/terminal_render.h"
-#include "platform/display/terminal/terminal_text.h"
 #include "platform/gfx/png_io.h"
 #include "tests/support/run_program.h"
 
@@ -175,77 +172,6 @@ TEST(TerminalCells, UpdateSendsOnlyWhatChanged) {
     EXPECT_GE(full.size(), static_cast<size_t>(cols * rows));
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(full.find("\x1b[" + std::to_string(r + 1) + ";1H"), std::string::npos) << r;
-}
-
-}  // namespace
-}  // namespace vx
-
-namespace vx {
-namespace {
-
-// The text of row `row` of a rendered screen from column `col`, as UTF-8, trailing blanks dropped.
-std::string RenderedRow(const TextScreen& screen, int col, int row) {
-    std::string text;
-    for (int c = col; c < screen.cols; ++c) AppendUtf8(text, static_cast<unsigned>(screen.At(c, row).ch));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-TEST(TerminalListing, NamesShowAsTheTerminalCanShowThemAndNoControlCodeGetsThrough) {
-    TextShadow shadow;
-    shadow.Reset(640, 200, 8, 10);
-    shadow.NoteBoard(2, 2, 52, 19);
-    GameListing listing;
-    listing.header = {"R\xC3\xA9ti - Nimzowitsch", "Bad \x1b[2J \xFF name", "\xE4\xB8\xAD wide"};
-    const TextLayout l = LayOutText(200, 60);
-    ASSERT_GT(l.listColumn, 0);
-    const struct {
-        bool unicode;
-        const char* first;
-        const char* second;
-        const char* third;
-    } cases[] = {{true, "R\xC3\xA9ti - Nimzowitsch", "Bad ?[2J ? name", "? wide"},
-                 {false, "R?ti - Nimzowitsch", "Bad ?[2J ? name", "? wide"}};
-    for (const auto& c : cases) {
-        const TextScreen screen = RenderText(shadow, l, TextStyle{c.unicode, true}, &listing);
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 0), c.first) << c.unicode;
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 1), c.second) << c.unicode;
-        EXPECT_EQ(RenderedRow(screen, l.listColumn, 2), c.third) << c.unicode;
-    }
-}
-
-// The listing's move numbers stand right-aligned in their column, which widens only for a
-// game past move 999, so White's and Black's moves keep their columns.
-TEST(TerminalListing, MoveNumbersOfEveryWidthKeepTheMovesInTheirColumns) {
-    TextShadow shadow;
-    shadow.Reset(640, 200, 8, 10);
-    shadow.NoteBoard(2, 2, 52, 19);
-    const TextLayout l = LayOutText(200, 60);
-    ASSERT_GT(l.listColumn, 0);
-    struct Case {
-        int moves;
-        std::vector<std::string> rows;  // the last rows of the move list
-    };
-    const Case cases[] = {
-        {300, {"299. Nc3      Nc6", "300. Nb1      Nb8"}},
-        {1000, {" 999. Nc3      Nc6", "1000. Nb1      Nb8"}},
-    };
-    const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.moves);
-        GameListing listing;
-        for (int n = 1; n <= c.moves; ++n)
-            for (int side = 0; side < 2; ++side) listing.moves.push_back(cycle[(n - 1) % 4][side]);
-        listing.current = static_cast<int>(listing.moves.size()) - 1;
-        const TextScreen screen = RenderText(shadow, l, TextStyle{true, true}, &listing);
-        std::vector<std::string> rows;
-        for (int r = 0; r < screen.rows; ++r) rows.push_back(RenderedRow(screen, l.listColumn, r));
-        const auto last = std::find(rows.begin(), rows.end(), c.rows.back());
-        std::string shown;
-        for (const std::string& r : rows) shown += r + "\n";
-        ASSERT_NE(last, rows.end()) << "no row " << c.rows.back() << " in\n" << shown;
-        ASSERT_NE(last, rows.begin());
-        EXPECT_EQ(*(last - 1), c.rows.front());
-    }
 }
 
 }  // namespace

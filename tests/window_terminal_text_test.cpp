@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_text.h"
+#include "viewer/display/text_board.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux.h"
 

@@ -19,7 +19,13 @@
 namespace vx {
 
 struct ViewerContext {
-    ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) {}
+    // The graphics lays its text screen out with this run's board while the context lives.
+    ViewerContext(Graphics& g, Console& c) : graphics(g), console(c) { graphics.SetTextArranger(&display.textBoard); }
+    ~ViewerContext() {
+        if (graphics.Arranger() == &display.textBoard) graphics.SetTextArranger(nullptr);
+    }
+    ViewerContext(const ViewerContext&) = delete;
+    ViewerContext& operator=(const ViewerContext&) = delete;
 
     // What the display may use of this run; the position and the game go to it as const.
     DisplayView displayView() { return {graphics, display, settings, console, playerView ? &playerNotes : nullptr}; }

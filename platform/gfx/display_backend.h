@@ -7,7 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/gfx/framebuffer.h"
-#include "platform/gfx/game_listing.h"
+#include "platform/gfx/text_arranger.h"
 #include "platform/gfx/text_shadow.h"
 
 namespace vx {
@@ -21,8 +21,9 @@ public:
     // What the screen says beside its pixels, given before Open; kept by backends that
     // show the screen as text.
     virtual void ShowText(const TextShadow*) {}
-    // The game as text beside the board, for backends with room for it; given with the shadow.
-    virtual void ShowListing(const GameListing*) {}
+    // What lays the shadow out for a character-cell screen (null: the cells as they stand);
+    // given with the shadow and whenever it changes.
+    virtual void ArrangeText(const TextArranger*) {}
     // Back to the mode found at start; false when that fails.
     virtual bool Close() = 0;
     // Shows the framebuffer now (backends also do so before they wait for a key).

@@ -43,7 +43,7 @@ int16_t Graphics::SetVideoMode(int16_t mode) {
     screen_ = Framebuffer{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0)};
     shadow_.Reset(width, height, font_ ? font_->cellWidth : 8, font_ ? font_->cellHeight : 10);
     backend_->ShowText(&shadow_);
-    backend_->ShowListing(&listing_);
+    backend_->ArrangeText(arranger_);
     if (!backend_->Open(&screen_)) {
         screen_ = std::move(previous);
         return 0;
@@ -53,6 +53,11 @@ int16_t Graphics::SetVideoMode(int16_t mode) {
     fillMask_ = SOLID_FILL;
     x_ = y_ = 0;
     return 1;
+}
+
+void Graphics::SetTextArranger(const TextArranger* arranger) {
+    arranger_ = arranger;
+    if (backend_) backend_->ArrangeText(arranger);
 }
 
 void Graphics::GetVideoConfig(int16_t& width, int16_t& height) const {

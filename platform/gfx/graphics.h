@@ -62,21 +62,11 @@ public:
     void UnregisterFonts();
     void SetFontDirectories(std::vector<std::string> directories) { fontDirectories_ = std::move(directories); }
 
-    // What the display draws, for a character-cell display: the board as squares with the
-    // piece on each (left, top and one square's size in pixels; piece letters as TextShadow).
-    void NoteBoard(int left, int top, int squareWidth, int squareHeight) { shadow_.NoteBoard(left, top, squareWidth, squareHeight); }
-    void NoteSquare(int row, int col, char piece, bool light) { shadow_.NoteSquare(row, col, piece, light); }
-    void NotePiecePicture(char piece, const uint8_t* image, size_t imageSize) {
-        shadow_.NotePiecePicture(piece, image, imageSize);
-    }
+    // What the screen says as text, for a character-cell display, and what lays it out for a
+    // terminal (kept by the caller; null: the text as it stands on the cell grid).
     const TextShadow& Shadow() const { return shadow_; }
-    // The game beside the board, for a large text screen; its version moves on when it changes.
-    void SetListing(GameListing listing) {
-        if (listing == listing_) return;
-        listing.version = listing_.version + 1;
-        listing_ = std::move(listing);
-    }
-    const GameListing& Listing() const { return listing_; }
+    void SetTextArranger(const TextArranger* arranger);
+    const TextArranger* Arranger() const { return arranger_; }
 
     const Framebuffer& Screen() const { return screen_; }
     int16_t CurrentColour() const { return colour_; }
@@ -93,7 +83,7 @@ private:
     Framebuffer screen_;
     // Saving an image opens a box in the shadow, so GetImage, const for the pixels, changes it.
     mutable TextShadow shadow_;
-    GameListing listing_;
+    const TextArranger* arranger_ = nullptr;
     bool inGraphicsMode_ = false;
     int16_t colour_ = 1;
     FillMask fillMask_ = SOLID_FILL;

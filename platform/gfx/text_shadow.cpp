@@ -25,8 +25,7 @@ void TextShadow::Reset(int width, int height, int cellWidth, int cellHeight) {
 void TextShadow::Clear() {
     cells_.assign(static_cast<size_t>(cols_) * rows_, ShadowCell{});
     saved_.clear();
-    boardKnown_ = false;
-    squares_ = {};
+    ++clears_;
     ++version_;
 }
 
@@ -84,52 +83,6 @@ void TextShadow::Restore(const ShadowRect& area) {
     ++version_;
 }
 
-void TextShadow::NoteBoard(int left, int top, int squareWidth, int squareHeight) {
-    boardKnown_ = true;
-    boardLeft_ = left;
-    boardTop_ = top;
-    squareWidth_ = squareWidth;
-    squareHeight_ = squareHeight;
-    ++version_;
-}
-
-namespace {
-constexpr char PIECE_LETTERS[] = "PRNBQKprnbqk";
-int PieceSlot(char piece) {
-    for (int i = 0; i < 12; ++i)
-        if (PIECE_LETTERS[i] == piece) return i;
-    return -1;
-}
-}  // namespace
-
-void TextShadow::NotePiecePicture(char piece, const uint8_t* image, size_t imageSize) {
-    const int slot = PieceSlot(piece);
-    if (slot < 0 || imageSize < 4) return;
-    PiecePicture picture;
-    picture.width = image[0] | (image[1] << 8);
-    picture.height = image[2] | (image[3] << 8);
-    const size_t rowBytes = static_cast<size_t>((picture.width + 7) / 8);
-    if (picture.width <= 0 || picture.height <= 0 || 4 + rowBytes * picture.height > imageSize) return;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels[static_cast<size_t>(y) * picture.width + x] = (image[4 + rowBytes * y + x / 8] >> (7 - x % 8)) & 1;
-    if (picture == pictures_[slot]) return;
-    pictures_[slot] = std::move(picture);
-    ++version_;
-}
-
-const PiecePicture* TextShadow::Picture(char piece) const {
-    const int slot = PieceSlot(piece);
-    return slot < 0 || pictures_[slot].pixels.empty() ? nullptr : &pictures_[slot];
-}
-
-void TextShadow::NoteSquare(int row, int col, char piece, bool light) {
-    if (row < 0 || row >= 8 || col < 0 || col >= 8) return;
-    squares_[row][col] = ShadowSquare{piece, light};
-    ++version_;
-}
-
 const ShadowCell& TextShadow::At(int col, int row, size_t layer) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return BLANK_CELL;
     for (size_t j = layer; j < saved_.size(); ++j) {
@@ -142,9 +95,5 @@ const ShadowCell& TextShadow::At(int col, int row, size_t layer) const {
 }
 
 ShadowRect TextShadow::BoxCells(size_t k) const { return k < saved_.size() ? saved_[k].cells : ShadowRect{}; }
-
-ShadowRect TextShadow::BoardRect() const {
-    return {boardLeft_, boardTop_, boardLeft_ + 8 * squareWidth_, boardTop_ + 8 * squareHeight_};
-}
 
 }  // namespace vx

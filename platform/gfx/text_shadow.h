@@ -1,8 +1,8 @@
 #pragma once
-// What the screen says, beside its pixels: the text written on the font's cell grid, the
-// board's squares with the piece on each, and the areas pop-up boxes saved. A character-cell
-// display lays the screen out from this instead of tracing pixels.
-#include <array>
+// What the screen says, beside its pixels: the text written on the font's cell grid and the
+// areas pop-up boxes saved. A character-cell display lays the screen out from this instead of
+// tracing pixels.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,20 +17,6 @@ struct ShadowCell {
     bool operator==(const ShadowCell&) const = default;
 };
 
-// A board square as last drawn: piece letter (' ' none; upper case white) and square colour.
-struct ShadowSquare {
-    char piece = ' ';
-    bool light = true;
-    bool operator==(const ShadowSquare&) const = default;
-};
-
-// A piece's picture as drawn on a light square, one byte a pixel (1 white, 0 black).
-struct PiecePicture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    bool operator==(const PiecePicture&) const = default;
-};
-
 // Pixel rectangle, corners inclusive.
 struct ShadowRect {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -41,7 +27,7 @@ class TextShadow {
 public:
     // An empty grid of the screen's size in cells of cellWidth x cellHeight pixels.
     void Reset(int width, int height, int cellWidth, int cellHeight);
-    // Whole screen blank; squares and saved areas forgotten.
+    // Whole screen blank; saved areas forgotten.
     void Clear();
     // A filled rectangle blanks the cells whose centres it covers, in its colour.
     void Fill(int x1, int y1, int x2, int y2, uint8_t colour);
@@ -51,14 +37,6 @@ public:
     // A pop-up box saves what it covers, and putting the same area back closes it.
     void Save(const ShadowRect& area);
     void Restore(const ShadowRect& area);
-
-    void NoteBoard(int left, int top, int squareWidth, int squareHeight);
-    void NoteSquare(int row, int col, char piece, bool light);
-    // The picture a piece letter is drawn with (an Image as PutImage takes it), for a display
-    // with room to show it larger than one character.
-    void NotePiecePicture(char piece, const uint8_t* image, size_t imageSize);
-    // Null when no picture of the piece was noted.
-    const PiecePicture* Picture(char piece) const;
 
     int Cols() const { return cols_; }
     int Rows() const { return rows_; }
@@ -70,10 +48,8 @@ public:
     size_t OpenBoxes() const { return saved_.size(); }
     // The grid cells box k covers: [col0, col1] x [row0, row1].
     ShadowRect BoxCells(size_t k) const;
-    bool BoardKnown() const { return boardKnown_; }
-    // The board's pixel rectangle and one square's size.
-    ShadowRect BoardRect() const;
-    const ShadowSquare& Square(int row, int col) const { return squares_[row][col]; }
+    // Grows with every Clear, so what is noted about a screen beside its text can tell it is gone.
+    uint64_t Clears() const { return clears_; }
     // Grows with every change, so a display can tell that nothing changed.
     uint64_t Version() const { return version_; }
 
@@ -90,10 +66,7 @@ private:
     int cellWidth_ = 8, cellHeight_ = 10;
     std::vector<ShadowCell> cells_;
     std::vector<SavedArea> saved_;
-    bool boardKnown_ = false;
-    int boardLeft_ = 0, boardTop_ = 0, squareWidth_ = 0, squareHeight_ = 0;
-    std::array<std::array<ShadowSquare, 8>, 8> squares_{};
-    std::array<PiecePicture, 12> pictures_{};  // in the order of PIECE_LETTERS
+    uint64_t clears_ = 0;
     uint64_t version_ = 0;
 };
 

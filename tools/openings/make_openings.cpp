@@ -90,10 +90,13 @@ int main(int argc, char** argv) {
         return out ? 0 : 1;
     }
     out << "// Made by make_openings from the CC0 opening names of assets/openings; do not edit.\n"
-           "#include \"chess/openings.h\"\n\nnamespace vx {\n\nextern const OpeningEntry GENERATED_OPENINGS[];\n"
+           "#include \"chess/openings.h\"\n\n"
+           // Views made by the literal operator carry their length: taking it from each of
+           // the thousands of strings at compile time made this the slowest file to build.
+           "using namespace std::string_view_literals;\n\nnamespace vx {\n\nextern const OpeningEntry GENERATED_OPENINGS[];\n"
            "extern const size_t GENERATED_OPENING_COUNT;\n\nconst OpeningEntry GENERATED_OPENINGS[] = {\n";
     for (const auto& [key, named] : table)
-        out << "    {" << Literal(key) << ", " << Literal(named.eco) << ", " << Literal(named.name) << "},\n";
+        out << "    {" << Literal(key) << "sv, " << Literal(named.eco) << "sv, " << Literal(named.name) << "sv},\n";
     out << "};\n\nconst size_t GENERATED_OPENING_COUNT = " << table.size() << ";\n\n}  // namespace vx\n";
     return out ? 0 : 1;
 }

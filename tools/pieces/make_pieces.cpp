@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/display/board.h"
+#include "viewer/display/piece_images.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ bool WriteFnt(const std::string& path, const std::vector<Record>& records) {
 bool WriteCpp(const std::string& path, const std::vector<Record>& records) {
     std::ostringstream s;
     s << "// Made by tools/pieces from assets/pieces.txt at build time.\n"
-         "#include \"viewer/display/board.h\"\n\n"
+         "#include \"viewer/display/piece_images.h\"\n\n"
          "namespace vx {\n\n"
          "const uint8_t BUILTIN_PIECE_IMAGES[PIECE_IMAGE_COUNT][PIECE_IMAGE_BYTES] = {\n";
     for (const Record& r : records) {

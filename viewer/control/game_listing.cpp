@@ -114,7 +114,7 @@ void ShowGameListing(ViewerContext& vx) {
             listing.comment.push_back(Printable(Trimmed(vx.game.commentLines[line].c_str())));
         }
     }
-    vx.graphics.SetListing(std::move(listing));
+    vx.display.textBoard.SetListing(std::move(listing));
 }
 
 }  // namespace vx

@@ -1,6 +1,6 @@
 #pragma once
 // The game as text beside the board for a large terminal: made by control from the record,
-// the position and the run, and handed to the graphics layer for the display to lay out.
+// the position and the run, and handed to the display's text board to lay out.
 #include <string>
 #include <vector>
 

@@ -29,11 +29,11 @@ void DrawBoard(DisplayView view) {
     DisplayState& d = view.display;
     d.cues = {};  // a board drawn anew carries no marks
     // The text screen lays the board out from these notes of what each square shows.
-    view.graphics.NoteBoard(BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
+    view.display.textBoard.NoteBoard(view.graphics.Shadow(), BOARD_LEFT, BOARD_TOP, SQUARE_WIDTH, SQUARE_HEIGHT);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const int x0 = SquareX(col), y0 = SquareY(row);
-            view.graphics.NoteSquare(row, col, ' ', d.squareColours[row][col] == 1);
+            view.display.textBoard.NoteSquare(view.graphics.Shadow(), row, col, ' ', d.squareColours[row][col] == 1);
             // On the white background the checker leaves a light square white and dithers a dark one.
             paint.Fill(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, d.squareColours[row][col], CHECKER_FILL);
             paint.Frame(x0, y0, x0 + SQUARE_WIDTH, y0 + SQUARE_HEIGHT, 0);
@@ -82,12 +82,12 @@ void DrawPiece(DisplayView view, PieceCode code, int16_t row, int16_t col) {
     Painter(view.graphics)
         .Image(SquareX(col), SquareY(row), d.pieceImageSet[index].data(), PIECE_IMAGE_BYTES, PUT_REPLACE);
     const PieceCode shown = static_cast<PieceCode>(n < 6 ? n + 1 : n - 6 + 1 + BLACK_OFFSET);
-    view.graphics.NoteSquare(row, col, FenLetter(shown), d.squareColours[row][col] == 1);
+    view.display.textBoard.NoteSquare(view.graphics.Shadow(), row, col, FenLetter(shown), d.squareColours[row][col] == 1);
     // The light-square picture, whatever this square: a text display draws its own squares.
     const int light = pieceImageTable[n][2];
     if (light < static_cast<int>(d.pieceImageSet.size()) && light < static_cast<int>(d.pieceImageLoaded.size()) &&
         d.pieceImageLoaded[light])
-        view.graphics.NotePiecePicture(FenLetter(shown), d.pieceImageSet[light].data(), PIECE_IMAGE_BYTES);
+        view.display.textBoard.NotePiecePicture(FenLetter(shown), d.pieceImageSet[light].data(), PIECE_IMAGE_BYTES);
 }
 
 // Repaints the square's interior as DrawBoard leaves an empty square; the outline stays.
@@ -96,7 +96,7 @@ void DrawEmptySquare(DisplayView view, int16_t row, int16_t col) {
     Painter paint(view.graphics);
     const int x0 = SquareX(col), y0 = SquareY(row);
     paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, 1);
-    view.graphics.NoteSquare(row, col, ' ', view.display.squareColours[row][col] == 1);
+    view.display.textBoard.NoteSquare(view.graphics.Shadow(), row, col, ' ', view.display.squareColours[row][col] == 1);
     paint.Fill(x0 + 1, y0 + 1, x0 + SQUARE_WIDTH - 1, y0 + SQUARE_HEIGHT - 1, view.display.squareColours[row][col],
                CHECKER_FILL);
 }

@@ -6,12 +6,11 @@
 #include "chess/position.h"
 #include "viewer/display/display_state.h"
 #include "viewer/display/display_view.h"
+#include "viewer/display/piece_images.h"
 
 namespace vx {
 
-// Square geometry in pixels.
-constexpr int SQUARE_WIDTH = 52;
-constexpr int SQUARE_HEIGHT = 19;
+// Square geometry in pixels: SQUARE_WIDTH and SQUARE_HEIGHT (piece_images.h).
 constexpr int BOARD_LEFT = 2;
 constexpr int BOARD_TOP = 2;
 constexpr int RANK_LABEL_X = 419;
@@ -23,16 +22,6 @@ constexpr int BOARD_AREA_RIGHT = 431;
 constexpr int BOARD_AREA_BOTTOM = 162;
 
 constexpr const char* PIECE_FILE_NAME = "chess.fnt";
-
-// Rows: PieceCode, picture on a dark square, picture on a light square.
-constexpr int16_t pieceImageTable[12][3] = {
-    {1, 20, 21},  {2, 35, 28},  {3, 29, 34},  {4, 33, 30},  {5, 31, 18},  {6, 19, 32},
-    {11, 9, 8},   {12, 0, 7},   {13, 6, 1},   {14, 2, 5},   {15, 16, 3},  {16, 4, 17},
-};
-
-// Our own piece pictures, the same records the build writes to chess.fnt; they stand in
-// for every record the file does not supply.
-extern const uint8_t BUILTIN_PIECE_IMAGES[PIECE_IMAGE_COUNT][PIECE_IMAGE_BYTES];
 
 void DrawBoard(DisplayView view);
 void DrawAllPieces(DisplayView view, const PositionState& position);

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "chess/messages.h"
+#include "viewer/display/piece_images.h"
 #include "viewer/display/player_notes.h"
+#include "viewer/display/text_board.h"
 
 namespace vx {
 
-constexpr int PIECE_IMAGE_COUNT = 36;
-constexpr int PIECE_IMAGE_BYTES = 137;  // one Image of 52 x 19
-constexpr int PIECE_SLOT_BYTES = 138;
 
 using PieceImage = std::array<uint8_t, PIECE_SLOT_BYTES>;
 
@@ -44,6 +43,9 @@ struct DisplayState {
     int16_t screenHeight = 200;
     // The squares the player's view has marked on the board, to take off again.
     BoardCues cues;
+    // What the board shows, noted as it is drawn, and the game listing: the screen laid out
+    // for a terminal's cells.
+    TextBoard textBoard;
     // The last message box shown, so a test can tell which box a command opened.
     MessageName lastMessage = MSG_NONE;
 

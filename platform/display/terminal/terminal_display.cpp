@@ -314,7 +314,7 @@ void TerminalDisplay::ComputeLayout() {
     // Outside a UTF-8 locale nothing but ASCII is sent.
     if (!options_.utf8 && (method == Method::TEXT || method == Method::QUADRANTS || method == Method::BRAILLE))
         method = Method::ASCII;
-    textLayout_ = LayOutText(cols, rows);
+    textFits_ = cols >= TextMinimumCols() && rows >= TextMinimumRows();
     if (method == Method::AUTO) {
         const TerminalAnswers& a = decoder_.Answers();
         const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
@@ -327,7 +327,7 @@ void TerminalDisplay::ComputeLayout() {
     if (method == Method::TEXT || method == Method::ASCII) {
         l.cols = cols;
         l.rows = rows;
-        l.usable = textLayout_.usable && shadow_;
+        l.usable = textFits_ && shadow_;
         chosen_ = method;
         layout_ = l;
         return;
@@ -418,20 +418,23 @@ bool TerminalDisplay::Open(const Framebuffer* screen) {
     return true;
 }
 
+int TerminalDisplay::TextMinimumCols() const { return arranger_ ? arranger_->MinimumCols() : PLAIN_TEXT_MIN_COLS; }
+int TerminalDisplay::TextMinimumRows() const { return arranger_ ? arranger_->MinimumRows() : PLAIN_TEXT_MIN_ROWS; }
+
 // Both sizes, so the user knows how far to enlarge the terminal.
 std::string TerminalDisplay::TooSmallText() const {
     winsize size{};
     ioctl(options_.outFd, TIOCGWINSZ, &size);
     const char* times = options_.utf8 ? "\u00d7" : "x";
     return "the terminal is " + std::to_string(size.ws_col) + times + std::to_string(size.ws_row) + "; text needs " +
-           std::to_string(TEXT_MIN_COLS) + times + std::to_string(TEXT_MIN_ROWS);
+           std::to_string(TextMinimumCols()) + times + std::to_string(TextMinimumRows());
 }
 std::string TerminalDisplay::TooSmallMessage() const {
     winsize size{};
     ioctl(options_.outFd, TIOCGWINSZ, &size);
     // Short lines, so even a tiny terminal shows them whole.
     return "This terminal: " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-           "\r\nThe board needs: " + std::to_string(MIN_TEXT_COLS) + " x " + std::to_string(MIN_TEXT_ROWS);
+           "\r\nThe board needs: " + std::to_string(TextMinimumCols()) + " x " + std::to_string(TextMinimumRows());
 }
 
 void TerminalDisplay::WaitForRoom() {
@@ -499,16 +502,17 @@ void TerminalDisplay::Present() {
 }
 
 void TerminalDisplay::PresentText() {
-    const uint64_t listingVersion = listing_ ? listing_->version : 0;
-    if (shownValid_ && shownVersion_ == shadow_->Version() && shownListingVersion_ == listingVersion) return;
+    const uint64_t arrangerVersion = arranger_ ? arranger_->Version() : 0;
+    if (shownValid_ && shownVersion_ == shadow_->Version() && shownArrangerVersion_ == arrangerVersion) return;
     const TextStyle style{chosen_ == Method::TEXT, options_.colour};
-    TextScreen next = RenderText(*shadow_, textLayout_, style, listing_);
+    TextScreen next = arranger_ ? arranger_->Arrange(*shadow_, layout_.cols, layout_.rows, style)
+                                : CellsAsDrawn(*shadow_, layout_.cols, layout_.rows);
     if (!shownValid_) shownText_ = TextScreen{};
     const std::string update = TextUpdate(shownText_, next, style);
     if (!update.empty()) Write(update);
     shownText_ = std::move(next);
     shownVersion_ = shadow_->Version();
-    shownListingVersion_ = listingVersion;
+    shownArrangerVersion_ = arrangerVersion;
     shownValid_ = true;
 }
 

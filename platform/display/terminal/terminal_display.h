@@ -48,7 +48,10 @@ public:
     bool Close() override;
     void Present() override;
     void ShowText(const TextShadow* shadow) override { shadow_ = shadow; }
-    void ShowListing(const GameListing* listing) override { listing_ = listing; }
+    void ArrangeText(const TextArranger* arranger) override {
+        if (arranger != arranger_) shownValid_ = false;
+        arranger_ = arranger;
+    }
     std::string OpenProblem() const override { return openProblem_; }
     bool TooSmall() const override { return !openProblem_.empty(); }
 
@@ -86,6 +89,9 @@ private:
     // or the terminal goes away.
     void WaitForRoom();
     std::string TooSmallMessage() const;
+    // The smallest terminal the text screen fits: the arranger's, else the plain text's.
+    int TextMinimumCols() const;
+    int TextMinimumRows() const;
     void PresentCells();
     void PresentImage();
     void PresentText();
@@ -99,10 +105,10 @@ private:
     bool endOfInput_ = false;
     const Framebuffer* screen_ = nullptr;
     const TextShadow* shadow_ = nullptr;
-    const GameListing* listing_ = nullptr;
-    uint64_t shownListingVersion_ = 0;
+    const TextArranger* arranger_ = nullptr;
+    uint64_t shownArrangerVersion_ = 0;
     bool queried_ = false;  // the terminal is asked once a run: a late answer would read as a key
-    TextLayout textLayout_;
+    bool textFits_ = false;  // the terminal has room for the text screen
     TextScreen shownText_;
     uint64_t shownVersion_ = 0;
     Method chosen_ = Method::QUADRANTS;
