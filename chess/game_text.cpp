@@ -25,12 +25,18 @@ std::string Trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// A header or tag text on one line: control characters become spaces.
+// Where a UTF-8 text of at most `width` bytes ends, never inside a character.
+size_t CharacterCut(std::string_view s, size_t width) {
+    if (s.size() <= width) return s.size();
+    size_t cut = width;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+// A header or tag text on one line, in UTF-8: control characters become spaces.
 std::string OneLine(std::string_view s, size_t width) {
-    std::string out;
-    for (char c : s) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-    if (out.size() > width) out.resize(width);
-    return Trimmed(out);
+    const std::string out = Utf8Text(s);
+    return Trimmed(std::string_view(out).substr(0, CharacterCut(out, width)));
 }
 
 std::string KnownTag(const std::vector<PgnTag>& tags, const char* name) {
@@ -38,6 +44,67 @@ std::string KnownTag(const std::vector<PgnTag>& tags, const char* name) {
         if (t.name == name) return IsUnknownTagValue(t.value) ? std::string() : OneLine(t.value, HEADER_WIDTH);
     }
     return {};
+}
+
+// A part of the third description line: in quotes when a comma of its own would split it.
+std::string DescriptionPart(const std::string& value) {
+    if (value.find(',') == std::string::npos && (value.empty() || value.front() != '"')) return value;
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+// The third description line cut into its parts at ", ", a quoted part read whole.
+std::vector<std::string> DescriptionParts(std::string_view line) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (true) {
+        std::string part;
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                part += line[i];
+            }
+            if (i < line.size()) ++i;  // the closing quote
+        }
+        const size_t comma = line.find(", ", i);
+        part += line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+        parts.push_back(Trimmed(part));
+        if (comma == std::string_view::npos) break;
+        i = comma + 2;
+    }
+    return parts;
+}
+
+// The longest tag text one line carries, so a tag line is always one piece for the reader.
+constexpr size_t TAG_LINE_TEXT = static_cast<size_t>(PIECE_LENGTH) - 3;
+
+// One tag as header lines: "@Name value", a long value going on in "@+more" lines.
+void AppendTagLines(const PgnTag& tag, std::string& out) {
+    if (tag.name.empty() || tag.name.size() + 1 >= TAG_LINE_TEXT) return;
+    const std::string value = Utf8Text(tag.value);
+    std::string_view rest = value;
+    std::string line = tag.name + ' ';
+    do {
+        const size_t cut = CharacterCut(rest, TAG_LINE_TEXT - line.size());
+        out += '@' + line;
+        out.append(rest.substr(0, cut));
+        out += '\n';
+        rest.remove_prefix(cut);
+        line = std::string(1, TAG_LINE_GOES_ON);
+    } while (!rest.empty());
+}
+
+// How many of the first comment lines of move 0 are the summary the reader makes from the tags.
+int SummaryLineCount(const GameRecord& record, const std::vector<PgnTag>& tags) {
+    if (tags.empty()) return 0;
+    const size_t n = TagSummaryLines(tags, RecordResult(record)).size();
+    const CommentIndexEntry& index = record.commentIndex[0];
+    if (index.hasComment[0] == 0 || index.firstLine[0] != 0) return 0;
+    return static_cast<int>(std::min(n, static_cast<size_t>(index.lineCount[0])));
 }
 
 bool LooksLikeDate(const std::string& s) {
@@ -102,11 +169,12 @@ bool ShortTexts(const std::vector<Move>& moves, std::vector<std::string>& texts)
     return true;
 }
 
-void AppendComments(const GameRecord& record, int entry, std::string& out) {
+// The comment lines of one move number, White's first `skipped` left out.
+void AppendComments(const GameRecord& record, int entry, std::string& out, int skipped = 0) {
     const CommentIndexEntry& index = record.commentIndex[static_cast<size_t>(entry)];
     for (int side = 0; side < 2; ++side) {
         if (index.hasComment[side] == 0) continue;
-        for (int l = 0; l < index.lineCount[side]; ++l) {
+        for (int l = side == 0 ? skipped : 0; l < index.lineCount[side]; ++l) {
             const CommentLine& line = record.commentLines[static_cast<size_t>(index.firstLine[side] + l)];
             std::string text(line.text, COMMENT_WIDTH);
             while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -126,10 +194,11 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
     for (const std::string* part : {&headers.event, &headers.site, &headers.date}) {
         if (part->empty()) continue;
         if (!where.empty()) where += ", ";
-        where += *part;
+        where += DescriptionPart(*part);
     }
     out += where + "\n";
-    AppendComments(record, 0, out);
+    for (const PgnTag& tag : headers.tags) AppendTagLines(tag, out);
+    AppendComments(record, 0, out, SummaryLineCount(record, headers.tags));
     const int moves = std::min(MoveSlots(record), static_cast<int>(GAME_TEXT_MAX_MOVES));
     for (int k = 0; k < moves && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
         out += std::to_string(k + 1) + ".";
@@ -190,11 +259,12 @@ std::string Suffix(const NoteText& notes) {
     return s;
 }
 
-std::string CommentOf(const GameRecord& record, int entry, int side) {
+// One move number's comment lines of a side as one comment, the first `skipped` lines left out.
+std::string CommentOf(const GameRecord& record, int entry, int side, int skipped = 0) {
     const CommentIndexEntry& index = record.commentIndex[static_cast<size_t>(entry)];
     if (index.hasComment[side] == 0) return {};
     std::string text;
-    for (int l = 0; l < index.lineCount[side]; ++l) {
+    for (int l = skipped; l < index.lineCount[side]; ++l) {
         const size_t n = static_cast<size_t>(index.firstLine[side] + l);
         if (n >= record.commentLines.size()) break;
         const std::string line = Trimmed(std::string_view(record.commentLines[n].text, COMMENT_WIDTH));
@@ -202,6 +272,8 @@ std::string CommentOf(const GameRecord& record, int entry, int side) {
         if (!text.empty()) text += ' ';
         text += line;
     }
+    // A hand-written file may be Latin-1; what export writes is UTF-8.
+    text = Utf8Text(text);
     std::replace(text.begin(), text.end(), '}', ')');
     std::replace(text.begin(), text.end(), '{', '(');
     return text;
@@ -255,6 +327,8 @@ bool LookUp(char file, char rank, Square& square) {
 
 GameHeaders HeadersFromTags(const std::vector<PgnTag>& tags) {
     GameHeaders h;
+    h.tags = tags;
+    for (PgnTag& tag : h.tags) tag.value = Utf8Text(tag.value);
     h.white = KnownTag(tags, "White");
     h.black = KnownTag(tags, "Black");
     h.event = KnownTag(tags, "Event");
@@ -276,15 +350,8 @@ GameHeaders HeadersFromGameText(std::string_view bytes) {
     if (lines.size() > 0) h.white = lines[0];
     if (lines.size() > 1) h.black = lines[1];
     if (lines.size() > 2) {
-        std::vector<std::string> parts;
         const std::string& l = lines[2];
-        size_t start = 0;
-        while (true) {
-            const size_t comma = l.find(", ", start);
-            parts.push_back(Trimmed(l.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-            if (comma == std::string::npos) break;
-            start = comma + 2;
-        }
+        std::vector<std::string> parts = DescriptionParts(l);
         if (parts.size() > 1 && LooksLikeDate(parts.back())) {
             h.date = parts.back();
             parts.pop_back();
@@ -296,6 +363,12 @@ GameHeaders HeadersFromGameText(std::string_view bytes) {
             h.event = l;  // commas of its own: the whole line is the event
             h.date.clear();
         }
+    }
+    // The tag lines say it all, with no line's width to keep to.
+    std::vector<PgnTag> tags = GameTextTags(bytes);
+    if (!tags.empty()) {
+        h = HeadersFromTags(tags);
+        h.tags = std::move(tags);
     }
     return h;
 }
@@ -360,7 +433,7 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
     ChessPosition position;
     std::string movetext;
     LineWriter writer(movetext);
-    writer.Comment(CommentOf(record, 0, 0));
+    writer.Comment(CommentOf(record, 0, 0, SummaryLineCount(record, headers.tags)));
     writer.Comment(CommentOf(record, 0, 1));
     std::string result = "*";
     bool ok = true;
@@ -410,6 +483,13 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
     auto tag = [](const char* name, const std::string& value) {
         return std::string("[") + name + " \"" + Escaped(value.empty() ? "?" : value) + "\"]\n";
     };
+    if (!headers.tags.empty()) {
+        // The tags as they were read, so a round trip gives back what it took.
+        pgn.clear();
+        for (const PgnTag& t : headers.tags) pgn += "[" + t.name + " \"" + Escaped(t.value) + "\"]\n";
+        pgn += "\n" + movetext + "\n";
+        return ok;
+    }
     pgn = tag("Event", headers.event) + tag("Site", headers.site) +
           tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
           tag("Black", headers.black) + tag("Result", result) + OpeningTags(record) + "\n" + movetext + "\n";

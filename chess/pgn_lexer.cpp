@@ -1,14 +1,17 @@
 // Games end where the standard and the other readers end them: at the result, at a tag
-// section after movetext, at a second tag section after a blank line (a game with no moves),
-// and at a tag section after a blank line while a variation or comment is still open (that
-// game then has a problem at the opening bracket). Tokens are taken as real files write them.
+// section after movetext, at a second tag section after a blank line whose first tag is one
+// the game has given (a game with no moves; a blank line inside one header, as some databases
+// write it, leaves the header whole), and at a tag section after a blank line while a
+// variation or comment is still open (that game then has a problem at the opening bracket). Tokens are taken as real files write them.
 #include "chess/pgn_lexer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -504,6 +507,26 @@ void PgnReader::ReadToken(std::string& token) {
     }
 }
 
+// Whether the tag that starts at '[' names one of the game's tags so far.
+bool PgnReader::NextTagNameGiven() {
+    size_t i = 1;
+    while (Peek(i) == ' ' || Peek(i) == '\t') ++i;
+    std::string& name = text_;
+    name.clear();
+    for (int c = Peek(i); c != END && (IsLetter(c) || IsDigit(c) || c == '_') && name.size() < MAX_TOKEN; c = Peek(++i)) {
+        name += static_cast<char>(c);
+    }
+    return std::find(tagNames_.begin(), tagNames_.begin() + static_cast<std::ptrdiff_t>(tagCount_), name) !=
+           tagNames_.begin() + static_cast<std::ptrdiff_t>(tagCount_);
+}
+
+// The tag just read is one of the game's; the names' storage is kept from game to game.
+void PgnReader::NoteTagName() {
+    if (tagCount_ >= MAX_TAG_NAMES) return;
+    if (tagCount_ == tagNames_.size()) tagNames_.emplace_back();
+    tagNames_[tagCount_++].assign(token_);
+}
+
 // After a problem: on to the next line that starts a tag section.
 void PgnReader::SkipToNextGame() {
     for (int c = Peek(); c != END; c = Peek()) {
@@ -662,6 +685,7 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     const bool firstInFile = firstInFile_;
     firstInFile_ = false;
     bool begun = false, hasTags = false, moved = false, movetext = false;
+    tagCount_ = 0;
     PgnSkip skipMoves = PgnSkip::NO;
     int depth = 0, skipFrom = 0;  // skipFrom: the depth of the variation being skipped, 0 none
     PgnPlace variationAt;
@@ -752,10 +776,13 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
                 Next();
                 continue;
             }
-            if (moved || (hasTags && lastLineBlank_ && place_.column == 1)) break;  // the next game's tags
+            if (moved || (hasTags && lastLineBlank_ && place_.column == 1 && NextTagNameGiven())) {
+                break;  // the next game's tags
+            }
             begin(place_);
             ReadTag(v);
             hasTags = true;
+            NoteTagName();
             continue;
         }
         if (c == '{') {

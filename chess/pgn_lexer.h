@@ -112,6 +112,8 @@ private:
     void SkipLine();
     void ReadTag(PgnVisitor& v);
     void ReadTagByteByByte(PgnVisitor& v);
+    bool NextTagNameGiven();
+    void NoteTagName();
     bool ReadComment(PgnVisitor& v, bool keep);
     void ReadToken(std::string& token);
     void SkipToNextGame();
@@ -133,6 +135,10 @@ private:
     bool wideScan_;  // the processor has AVX2
     std::string error_;
     std::string token_, text_;
+    // The names of the game's tags so far, so a tag section that gives one again starts a game.
+    static constexpr size_t MAX_TAG_NAMES = 256;
+    std::vector<std::string> tagNames_;
+    size_t tagCount_ = 0;
 };
 
 }  // namespace vx

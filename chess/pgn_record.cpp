@@ -175,9 +175,17 @@ std::vector<std::string> CommentLines(const std::string& comment, int width) {
     return lines;
 }
 
-std::vector<std::string> TagSummaryLines(const PgnGame& game) {
+std::string Utf8Text(std::string_view s) { return CleanText(s); }
+
+std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const std::string& shownResult) {
     auto known = [&](const char* name) {
-        std::string v = CleanText(TagValue(game, name));
+        std::string v;
+        for (const PgnTag& tag : tags) {
+            if (tag.name == name) {
+                v = CleanText(tag.value);
+                break;
+            }
+        }
         return IsUnknownTagValue(v) ? std::string() : v;
     };
     auto player = [&](const char* name, const char* elo) {
@@ -204,7 +212,7 @@ std::vector<std::string> TagSummaryLines(const PgnGame& game) {
     }
     if (!where.empty()) addWrapped(where);
     std::string result = known("Result");
-    if (result.empty() || result == "*") result = game.termination == "*" ? "" : game.termination;
+    if (result.empty() || result == "*") result = shownResult;
     if (result == "*") result.clear();
     if (!result.empty()) addWrapped(result);
     return lines;
@@ -243,14 +251,16 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
     // The line saying the game goes on always finds room.
     const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
-    std::vector<std::string> start = TagSummaryLines(game);
+    // The summary's result stands in for a missing Result tag only where the record ends on it.
+    const size_t count = std::min(game.moves.size(), maxHalfMoves);
+    const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count < maxHalfMoves;
+    std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
     if (!result.setUp) {
         for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
     }
     AddLines(record, 0, 0, start, limit);
     if (result.setUp) return;
     ChessPosition& position = result.finalPosition;
-    const size_t count = std::min(game.moves.size(), maxHalfMoves);
     // Room for every half-move and the result word after them.
     GrowGameRecord(record, static_cast<int>(std::min(count / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {

@@ -55,8 +55,14 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
 std::vector<std::string> CommentLines(const std::string& comment, int width);
 
 // The lines shown at the start: players with ratings, then event, site, date and round, then
-// the result, each part left out when missing or unknown.
-std::vector<std::string> TagSummaryLines(const PgnGame& game);
+// the result (the Result tag's, else `shownResult`, the one the moves end on), each part left
+// out when missing or unknown. A game text file with tag lines shows the same lines.
+std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const std::string& shownResult);
+
+// Text as everything written keeps it: UTF-8 (a text that is not valid UTF-8 is read as
+// Latin-1 and converted), control characters as spaces. Valid UTF-8 passes unchanged, so the
+// conversion happens once, however often a text is read again.
+std::string Utf8Text(std::string_view s);
 
 // Whether a tag value says nothing: empty, or only '?', '.', '-' and spaces.
 bool IsUnknownTagValue(const std::string& value);

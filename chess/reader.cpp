@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <algorithm>
+
 #include "chess/file_bytes.h"
 #include "chess/notation.h"
+#include "chess/pgn_record.h"
 
 namespace vx {
 
@@ -83,6 +86,81 @@ bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
     return true;
 }
 
+// A header line holds no more than this: far more than a tag the PGN reader keeps.
+constexpr size_t MOST_HEADER_LINE_BYTES = 1 << 16;
+
+bool IsTagNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The header line gathered so far is complete: past the description lines it may be a tag.
+void EndHeaderLine(ReadingState& r) {
+    if (r.headerLines > DESCRIPTION_LINES) ReadTagLine(r.headerLine, r.headerTags);
+    r.headerLine.clear();
+}
+
+// The remark lines the file starts with are gathered whole, a long one across its pieces;
+// the scan still sees each piece as the reader always has (a remark ends its piece at once).
+void GatherHeader(ReadingState& r, int n) {
+    if (!r.inHeader) return;
+    if (r.pieceColumn == 1) {
+        if (r.headerLines > 0) EndHeaderLine(r);
+        if (r.piece[0] != '@') {
+            r.inHeader = false;
+            return;
+        }
+        ++r.headerLines;
+        r.headerLine.assign(r.piece + 1, static_cast<size_t>(n - 1));
+        return;
+    }
+    const size_t room = MOST_HEADER_LINE_BYTES - std::min(MOST_HEADER_LINE_BYTES, r.headerLine.size());
+    r.headerLine.append(r.piece, std::min(room, static_cast<size_t>(n)));
+}
+
+// The tag lines' summary stands first in the comment lines of move 0, as a PGN game shows it;
+// the file's own comment lines follow it, and what runs past the most lines kept is dropped.
+void AddTagSummary(ReadingState& r) {
+    if (r.headerTags.empty()) return;
+    GameRecord& game = *r.game;
+    std::vector<std::string> summary = TagSummaryLines(r.headerTags, RecordResult(game));
+    const size_t n = std::min(summary.size(), static_cast<size_t>(MAX_COMMENT_LINES));
+    if (n == 0) return;
+    std::vector<CommentLine> lines(n);
+    for (size_t i = 0; i < n; ++i) {
+        CommentLine& line = lines[i];
+        line.text[COMMENT_WIDTH] = '\0';
+        line.text[COMMENT_WIDTH + 1] = '\0';
+        for (size_t c = 0; c < summary[i].size() && c < static_cast<size_t>(COMMENT_WIDTH); ++c) {
+            line[static_cast<int>(c)] = summary[i][c];
+        }
+    }
+    game.commentLines.insert(game.commentLines.begin(), lines.begin(), lines.end());
+    for (CommentIndexEntry& entry : game.commentIndex) {
+        for (int side = 0; side < 2; ++side) {
+            if (entry.hasComment[side] != 0) entry.firstLine[side] = static_cast<int16_t>(entry.firstLine[side] + n);
+        }
+    }
+    CommentIndexEntry& first = game.commentIndex[0];
+    first.lineCount[0] = static_cast<int16_t>(first.lineCount[0] + n);
+    first.firstLine[0] = 0;
+    first.hasComment[0] = 1;
+    if (game.commentLines.size() <= static_cast<size_t>(MAX_COMMENT_LINES)) return;
+    game.commentLines.resize(static_cast<size_t>(MAX_COMMENT_LINES));
+    for (CommentIndexEntry& entry : game.commentIndex) {
+        for (int side = 0; side < 2; ++side) {
+            if (entry.hasComment[side] == 0) continue;
+            const int room = MAX_COMMENT_LINES - entry.firstLine[side];
+            if (room <= 0) {
+                entry.hasComment[side] = 0;
+                entry.firstLine[side] = 0;
+                entry.lineCount[side] = 0;
+            } else if (entry.lineCount[side] > room) {
+                entry.lineCount[side] = static_cast<int16_t>(room);
+            }
+        }
+    }
+}
+
 // The piece gathered so far is complete: it is scanned where it stands in the file.
 void EndPiece(ReadingState& r) {
     const int n = r.pieceLength;
@@ -90,6 +168,7 @@ void EndPiece(ReadingState& r) {
     r.pieceLength = 0;
     r.pieceLine = r.nextLine;
     r.pieceColumn = r.nextColumn;
+    GatherHeader(r, n);
     // A piece ends its line, or leaves off in the middle of a long one.
     if (r.piece[n - 1] == '\n') {
         ++r.nextLine;
@@ -245,6 +324,51 @@ void ReadBytes(ReadingState& reading, std::span<const char> bytes) {
 
 void EndReading(ReadingState& reading) {
     if (reading.pieceLength > 0) EndPiece(reading);
+    if (reading.inHeader && reading.headerLines > 0) EndHeaderLine(reading);
+    reading.inHeader = false;
+    AddTagSummary(reading);
+}
+
+void ReadTagLine(std::string_view text, std::vector<PgnTag>& tags) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (!text.empty() && text[0] == TAG_LINE_GOES_ON) {
+        if (!tags.empty()) tags.back().value += text.substr(1);
+        return;
+    }
+    size_t name = 0;
+    while (name < text.size() && IsTagNameCharacter(text[name])) ++name;
+    if (name == 0 || (name < text.size() && text[name] != ' ') || tags.size() >= MAX_KEPT_TAGS) return;
+    tags.push_back(PgnTag{std::string(text.substr(0, name)), std::string(text.substr(std::min(text.size(), name + 1)))});
+}
+
+std::vector<PgnTag> GameTextTags(std::string_view bytes) {
+    std::vector<PgnTag> tags;
+    int lines = 0;
+    for (size_t pos = 0; pos < bytes.size() && bytes[pos] == '@';) {
+        size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (++lines > DESCRIPTION_LINES) ReadTagLine(bytes.substr(pos + 1, end - pos - 1), tags);
+        pos = end + 1;
+    }
+    return tags;
+}
+
+std::string RecordResult(const GameRecord& game) {
+    for (int k = 0; k < MoveSlots(game) && game.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(k)] : game.blackMoves[static_cast<size_t>(k)];
+            if (!IsResultWord(slot)) continue;
+            std::string word(slot.text, 5);
+            for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            while (!word.empty() && word.back() == ' ') word.pop_back();
+            if (word == "1-0" || word == "0-1") return word;
+            if (word == "DRAW") return "1/2-1/2";
+            // Mate goes to the side that moved last, a resignation to the other side.
+            if (word == "MATE" || word == "RESIG" || word == "RES") return side == 0 ? "0-1" : "1-0";
+            return {};
+        }
+    }
+    return {};
 }
 
 // Empties the record, fills it from the file and converts short notation. The file goes

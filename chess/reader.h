@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "chess/file_bytes.h"
 #include "chess/game_record.h"
+#include "chess/pgn_game.h"
 
 namespace vx {
 
@@ -28,7 +31,27 @@ struct ReadingState {
     // piece will.
     int32_t pieceLine = 1, pieceColumn = 1;
     int32_t nextLine = 1, nextColumn = 1;
+    // The remark lines the file starts with: the three description lines, then the tag lines.
+    bool inHeader = true;
+    int32_t headerLines = 0;
+    std::string headerLine;        // the header line being gathered, across pieces
+    std::vector<PgnTag> headerTags;
 };
+
+// Header lines past the three description lines that carry one tag each: "@Name value", a
+// value too long for one line going on in lines "@+more".
+constexpr int DESCRIPTION_LINES = 3;
+constexpr char TAG_LINE_GOES_ON = '+';
+
+// Reads the text of one header line after its '@' into `tags`: a tag, the rest of the last
+// tag's value, or nothing for a line of no tag.
+void ReadTagLine(std::string_view text, std::vector<PgnTag>& tags);
+
+// The game text file's tags: those of its header lines, in order.
+std::vector<PgnTag> GameTextTags(std::string_view bytes);
+
+// The result the record's moves end on in PGN's words, empty when they end on none.
+std::string RecordResult(const GameRecord& game);
 
 // Why a file whose first bytes hold a NUL is not read as a game.
 constexpr const char* BINARY_FILE_REASON = "binary data, not a game text file";

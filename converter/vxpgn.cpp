@@ -39,13 +39,14 @@ constexpr const char* HELP =
     "       vxpgn --help | --version\n"
     "\n"
     "import writes short notation with the header lines @White, @Black,\n"
-    "@Event, Site, Date, note marks and comment lines; games from a set-up position\n"
+    "@Event, Site, Date and a line @Name value for each tag, note marks and comment\n"
+    "lines; games from a set-up position\n"
     "and games with a move that does not resolve are skipped, each named on\n"
     "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds\n"
     "a game file it would write, unless --force. FILE.pgn may be '-' (standard\n"
     "input) or compressed (.gz, .bz2, .xz, .zst).\n"
-    "export writes the Seven Tag Roster, SAN with check and mate marks, and the\n"
-    "comments.\n"
+    "export writes the tags the file keeps (else the Seven Tag Roster), SAN with\n"
+    "check and mate marks, and the comments.\n"
     "Exit status: 0 done, 1 no game written or a file not valid PGN, unreadable or\n"
     "not written, or a move not legal on export; 2 wrong use. See vxpgn(1).\n";
 
@@ -272,13 +273,15 @@ int Export(const std::vector<std::string>& paths) {
         }
         vx::GameRecord record;
         vx::LoadGameFromBytes(record, std::span<const char>(bytes->data(), bytes->size()));
-        if (record.moveNumbers[0] == 0) {
+        const vx::GameHeaders headers = vx::HeadersFromGameText(std::string_view(bytes->data(), bytes->size()));
+        // A game of tags alone, as import writes one, is a game; a file of nothing is not.
+        if (record.moveNumbers[0] == 0 && headers.tags.empty()) {
             std::cerr << Name(path) << ": no game in the file\n";
             status = 1;
             continue;
         }
         std::string pgn, error;
-        if (!vx::ExportPgn(record, vx::HeadersFromGameText(std::string_view(bytes->data(), bytes->size())), pgn, error)) {
+        if (!vx::ExportPgn(record, headers, pgn, error)) {
             std::cerr << Name(path) << ": " << vx::PrintableText(error) << "\n";
             status = 1;
         }

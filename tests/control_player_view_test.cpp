@@ -115,6 +115,15 @@ TEST_F(PlayerView, TheTitlePanelShowsTheGameAndTheCommentAreaItsOpening) {
     EXPECT_EQ(PanelRow(*text, 13), "Somewhere");
     EXPECT_EQ(PanelRow(*text, 14), "2026.01.02, Here");
     EXPECT_EQ(PanelRow(*text, 15), "");
+    // An imported one keeps its game's tags in tag lines: the ratings and the result too.
+    auto imported = Open("1.GAM",
+                         "@Able, Ann\n@Baker, Bob\n@\"Club night, A\", Leeds, 2026.03.04\n@Event Club night, A\n"
+                         "@Site Leeds\n@Date 2026.03.04\n@White Able, Ann\n@Black Baker, Bob\n@WhiteElo 1850\n"
+                         "@Result 1-0\n1. e4 e5\n2. 1-0\n");
+    EXPECT_EQ(PanelRow(*imported, 11), "Able, Ann 1850");
+    EXPECT_EQ(PanelRow(*imported, 13), "Club night, A");
+    EXPECT_EQ(PanelRow(*imported, 14), "2026.03.04, Leeds");
+    EXPECT_EQ(PanelRow(*imported, 15), "1-0");
 }
 
 // Which squares of the board differ between two screens (row 0 is rank 8 in the normal view).

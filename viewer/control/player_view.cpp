@@ -72,7 +72,8 @@ void MakePlayerNotes(ViewerContext& vx, const std::vector<PgnTag>& tags) {
         notes.checks.push_back(CheckedKingSquare(position));
     }
     const GameHeaders headers = HeadersOf(vx, tags);
-    notes.titleLines = TitleLines(vx, headers, tags);
+    // An imported game text file keeps its game's tags in its header lines: ratings and result too.
+    notes.titleLines = TitleLines(vx, headers, vx.gameNumber == 0 ? headers.tags : tags);
     if (DisplayBackend* backend = vx.graphics.Backend()) backend->SetTitle(WindowTitle(vx, headers));
 }
 
