@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chess/fen.h"
+#include "chess/game_moves.h"
 #include "chess/pgn_lexer.h"
 #include "chess/pgn_record.h"
 #include "chess/play.h"
@@ -98,34 +99,40 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
 
 // Steps through a game text file's record to its end as the Down arrow does.
 void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
+    // The game's start, without clearing the large fresh record a second time.
     PositionState p;
+    p.board = game.start.board;
+    p.startSide = game.StartSide();
     FenTracker fen;
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
         const MoveText& slot = CurrentMoveText(p, game);
+        // As the game counts its moves: a set-up game from its FEN's number.
+        const int number = game.moveNumbers[static_cast<size_t>(p.moveNumber - 1)];
         if (step.outcome == StepOutcome::RESULT_WORD) {
-            if (request.wantLines) AppendStepLine(g.lines, p.moveNumber, p.halfMoveSide, slot, "end");
+            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "end");
             break;
         }
         if (step.outcome != StepOutcome::REFUSED) {
             ++g.played;
             fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
-            if (request.wantLines) AppendStepLine(g.lines, p.moveNumber, p.halfMoveSide, slot, "played");
+            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "played");
             continue;
         }
         const std::string message = MessageTable[step.result.verdict.refusal];
         std::string line;
-        AppendStepLine(line, p.moveNumber, p.halfMoveSide, slot, "refused " + message);
+        AppendStepLine(line, number, p.halfMoveSide, slot, "refused " + message);
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        NoteRefusal(g, request, Refusal{p.moveNumber, p.halfMoveSide, SlotText(slot), message, source.line, source.column},
+        NoteRefusal(g, request, Refusal{number, p.halfMoveSide, SlotText(slot), message, source.line, source.column},
                     true);
     }
     if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
-    g.fen = fen.Fen(p.board);
+    // A set-up game's half-moves were resolved by the full rules, whose position is the one to write.
+    g.fen = game.fullRules ? WriteFen(PlayRecordMoves(game).positions.back()) : fen.Fen(p.board);
 }
 
 // One game's text, served at the offsets it had in its file.
@@ -159,13 +166,17 @@ void ReadPgnGame(const CheckRequest& request, PgnGame& game) {
 // check of each move; the final position is the full rules' own.
 void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, const PgnLoadResult& pgn,
                         GameOutcome& g) {
-    const size_t failedAt = pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - 1) + pgn.errorSide) : SIZE_MAX;
+    // Slots count from White's half of the record's first move; a set-up game's numbers are its FEN's.
+    const int firstNumber = game.FirstMoveNumber();
+    const size_t failedAt =
+        pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - firstNumber) + pgn.errorSide) : SIZE_MAX;
     bool failedShown = false;
-    for (size_t i = 0;; ++i) {
-        const int number = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
-        if (!HasMove(game, number)) break;
-        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(number - 1)]
-                                         : game.blackMoves[static_cast<size_t>(number - 1)];
+    for (size_t i = static_cast<size_t>(game.StartSide());; ++i) {
+        const int entry = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
+        if (!HasMove(game, entry)) break;
+        const int number = game.moveNumbers[static_cast<size_t>(entry - 1)];
+        const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(entry - 1)]
+                                         : game.blackMoves[static_cast<size_t>(entry - 1)];
         if (IsResultWordAnyCase(slot)) {
             if (request.wantLines) AppendStepLine(g.lines, number, side, slot, "end");
             break;
@@ -180,7 +191,7 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
         AppendStepLine(line, number, side, slot, "refused " + pgn.errorMessage);
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
-        const MoveSource source = game.moveSources[static_cast<size_t>(number - 1)][static_cast<size_t>(side)];
+        const MoveSource source = game.moveSources[static_cast<size_t>(entry - 1)][static_cast<size_t>(side)];
         NoteRefusal(g, request, Refusal{number, side, pgn.errorText, pgn.errorMessage, source.line, source.column}, true);
     }
     if (pgn.failed && !failedShown) {
@@ -219,8 +230,8 @@ GameOutcome CheckOneGame(const CheckRequest& request, GameRecord& record) {
     result.found = true;
     FillGameRecord(game, record, result);
     if (request.wantTags) g.tags = result.tags;
-    if (result.setUp) {
-        g.kind = GameOutcome::Kind::SET_UP;
+    if (!result.notShown.empty()) {
+        g.kind = GameOutcome::Kind::NOT_SHOWN;
         g.problem = PgnProblem(result);
         if (request.wantLines) g.lines = g.problem + '\n';
     } else {

@@ -23,8 +23,8 @@ struct GameOutcome {
     std::string name;      // the file as named on the command line (or as --name says)
     int number = 0;        // the game's number in a PGN file; 0 for a game text file
     size_t offset = 0;     // where the game's text begins in the (decompressed) input
-    enum class Kind { CHECKED, SET_UP, FILE_PROBLEM } kind = Kind::CHECKED;
-    std::string problem;   // for SET_UP and FILE_PROBLEM: what the report says instead; for a
+    enum class Kind { CHECKED, NOT_SHOWN, FILE_PROBLEM } kind = Kind::CHECKED;
+    std::string problem;   // for NOT_SHOWN and FILE_PROBLEM: what the report says instead; for a
                            // checked game what made the rest of its text unreadable, if anything
     FileStatus status = FILE_CLEAN;
     int played = 0, refused = 0;

@@ -42,31 +42,63 @@ FenError ReadSide(std::string_view text, ChessPosition& position) {
     return Fail(FenField::SIDE, "\"" + std::string(text) + "\" is neither w nor b");
 }
 
-// One castling letter: the wing it gives, or -1. The king must stand on e1/e8 and the rook
-// on that wing's corner, as the rules' castling needs.
+const char* ColourName(int side) { return side == 0 ? "white" : "black"; }
+
+// The file of the outermost rook of the colour on its home row beyond the king, -1 if none.
+int OutermostRook(const Board& board, int row, int kingCol, int wing, PieceCode rook) {
+    if (wing == 0) {
+        for (int c = 7; c > kingCol; --c)
+            if (board[row][c] == rook) return c;
+    } else {
+        for (int c = 0; c < kingCol; ++c)
+            if (board[row][c] == rook) return c;
+    }
+    return -1;
+}
+
+// One castling letter: K and Q give the outermost rook of their wing (X-FEN), a file letter
+// the rook on that file (Shredder-FEN), its wing the side of the king it stands on. The king
+// must stand on its home row; a right with the king off the e-file or a rook off the corner
+// is castling by the Chess960 rules.
 FenError ReadCastlingLetter(char letter, const Board& board, ChessPosition& position) {
     const Color colour = letter >= 'a' && letter <= 'z' ? Color::BLACK : Color::WHITE;
     const int side = IndexOf(colour);
     const char upper = AsciiUpper(letter);
-    int wing = -1;
-    if (upper == 'K' || upper == 'H') wing = 0;
-    if (upper == 'Q' || upper == 'A') wing = 1;
-    if (wing < 0 && upper >= 'B' && upper <= 'G')
-        return Fail(FenField::CASTLING, std::string("a rook on file ") + letter + " is Chess960 castling, not played here");
-    if (wing < 0) return Fail(FenField::CASTLING, std::string("'") + letter + "' names no castling right");
-    if (position.castling[side][wing]) return Fail(FenField::CASTLING, std::string("'") + letter + "' is given twice");
-    const int row = side == 0 ? 7 : 0, rookCol = wing == 0 ? 7 : 0;
+    const bool named = upper >= 'A' && upper <= 'H';
+    if (upper != 'K' && upper != 'Q' && !named)
+        return Fail(FenField::CASTLING, std::string("'") + letter + "' names no castling right");
+    const int row = side == 0 ? 7 : 0;
     const PieceCode king = CodeOf(colour, PieceType::KING), rook = CodeOf(colour, PieceType::ROOK);
-    if (board[row][4] != king || board[row][rookCol] != rook)
-        return Fail(FenField::CASTLING, std::string(1, letter) + " needs the " + (side == 0 ? "white" : "black") +
-                                            " king on " + SquareText(4, row) + " and a rook on " +
-                                            SquareText(rookCol, row));
+    int kingCol = -1;
+    for (int c = 0; c < 8; ++c)
+        if (board[row][c] == king) kingCol = c;
+    if (kingCol < 0)
+        return Fail(FenField::CASTLING, std::string(1, letter) + " needs the " + ColourName(side) + " king on rank " +
+                                            (side == 0 ? "1" : "8"));
+    int wing = upper == 'K' ? 0 : 1, rookCol = -1;
+    if (named) {
+        rookCol = upper - 'A';
+        wing = rookCol > kingCol ? 0 : 1;
+        if (board[row][rookCol] != rook || rookCol == kingCol) rookCol = -1;
+    } else {
+        rookCol = OutermostRook(board, row, kingCol, wing, rook);
+    }
+    if (rookCol < 0)
+        return Fail(FenField::CASTLING, std::string(1, letter) + " needs a " + ColourName(side) + " rook " +
+                                            (named ? std::string("on ") + SquareText(upper - 'A', row)
+                                                   : std::string(wing == 0 ? "right" : "left") + " of its king on " +
+                                                         SquareText(kingCol, row)));
+    if (position.castling[side][wing]) return Fail(FenField::CASTLING, std::string("'") + letter + "' is given twice");
     position.castling[side][wing] = true;
+    position.castlingRookCol[side][wing] = static_cast<int8_t>(rookCol);
+    position.chess960 = position.chess960 || kingCol != 4 || rookCol != (wing == 0 ? 7 : 0);
     return {};
 }
 
 FenError ReadCastling(std::string_view text, ChessPosition& position) {
     position.castling = {{{false, false}, {false, false}}};
+    position.castlingRookCol = {{{7, 0}, {7, 0}}};
+    position.chess960 = false;
     if (text == "-") return {};
     for (char letter : text)
         if (FenError error = ReadCastlingLetter(letter, position.board, position)) return error;
@@ -113,12 +145,23 @@ FenError ReadPositionFields(const std::vector<std::string_view>& fields, ChessPo
     return ReadEnPassant(fields[3], position);
 }
 
+// One right's letter: K or Q (k, q) when its rook is the outermost of its wing, as X-FEN
+// and chessops write it, else the rook's file.
+char CastlingLetter(const ChessPosition& position, int side, int wing) {
+    const int row = side == 0 ? 7 : 0, rookCol = position.castlingRookCol[side][wing];
+    const PieceCode rook = CodeOf(ColorOfSide(side), PieceType::ROOK);
+    bool outermost = true;
+    for (int c = wing == 0 ? rookCol + 1 : 0; c < (wing == 0 ? 8 : rookCol); ++c)
+        outermost = outermost && position.board[row][c] != rook;
+    const char letter = outermost ? (wing == 0 ? 'K' : 'Q') : static_cast<char>('A' + rookCol);
+    return side == 0 ? letter : static_cast<char>(letter - 'A' + 'a');
+}
+
 std::string CastlingText(const ChessPosition& position) {
     std::string text;
-    if (position.castling[0][0]) text += 'K';
-    if (position.castling[0][1]) text += 'Q';
-    if (position.castling[1][0]) text += 'k';
-    if (position.castling[1][1]) text += 'q';
+    for (int side = 0; side < 2; ++side)
+        for (int wing = 0; wing < 2; ++wing)
+            if (position.castling[side][wing]) text += CastlingLetter(position, side, wing);
     return text.empty() ? "-" : text;
 }
 

@@ -22,9 +22,10 @@ struct FenError {
     std::string Message() const;
 };
 
-// Reads the six fields. Castling takes KQkq and the file letters of Shredder-FEN and X-FEN
-// (H, A, h, a for the corner rooks: the king starts on the e-file here). Both counters may be
-// left off, as EPD-like texts do: they then read as 0 and 1.
+// Reads the six fields. Castling takes KQkq (the outermost rook of each wing, as X-FEN reads
+// them) and the rook files of Shredder-FEN (HAha); a right whose king or rook is not on its
+// square of the normal start marks the position chess960. Both counters may be left off, as
+// EPD-like texts do: they then read as 0 and 1.
 FenError ReadFen(std::string_view text, ChessPosition& position);
 
 // The board alone, rank 8 first; used by readers of placements without the other fields.

@@ -25,6 +25,17 @@ const Move* MatchingMove(const MoveList& list, const MoveText& text, char promot
 
 PlayedGame PlayRecordMoves(const GameRecord& record) {
     PlayedGame played;
+    played.positions.front() = record.start;
+    if (record.fullRules) {
+        // Resolved once when read: played as they are, never turned into text and back.
+        for (const Move& move : record.resolvedMoves) {
+            ChessPosition after = played.positions.back();
+            MakeMove(after, move);
+            played.moves.push_back(move);
+            played.positions.push_back(after);
+        }
+        return played;
+    }
     for (size_t k = 0; k < record.moveNumbers.size() && record.moveNumbers[k] != 0; ++k) {
         for (int side = 0; side < 2; ++side) {
             const MoveText& text = side == 0 ? record.whiteMoves[k] : record.blackMoves[k];

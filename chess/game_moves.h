@@ -11,14 +11,15 @@
 namespace vx {
 
 // positions[0] is the start, positions[i + 1] the position after moves[i]; half-move i is
-// move i / 2 + 1, White's when i is even.
+// the record's slot i + StartSide() (move slot / 2 + 1, White's when the slot is even).
 struct PlayedGame {
     std::vector<Move> moves;
     std::vector<ChessPosition> positions{ChessPosition{}};
 };
 
 // Plays the record's from-to texts from the start up to a result word, the end of the list,
-// or the first half-move the full rules do not allow.
+// or the first half-move the full rules do not allow; a record the full rules resolved
+// (a PGN game) plays its resolved moves from its start.
 PlayedGame PlayRecordMoves(const GameRecord& record);
 
 // The SAN of each played half-move, with + or #.

@@ -21,6 +21,9 @@ void ResetGameRecord(GameRecord& game) {
     game.moveMarks.assign(slots, 0);
     game.moveSources.assign(slots, {});
     game.refusedHalfMove = -1;
+    game.start = ChessPosition{};
+    game.fullRules = false;
+    game.resolvedMoves.clear();
     // clear() keeps the capacity, and the full store is taken once, so reloads never allocate.
     game.commentLines.clear();
     game.commentLines.reserve(MAX_COMMENT_LINES);

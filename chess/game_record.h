@@ -1,9 +1,12 @@
 #pragma once
 // The loaded game: move texts, note marks, promotion letters, marks and comment lines.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "chess/legal_moves.h"
 
 namespace vx {
 
@@ -70,6 +73,23 @@ struct GameRecord {
     // replay refuses it too, though its own check, which knows less (castling rights, a
     // piece already gone), might pass its from-to text.
     int16_t refusedHalfMove = -1;
+    // Where the game starts: the normal start, or a set-up position (a PGN game's FEN, a game
+    // text file's @FEN line). The tables stay indexed from move 1 (moveNumbers hold the
+    // numbers shown, counted from the FEN's); with Black to move, White's slot of the first
+    // move is left empty and never played.
+    ChessPosition start;
+    // A PGN game's half-moves as the full rules resolved them, from the first one played:
+    // with fullRules the replay plays these instead of reading the from-to texts again.
+    bool fullRules = false;
+    std::vector<Move> resolvedMoves;
+
+    // The number shown for the record's first move: a set-up game's FEN's (kept to four
+    // digits), else 1.
+    int FirstMoveNumber() const { return fullRules ? std::clamp(start.fullMoveNumber, 1, 9999) : 1; }
+    // 1 when the game's first half-move is Black's.
+    int16_t StartSide() const { return start.side == Color::BLACK ? BLACK_SIDE : WHITE_SIDE; }
+    // The slot index 2 * (n - 1) + side of move n's half counted from the first half-move played.
+    int PlayedIndex(int moveNumber, int side) const { return 2 * (moveNumber - 1) + side - StartSide(); }
 };
 
 // The twelve result words, compared with all five characters of a move slot.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+#include "chess/fen.h"
 #include "chess/game_moves.h"
 #include "chess/notation.h"
 #include "chess/openings.h"
@@ -125,6 +126,26 @@ std::string Token(std::string_view text, char promotion, const NoteText& notes, 
     return token;
 }
 
+// Whether the record starts from a position of its own (a FEN's), or plays Chess960.
+bool StartsSetUp(const GameRecord& record) {
+    return record.start.chess960 || WriteFen(record.start) != WriteFen(ChessPosition{});
+}
+
+// The SAN of each half-move from the set-up position, promotion letters left to the record:
+// the reader resolves a set-up game's texts with the full rules, so SAN reads back as it is.
+std::vector<std::string> SetUpTexts(const GameRecord& record, const std::vector<Move>& moves) {
+    std::vector<std::string> texts;
+    ChessPosition position = record.start;
+    for (const Move& m : moves) {
+        std::string san = MoveToSanWithoutCheck(position, m);
+        const size_t eq = san.find('=');
+        if (eq != std::string::npos) san.erase(eq);
+        texts.push_back(san);
+        MakeMove(position, m);
+    }
+    return texts;
+}
+
 // A game that needs more origin files than this is written in from-to form, as the writer
 // has always written such games.
 constexpr int MOST_ORIGIN_FILES = 7;
@@ -198,6 +219,14 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
     }
     out += where + "\n";
     for (const PgnTag& tag : headers.tags) AppendTagLines(tag, out);
+    // A set-up game whose tags do not set it up (no FEN among them) gets tag lines of its own:
+    // older readers skip them as remarks, ours start the game from that position.
+    const auto hasTag = [&](const char* name) {
+        return std::any_of(headers.tags.begin(), headers.tags.end(), [&](const PgnTag& t) { return t.name == name; });
+    };
+    if (WriteFen(record.start) != WriteFen(ChessPosition{}) && !hasTag("FEN"))
+        AppendTagLines(PgnTag{"FEN", WriteFen(record.start)}, out);
+    if (record.start.chess960 && !hasTag("Variant")) AppendTagLines(PgnTag{"Variant", "Chess960"}, out);
     AppendComments(record, 0, out, SummaryLineCount(record, headers.tags));
     const int moves = std::min(MoveSlots(record), static_cast<int>(GAME_TEXT_MAX_MOVES));
     for (int k = 0; k < moves && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
@@ -209,7 +238,13 @@ std::string Compose(const GameRecord& record, const std::vector<std::string>& te
                                              : record.blackPromotions[static_cast<size_t>(k)][0];
             const NoteText& notes = side == 0 ? record.whiteNotes[static_cast<size_t>(k)] : record.blackNotes[static_cast<size_t>(k)];
             if (IsResultWord(slot) && SlotText(slot).empty()) break;
-            const std::string text = index < texts.size() && !fromTo ? texts[index] : SlotText(slot);
+            // White's slot of a game Black starts: a token that stands for no move ('.' reads as a blank).
+            if (k == 0 && side < record.StartSide()) {
+                out += " --";
+                continue;
+            }
+            const size_t played = index - static_cast<size_t>(record.StartSide());
+            const std::string text = played < texts.size() && !fromTo ? texts[played] : SlotText(slot);
             out += ' ' + Token(text, promotion, notes, fromTo);
         }
         out += '\n';
@@ -402,7 +437,9 @@ bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, con
     // Short notation when the conversion reads every half-move back as it was, else from-to.
     std::vector<std::string> texts;
     text.clear();
-    if (ShortTexts(moves, texts)) {
+    const bool setUp = StartsSetUp(record);
+    if (setUp) texts = SetUpTexts(record, moves);
+    if (setUp || ShortTexts(moves, texts)) {
         text = Compose(record, texts, false, headers);
         LoadGameFromBytes(readBack, std::span<const char>(text.data(), text.size()));
     }
@@ -418,6 +455,13 @@ bool WriteGameText(const GameRecord& record, const std::vector<Move>& moves, con
 }
 
 namespace {
+
+// A game from a set-up position names it, and Chess960 its variant.
+std::string SetUpTags(const GameRecord& record) {
+    if (!StartsSetUp(record)) return {};
+    return std::string(record.start.chess960 ? "[Variant \"Chess960\"]\n" : "") + "[SetUp \"1\"]\n[FEN \"" +
+           WriteFen(record.start) + "\"]\n";
+}
 
 // A game text file has no tags of its own: its opening is named from its moves.
 std::string OpeningTags(const GameRecord& record) {
@@ -442,7 +486,7 @@ std::string KeptResult(const std::vector<PgnTag>& tags) {
 }  // namespace
 
 bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
-    ChessPosition position;
+    ChessPosition position = record.start;
     std::string movetext;
     LineWriter writer(movetext);
     writer.Comment(CommentOf(record, 0, 0, SummaryLineCount(record, headers.tags)));
@@ -460,11 +504,18 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
                 stop = true;
                 break;
             }
+            if (k == 0 && side < record.StartSide()) continue;  // Black starts: White's slot holds no move
             Square from, to;
             MoveList list;
             GenerateLegalMoves(position, list);
             const Move* found = nullptr;
-            if (position.side == ColorOfSide(side) && LookUp(slot[0], slot[1], from) && LookUp(slot[3], slot[4], to)) {
+            // A set-up game's moves were resolved as it was read.
+            const int played = record.PlayedIndex(k + 1, side);
+            if (record.fullRules && played >= 0 && played < static_cast<int>(record.resolvedMoves.size()))
+                found = &record.resolvedMoves[static_cast<size_t>(played)];
+            else if (record.fullRules)
+                found = nullptr;
+            else if (position.side == ColorOfSide(side) && LookUp(slot[0], slot[1], from) && LookUp(slot[3], slot[4], to)) {
                 const char letter = side == 0 ? record.whitePromotions[i][0] : record.blackPromotions[i][0];
                 for (int m = 0; m < list.count; ++m) {
                     const Move& c = list.moves[m];
@@ -475,12 +526,13 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
                 }
             }
             if (found == nullptr) {
-                error = std::to_string(k + 1) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": not a legal move";
+                error = std::to_string(record.moveNumbers[i]) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": not a legal move";
                 ok = false;
                 break;
             }
-            if (side == 0) writer.Word(std::to_string(k + 1) + ".");
-            else if (needNumber) writer.Word(std::to_string(k + 1) + "...");
+            const std::string number = std::to_string(record.moveNumbers[i]);
+            if (side == 0) writer.Word(number + ".");
+            else if (needNumber) writer.Word(number + "...");
             const NoteText& notes = side == 0 ? record.whiteNotes[i] : record.blackNotes[i];
             writer.Word(MoveToSan(position, *found) + Suffix(notes));
             MakeMove(position, *found);
@@ -505,7 +557,8 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
     }
     pgn = tag("Event", headers.event) + tag("Site", headers.site) +
           tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
-          tag("Black", headers.black) + tag("Result", result) + OpeningTags(record) + "\n" + movetext + "\n";
+          tag("Black", headers.black) + tag("Result", result) + SetUpTags(record) + OpeningTags(record) + "\n" + movetext +
+          "\n";
     return ok;
 }
 

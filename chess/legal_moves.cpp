@@ -19,18 +19,23 @@ constexpr Square At(int row, int col) { return {static_cast<int16_t>(col), stati
 
 }  // namespace
 
-// Castling, en passant and promotion are each written here once for the full rules.
+// Castling, en passant and promotion are each written here once for the full rules. A
+// castling lifts king and rook before it sets them down, as in Chess960 either may land on
+// the other's square.
 void PlayOnBoard(Board& b, const Move& m, Color side) {
     const PieceCode piece = b[m.from.row][m.from.col];
+    if (m.kind == KIND_CASTLING) {
+        const int row = m.from.row, rookFrom = CastlingRookFrom(m);
+        const PieceCode rook = b[row][rookFrom];
+        b[row][m.from.col] = EMPTY;
+        b[row][rookFrom] = EMPTY;
+        b[row][m.to.col] = piece;
+        b[row][CastlingRookTo(m)] = rook;
+        return;
+    }
     b[m.to.row][m.to.col] = m.kind == KIND_PROMOTION ? CodeOf(side, m.promotion) : piece;
     b[m.from.row][m.from.col] = EMPTY;
     if (m.kind == KIND_EN_PASSANT) b[m.from.row][m.to.col] = EMPTY;
-    if (m.kind == KIND_CASTLING) {
-        const bool kingSide = m.to.col > m.from.col;
-        const int rookFrom = kingSide ? 7 : 0, rookTo = kingSide ? 5 : 3;
-        b[m.to.row][rookTo] = b[m.to.row][rookFrom];
-        b[m.to.row][rookFrom] = EMPTY;
-    }
 }
 
 namespace {
@@ -129,28 +134,53 @@ void AddStepsOrSlides(MoveSink& sink, int row, int col, const int (&dirs)[N][2],
     }
 }
 
-// Castling needs the right, king and rook at home, free squares between and no attacked crossing.
+// Whether every square from a to b (both included) is empty or holds the king or the rook.
+bool RowFreeBut(const Board& board, int row, int a, int b, int kingCol, int rookCol) {
+    for (int c = std::min(a, b); c <= std::max(a, b); ++c)
+        if (board[row][c] != EMPTY && c != kingCol && c != rookCol) return false;
+    return true;
+}
+
+// Castling by the one rule that covers both games: the right, king and rook on the home row,
+// every square the king and the rook cross or reach empty but for the two of them, the king
+// not in check and crossing no attacked square (looked at with the king lifted, as it would
+// be crossing), and safe where it lands (the safety test every move gets).
 void AddCastling(MoveSink& sink) {
     const ChessPosition& pos = sink.pos;
     const int side = IndexOf(pos.side);
+    if (!pos.castling[side][0] && !pos.castling[side][1]) return;
     const int row = side == 0 ? 7 : 0;
+    // A generation for one square wants a castling only when it is a king's target.
+    if (!sink.Wants(At(row, 6)) && !sink.Wants(At(row, 2))) return;
     const PieceCode king = CodeOf(pos.side, PieceType::KING), rook = CodeOf(pos.side, PieceType::ROOK);
-    if (pos.board[row][4] != king) return;
+    int kingCol = -1;
+    for (int c = 0; c < 8 && kingCol < 0; ++c)
+        if (pos.board[row][c] == king) kingCol = c;
+    if (kingCol < 0) return;
     const Color enemy = ~pos.side;
+    int inCheck = -1;  // asked once, and only when a castling is otherwise possible
     for (int wing = 0; wing < 2; ++wing) {
         if (!pos.castling[side][wing]) continue;
-        const int rookCol = wing == 0 ? 7 : 0;
-        if (pos.board[row][rookCol] != rook) continue;
-        bool free = true;
-        for (int c = std::min(4, rookCol) + 1; c < std::max(4, rookCol); ++c) free = free && pos.board[row][c] == EMPTY;
-        if (!free) continue;
-        const int step = wing == 0 ? 1 : -1;
-        if (IsSquareAttacked(pos.board, At(row, 4), enemy) || IsSquareAttacked(pos.board, At(row, 4 + step), enemy) ||
-            IsSquareAttacked(pos.board, At(row, 4 + 2 * step), enemy)) {
+        const int rookCol = pos.castlingRookCol[side][wing];
+        if (rookCol < 0 || rookCol > 7 || pos.board[row][rookCol] != rook) continue;
+        const int kingTo = wing == 0 ? 6 : 2, rookTo = wing == 0 ? 5 : 3;
+        if (!sink.Wants(At(row, kingTo))) continue;
+        if (!RowFreeBut(pos.board, row, kingCol, kingTo, kingCol, rookCol) ||
+            !RowFreeBut(pos.board, row, rookCol, rookTo, kingCol, rookCol))
             continue;
-        }
-        const Move castle{At(row, 4), At(row, 4 + 2 * step), KIND_CASTLING, PieceType::NONE};
-        if (sink.Wants(castle.to)) sink.list.moves[sink.list.count++] = castle;
+        if (inCheck < 0) inCheck = IsSquareAttacked(pos.board, At(row, kingCol), enemy) ? 1 : 0;
+        if (inCheck == 1) return;
+        Board lifted = pos.board;
+        lifted[row][kingCol] = EMPTY;
+        const int step = kingTo > kingCol ? 1 : -1;
+        bool crossed = true;
+        for (int c = kingCol + step; kingCol != kingTo && c != kingTo && crossed; c += step)
+            crossed = !IsSquareAttacked(lifted, At(row, c), enemy);
+        if (!crossed) continue;
+        Move castle{At(row, kingCol), At(row, kingTo), KIND_CASTLING, PieceType::NONE};
+        const bool corner = kingCol == 4 && rookCol == (wing == 0 ? 7 : 0);
+        if (!corner) castle.castlingRook = static_cast<int8_t>(rookCol);
+        sink.AddIfSafe(castle);
     }
 }
 
@@ -226,11 +256,12 @@ void AddMovesTo(MoveSink& sink, Square to) {
     }
 }
 
-// A rook leaving or taken on its corner ends that wing's right.
-void ClearCornerRight(ChessPosition& pos, Square s) {
-    if (s.col != 0 && s.col != 7) return;
+// A rook leaving or taken on its castling square ends that wing's right.
+void ClearRookRight(ChessPosition& pos, Square s) {
     if (s.row != 0 && s.row != 7) return;
-    pos.castling[s.row == 7 ? 0 : 1][s.col == 7 ? 0 : 1] = false;
+    const int side = s.row == 7 ? 0 : 1;
+    for (int wing = 0; wing < 2; ++wing)
+        if (pos.castlingRookCol[side][wing] == s.col) pos.castling[side][wing] = false;
 }
 
 }  // namespace
@@ -294,8 +325,8 @@ void MakeMove(ChessPosition& pos, const Move& m) {
     const bool capture = CapturedPiece(pos, m) != Piece::NONE;
     PlayOnBoard(pos.board, m, pos.side);
     if (TypeOfCode(piece) == PieceType::KING) pos.castling[IndexOf(pos.side)] = {false, false};
-    ClearCornerRight(pos, m.from);
-    ClearCornerRight(pos, m.to);
+    ClearRookRight(pos, m.from);
+    ClearRookRight(pos, m.to);
     pos.enPassantCol = m.kind == KIND_TWO_SQUARE ? static_cast<int8_t>(m.to.col) : -1;
     pos.halfMoveClock = TypeOfCode(piece) == PieceType::PAWN || capture ? 0 : pos.halfMoveClock + 1;
     if (pos.side == Color::BLACK) ++pos.fullMoveNumber;

@@ -13,6 +13,9 @@ struct ChessPosition {
     Board board = initialPosition;
     Color side = Color::WHITE;
     std::array<std::array<bool, 2>, 2> castling{{{true, true}, {true, true}}};  // [colour][short, long]
+    // The file of the rook each right belongs to: the corners, but any file in Chess960.
+    std::array<std::array<int8_t, 2>, 2> castlingRookCol{{{7, 0}, {7, 0}}};
+    bool chess960 = false;     // castling by the Chess960 rules, rights written with files
     int8_t enPassantCol = -1;  // file a pawn just passed over, -1 if none
     int halfMoveClock = 0;     // half-moves since a capture or pawn move
     int fullMoveNumber = 1;    // goes up after each Black move

@@ -13,7 +13,7 @@ enum MessageName : int16_t {
     MSG_MARKED,
     MSG_UNMARKED,
     MSG_NO_MARKS,
-    MSG_SET_UP_POSITION,  // our addition: a PGN game from a set-up position is not shown
+    MSG_NOT_SHOWN,  // our addition: a PGN game of another variant is not shown (the box names why)
     MSG_NONE = -1,
 };
 
@@ -27,7 +27,7 @@ constexpr const char* MessageTable[] = {
     "Current Move is MARKED",
     "Current Move has Been UnMARKED ",
     "      There are no Marked Moves",
-    "Set-up position: not shown",
+    "Game not shown",
 };
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "chess/fen.h"
 #include "chess/san.h"
 
 namespace vx {
@@ -99,9 +100,14 @@ const char* ResultWord(const std::string& termination) {
     return nullptr;
 }
 
+// The number shown for the record's k-th move: counted from the start position's.
+int16_t ShownMoveNumber(const GameRecord& record, int k) {
+    return static_cast<int16_t>(record.FirstMoveNumber() + k);
+}
+
 void SetHalfMove(GameRecord& record, int index, std::string_view text, std::string_view notes, char promotion) {
     const int k = index / 2, side = index % 2;
-    record.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(k + 1);
+    record.moveNumbers[static_cast<size_t>(k)] = ShownMoveNumber(record, k);
     CopyText(side == 0 ? record.whiteMoves[static_cast<size_t>(k)] : record.blackMoves[static_cast<size_t>(k)], text);
     NoteText& note = side == 0 ? record.whiteNotes[static_cast<size_t>(k)] : record.blackNotes[static_cast<size_t>(k)];
     for (int i = 0; i < NoteText::Width() && i < static_cast<int>(notes.size()); ++i) note[i] = notes[static_cast<size_t>(i)];
@@ -220,12 +226,42 @@ std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const 
 
 std::string PgnProblem(const PgnLoadResult& result) {
     if (!result.found) return "no such game";
-    if (result.setUp) return "set-up position: not shown";
+    if (!result.notShown.empty()) return result.notShown;
     if (result.failed) {
         return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") + result.errorText +
                ": " + result.errorMessage;
     }
     return result.readProblem;
+}
+
+VariantKind KindOfVariant(const std::string& variant) {
+    std::string v;
+    for (char c : variant)
+        if (c != ' ' && c != '-' && c != '_') v += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (v.empty() || v == "standard" || v == "chess" || v == "normal" || v == "fromposition") return VariantKind::STANDARD;
+    if (v == "chess960" || v == "fischerandom" || v == "fischerrandom" || v == "960") return VariantKind::CHESS960;
+    return VariantKind::OTHER;
+}
+
+std::string ReadGameStart(const PgnGame& game, ChessPosition& start, bool& setUp) {
+    start = ChessPosition{};
+    setUp = false;
+    const std::string variant = TagValue(game, "Variant");
+    const VariantKind kind = KindOfVariant(variant);
+    if (kind == VariantKind::OTHER) return "variant " + CleanText(variant) + ": not shown";
+    // SetUp "1" without a FEN, as old exports write it, starts from the normal position too.
+    const std::string fen = TagValue(game, "FEN");
+    if (!fen.empty() && !IsStartFen(fen)) {
+        if (const FenError error = ReadFen(fen, start)) {
+            start = ChessPosition{};
+            return "FEN " + error.Message() + ": not shown";
+        }
+        setUp = true;
+    } else if (!fen.empty()) {
+        ReadFen(fen, start);  // the start's counters, if it has them
+    }
+    start.chess960 = start.chess960 || kind == VariantKind::CHESS960;
+    return "";
 }
 
 void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves) {
@@ -234,9 +270,9 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     result = PgnLoadResult();
     result.found = found;
     result.tags = game.tags;
-    // SetUp "1" without a FEN, as old exports write it, starts from the normal position too.
-    const std::string fen = TagValue(game, "FEN");
-    result.setUp = !fen.empty() && !IsStartFen(fen);
+    result.notShown = ReadGameStart(game, record.start, result.setUp);
+    result.chess960 = record.start.chess960;
+    const bool shown = result.notShown.empty();
     result.readProblem = game.problem;
     result.readProblemLine = game.problemLine;
     result.readProblemColumn = game.problemColumn;
@@ -248,24 +284,33 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     }
     maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
     const size_t maxHalfMoves = 2 * static_cast<size_t>(maxMoves);
-    result.truncated = !result.setUp && game.moves.size() > maxHalfMoves;
+    const size_t first = static_cast<size_t>(record.StartSide());  // the slot of the first half-move
+    result.truncated = shown && game.moves.size() + first > maxHalfMoves;
     // The line saying the game goes on always finds room.
     const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
     // The summary's result stands in for a missing Result tag only where the record ends on it.
-    const size_t count = std::min(game.moves.size(), maxHalfMoves);
-    const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count < maxHalfMoves;
+    const size_t count = std::min(game.moves.size() + first, maxHalfMoves) - first;
+    const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count + first < maxHalfMoves;
     std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
-    if (!result.setUp) {
+    if (!shown) start.push_back(result.notShown);
+    if (shown) {
         for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
     }
     AddLines(record, 0, 0, start, limit);
-    if (result.setUp) return;
+    if (!shown) return;
+    record.fullRules = true;
+    // With Black to move first, White's slot of the first move shows that it is not played.
+    if (first == 1) {
+        SetHalfMove(record, 0, "...", "", ' ');
+        result.sources.push_back(PgnMoveSource{});
+    }
     ChessPosition& position = result.finalPosition;
+    position = record.start;
     // Room for every half-move and the result word after them.
-    GrowGameRecord(record, static_cast<int>(std::min(count / 2 + 1, static_cast<size_t>(maxMoves))));
+    GrowGameRecord(record, static_cast<int>(std::min((count + first) / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {
         const PgnMoveToken& token = game.moves[i];
-        const int index = static_cast<int>(i);
+        const int index = static_cast<int>(i + first);
         result.sources.push_back(PgnMoveSource{token.line, token.column});
         record.moveSources[static_cast<size_t>(index / 2)][static_cast<size_t>(index % 2)] = {token.line, token.column};
         Move move;
@@ -276,7 +321,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
             record.refusedHalfMove = static_cast<int16_t>(index);
             result.truncated = false;
             result.failed = true;
-            result.errorMoveNumber = index / 2 + 1;
+            result.errorMoveNumber = ShownMoveNumber(record, index / 2);
             result.errorSide = index % 2;
             result.errorLine = token.line;
             result.errorColumn = token.column;
@@ -287,15 +332,17 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         SetHalfMove(record, index, FromToText(position, move), token.notes, PromotionLetter(move.promotion));
         MakeMove(position, move);
         result.moves.push_back(move);
+        record.resolvedMoves.push_back(move);
         AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
     }
     if (result.truncated) {
-        AddLines(record, maxMoves, 1, {GoesOnLine(maxMoves)}, static_cast<size_t>(MAX_COMMENT_LINES));
+        AddLines(record, maxMoves, 1, {GoesOnLine(ShownMoveNumber(record, maxMoves - 1))}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
     if (game.nullMove) {
-        const int entry = count == 0 ? 0 : static_cast<int>(count - 1) / 2 + 1;
-        const int side = count == 0 ? 0 : static_cast<int>(count - 1) % 2;
+        const int last = static_cast<int>(count + first) - 1;  // the last half-move's slot
+        const int entry = count == 0 ? 0 : last / 2 + 1;
+        const int side = count == 0 ? 0 : last % 2;
         AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
         return;
     }
@@ -304,7 +351,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     std::string termination = game.termination;
     if (termination.empty()) termination = TagValue(game, "Result");
     const char* word = ResultWord(termination);
-    if (word != nullptr && count < maxHalfMoves) SetHalfMove(record, static_cast<int>(count), word, "", ' ');
+    if (word != nullptr && count + first < maxHalfMoves) SetHalfMove(record, static_cast<int>(count + first), word, "", ' ');
 }
 
 bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves) {

@@ -1,6 +1,7 @@
 #pragma once
-// Filling the game record from a PGN game: moves resolved with the full rules into from-to
-// texts, marks into note marks, comments and a tag summary into comment lines.
+// Filling the game record from a PGN game: its start (a FEN's set-up position, Chess960
+// castling), moves resolved with the full rules (kept for the replay, and as from-to texts
+// for the panel), marks into note marks, comments and a tag summary into comment lines.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ struct PgnMoveSource {
 
 struct PgnLoadResult {
     bool found = false;      // the file has game n
-    bool setUp = false;      // the game starts from a set-up position (a FEN other than the start): no moves loaded
+    bool setUp = false;      // the game starts from a set-up position (a FEN other than the start)
+    bool chess960 = false;   // castling by the Chess960 rules (its Variant tag, or its FEN's castling field)
+    // Why the game is not shown, empty when it is: a variant other than standard chess and
+    // Chess960 ("variant Atomic: not shown"), a FEN that can't be read. No moves are loaded.
+    std::string notShown;
     bool truncated = false;  // longer than the moves asked for: cut, with a last comment line saying so
     bool failed = false;     // a move did not resolve: the record's moves end with its text
     // The move that did not resolve: its number, side (0 White, 1 Black), text and what is wrong.
@@ -38,7 +43,7 @@ struct PgnLoadResult {
 };
 
 // The message a viewer or checker shows for a game it can't show or replay fully, e.g.
-// "12w Nf3: illegal move", "set-up position: not shown"; empty when all went well.
+// "12w Nf3: illegal move", "variant Atomic: not shown"; empty when all went well.
 std::string PgnProblem(const PgnLoadResult& result);
 
 // Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
@@ -63,6 +68,16 @@ std::vector<std::string> TagSummaryLines(const std::vector<PgnTag>& tags, const 
 // Latin-1 and converted), control characters as spaces. Valid UTF-8 passes unchanged, so the
 // conversion happens once, however often a text is read again.
 std::string Utf8Text(std::string_view s);
+
+enum class VariantKind { STANDARD, CHESS960, OTHER };
+
+// What a Variant tag names: standard chess (none, "Standard", "From Position", ...), Chess960
+// ("Chess960", "Fischerandom", "Chess 960", any case) or another game.
+VariantKind KindOfVariant(const std::string& variant);
+
+// Reads the game's start from its FEN and Variant tags into `start`; the reason it can't be
+// shown when it can't (empty when it can).
+std::string ReadGameStart(const PgnGame& game, ChessPosition& start, bool& setUp);
 
 // Whether a tag value says nothing: empty, or only '?', '.', '-' and spaces.
 bool IsUnknownTagValue(const std::string& value);

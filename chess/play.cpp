@@ -115,7 +115,86 @@ BoardChange ReversedChange(const UndoRecord& record) {
     return change;
 }
 
+// The table entries of a half-move the full rules resolved, as the text replay makes them,
+// so the invariant and the take-back read both kinds of game alike.
+void RecordResolvedHalfMove(PositionState& p, const Move& move, PieceCode captured) {
+    if (captured != EMPTY) Entry(p.capturedPieces, p) = captured;
+    switch (move.kind) {
+        case KIND_CASTLING:
+            Entry(p.capturedPieces, p) = CAPTURE_CASTLING;
+            Entry(p.halfMoveTags, p) = TAG_CASTLING;
+            break;
+        case KIND_TWO_SQUARE: Entry(p.halfMoveTags, p) = static_cast<int16_t>(move.to.col + TAG_TWO_SQUARE_BASE); break;
+        case KIND_EN_PASSANT: Entry(p.halfMoveTags, p) = TAG_EN_PASSANT; break;
+        case KIND_PROMOTION: Entry(p.halfMoveTags, p) = p.At(move.to); break;
+        default: break;
+    }
+}
+
+// Plays a resolved move on the Board and reports every square it changed. King and rook of
+// a Chess960 castling may each land on the other's square or stay where they stand, so the
+// squares are listed (once each, by the undo record) and drawn from the Board after.
+BoardChange DoResolvedHalfMove(PositionState& p, const Move& move) {
+    BoardChange change;
+    change.move = move;
+    const Color side = ColorOfSide(p.halfMoveSide);
+    if (move.kind == KIND_EN_PASSANT) {
+        change.enPassantPawn = {move.to.col, move.from.row};
+        change.captured = p.At(change.enPassantPawn);
+    } else if (move.kind != KIND_CASTLING) {
+        change.captured = p.At(move.to);
+    }
+    change.Add(move.from);
+    change.Add(move.to);
+    if (move.kind == KIND_EN_PASSANT) change.Add(change.enPassantPawn);
+    if (move.kind == KIND_CASTLING) {
+        change.rookFrom = {static_cast<int16_t>(CastlingRookFrom(move)), move.from.row};
+        change.rookTo = {static_cast<int16_t>(CastlingRookTo(move)), move.from.row};
+        change.Add(change.rookFrom);
+        change.Add(change.rookTo);
+    }
+    PlayOnBoard(p.board, move, side);
+    if (move.kind == KIND_PROMOTION) change.promoted = p.At(move.to);
+    RecordResolvedHalfMove(p, move, change.captured);
+    return change;
+}
+
+// The current half-move of a game the full rules resolved: the move is played as resolved;
+// the one after the last resolved (the text they refused) is refused.
+HalfMoveResult PlayResolvedHalfMove(PositionState& p, const GameRecord& game) {
+    HalfMoveResult result;
+    const int index = game.PlayedIndex(p.moveNumber, p.halfMoveSide);
+    const bool known = p.HasHalfMoveEntry() && index >= 0 && index < static_cast<int>(game.resolvedMoves.size());
+    p.specialKind = KIND_ORDINARY;
+    if (p.HasHalfMoveEntry()) p.undoRecords[p.moveNumber - 1][p.halfMoveSide] = UndoRecord{};
+    if (!known) {
+        result.verdict.refusal = MSG_INVALID_MOVE;
+        p.halfMoveDecoded = 0;
+        if (p.HasHalfMoveEntry()) Entry(p.refusedHalfMoves, p) = 1;
+        return result;
+    }
+    const Move& move = game.resolvedMoves[static_cast<size_t>(index)];
+    p.fromCol = move.from.col;
+    p.fromRow = move.from.row;
+    p.toCol = move.to.col;
+    p.toRow = move.to.row;
+    p.halfMoveDecoded = 1;
+    p.movingPiece = p.At(move.from);
+    p.specialKind = move.kind;
+    result.verdict.kind = move.kind;
+    result.verdict.movingPiece = p.movingPiece;
+    Entry(p.refusedHalfMoves, p) = 0;
+    const Board before = p.board;
+    result.change = DoResolvedHalfMove(p, move);
+    p.undoRecords[p.moveNumber - 1][p.halfMoveSide] = MakeUndoRecord(before, result.change);
+    return result;
+}
+
 }  // namespace
+
+void ResetPositionState(PositionState& position, const GameRecord& game) {
+    ResetPositionState(position, game.start.board, game.StartSide());
+}
 
 // White's or Black's text of the current move number.
 const MoveText& CurrentMoveText(const PositionState& p, const GameRecord& game) {
@@ -123,11 +202,11 @@ const MoveText& CurrentMoveText(const PositionState& p, const GameRecord& game) 
     return p.halfMoveSide == BLACK_SIDE ? game.blackMoves[index] : game.whiteMoves[index];
 }
 
-// -1 becomes White's half of move 1; White's half becomes Black's; Black's the next move.
+// -1 becomes the first half-move (White's of move 1, or Black's when Black starts); White's half becomes Black's; Black's the next move.
 Advance AdvanceHalfMove(PositionState& p) {
     Advance advance;
     if (p.halfMoveSide == -1) {
-        p.halfMoveSide = WHITE_SIDE;
+        p.halfMoveSide = p.startSide;
         p.moveNumber = 1;
         advance = {true, true};
     } else if (p.halfMoveSide == WHITE_SIDE) {
@@ -150,6 +229,7 @@ void DecodeHalfMove(PositionState& p, const GameRecord& game) {
 
 // Decodes, checks and, when the check passes, plays the current half-move.
 HalfMoveResult PlayHalfMove(PositionState& p, const GameRecord& game) {
+    if (game.fullRules) return PlayResolvedHalfMove(p, game);
     HalfMoveResult result;
     DecodeHalfMove(p, game);
     p.specialKind = KIND_ORDINARY;
@@ -239,7 +319,7 @@ StepReport StepBack(PositionState& p, const GameRecord& game) {
         p.halfMoveSide = BLACK_SIDE;
         --p.moveNumber;
     }
-    if (p.moveNumber < 1) {
+    if (p.moveNumber < 1 || (p.moveNumber == 1 && p.halfMoveSide < p.startSide)) {
         p.halfMoveSide = -1;
         p.moveNumber = 1;
     }

@@ -55,6 +55,9 @@ struct StepReport {
     HalfMoveResult result;
 };
 
+// Puts the position back to the game's start: its board, and its first half-move's side.
+void ResetPositionState(PositionState& position, const GameRecord& game);
+
 // The move text of the current half-move (White's or Black's slot of moveNumber).
 const MoveText& CurrentMoveText(const PositionState& position, const GameRecord& game);
 
@@ -65,7 +68,9 @@ Advance AdvanceHalfMove(PositionState& position);
 void DecodeHalfMove(PositionState& position, const GameRecord& game);
 
 // Decodes and checks the current half-move and, when the check passes, plays it with its
-// records and special parts. A refusal is remembered, so taking it back changes nothing.
+// records and special parts. A refusal is remembered, so taking it back changes nothing. A
+// game the full rules resolved (fullRules) plays its resolved move instead, and refuses the
+// half-move they refused.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game);
 
 // Takes the current half-move off the Board by its undo record, so the Board is exactly as

@@ -30,6 +30,9 @@ std::string CounterProblem(const PositionState& p) {
     if (p.halfMoveSide < -1 || p.halfMoveSide > 1) return "halfMoveSide " + std::to_string(p.halfMoveSide);
     if (p.moveNumber < 1 || p.moveNumber > MAX_HALF_MOVE_TABLE + 1) return "moveNumber " + std::to_string(p.moveNumber);
     if (p.halfMoveSide == -1 && p.moveNumber != 1) return "no half-move played but moveNumber " + std::to_string(p.moveNumber);
+    if (p.startSide != WHITE_SIDE && p.startSide != BLACK_SIDE) return "startSide " + std::to_string(p.startSide);
+    if (p.moveNumber == 1 && p.halfMoveSide >= 0 && p.halfMoveSide < p.startSide)
+        return "White's half of move 1 in a game Black starts";
     if (p.gameEnded != 0 && p.gameEnded != 1) return "gameEnded " + std::to_string(p.gameEnded);
     if (p.specialKind < KIND_ORDINARY || p.specialKind > KIND_PROMOTION) return "specialKind " + std::to_string(p.specialKind);
     return "";
@@ -47,6 +50,8 @@ std::string EntryProblem(const PositionState& p, int k, int side) {
     const int16_t refused = p.refusedHalfMoves[k][side];
     if (refused != 0 && refused != 1) return "refused mark " + std::to_string(refused) + at;
     const UndoRecord& undo = p.undoRecords[k][side];
+    if (k == 0 && side < p.startSide && (captured != 0 || tag != 0 || refused != 0 || undo.count != 0))
+        return "an entry for White's half of move 1 in a game Black starts";
     if (undo.count < 0 || undo.count > static_cast<int16_t>(undo.squares.size())) return "undo count" + at;
     if (undo.count > 0 && refused == 1) return "a refused half-move with an undo record" + at;
     if (undo.count > 0 && IsAfterCurrent(p, k + 1, side)) return "an undo record after the current half-move" + at;
@@ -77,6 +82,12 @@ std::string PositionState::Invariant() const {
 // Puts the position back to the start of the game: no half-move played, no records.
 void ResetPositionState(PositionState& p) {
     p = PositionState{};
+}
+
+void ResetPositionState(PositionState& p, const Board& start, int16_t startSide) {
+    p = PositionState{};
+    p.board = start;
+    p.startSide = startSide;
 }
 
 void ClearPosition(PositionState& p) {

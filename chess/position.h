@@ -86,11 +86,14 @@ struct UndoRecord {
 using UndoTable = PerHalfMove<UndoRecord>;
 
 // The engine's one position record. Invariant: (halfMoveSide, moveNumber) runs
-// (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side].
+// (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side]. A game
+// whose first half-move is Black's (startSide 1) runs (-1,1), (1,1), (0,2), ... and White's
+// entries of move 1 stay empty.
 struct PositionState {
     Board board = initialPosition;
     int16_t halfMoveSide = -1;
     int16_t moveNumber = 1;
+    int16_t startSide = WHITE_SIDE;  // whose half-move is the game's first
     int16_t gameEnded = 0;
     // The current half-move's squares, as decoded from its text.
     int16_t fromCol = 0, fromRow = 0;
@@ -121,11 +124,13 @@ struct PositionState {
     std::string Invariant() const;
 };
 
-// Puts the position back to the start of the game.
+// Puts the position back to the normal start.
 void ResetPositionState(PositionState& position);
+// Puts the position back to the start of a game that begins on this board, `startSide` to move.
+void ResetPositionState(PositionState& position, const Board& start, int16_t startSide);
 
-// The start of a game that begins from a position the replay does not show (a PGN set-up
-// position): no half-move played, and an empty Board.
+// The start of a game the replay does not show (a PGN game of another variant): no
+// half-move played, and an empty Board.
 void ClearPosition(PositionState& position);
 
 // Board column and row of a square name, either case; false when the letter or the digit

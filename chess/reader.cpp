@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "chess/fen.h"
 #include "chess/file_bytes.h"
 #include "chess/notation.h"
 #include "chess/pgn_record.h"
+#include "chess/san.h"
 
 namespace vx {
 
@@ -322,6 +324,75 @@ void ReadBytes(ReadingState& reading, std::span<const char> bytes) {
     }
 }
 
+namespace {
+
+// The text the full rules are asked about: the slot's characters and its promotion letter.
+std::string ResolvableText(const MoveText& slot, const PromotionText& promotion) {
+    std::string text(slot.c_str(), static_cast<size_t>(MoveText::Width()));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (promotion[0] != ' ' && promotion[0] != '\0') text += std::string("=") + AsciiUpper(promotion[0]);
+    return text;
+}
+
+// Resolves each half-move from the set-up position, up to a result word, the list's end or
+// the first the full rules refuse (which keeps its text and is refused by the replay).
+void ResolveFromSetUp(GameRecord& game) {
+    game.fullRules = true;
+    const int first = game.FirstMoveNumber();
+    for (int k = 0; k < MoveSlots(game); ++k)
+        if (game.moveNumbers[static_cast<size_t>(k)] != 0) game.moveNumbers[static_cast<size_t>(k)] = static_cast<int16_t>(first + k);
+    if (game.StartSide() == BLACK_SIDE && game.moveNumbers[0] != 0) {
+        game.whiteMoves[0].Clear();
+        for (int i = 0; i < 3; ++i) game.whiteMoves[0][i] = '.';
+    }
+    ChessPosition position = game.start;
+    for (int slot = game.StartSide(); slot < 2 * MoveSlots(game); ++slot) {
+        const size_t k = static_cast<size_t>(slot / 2);
+        if (game.moveNumbers[k] == 0) return;
+        MoveText& text = slot % 2 == 0 ? game.whiteMoves[k] : game.blackMoves[k];
+        if (IsResultWordAnyCase(text)) return;
+        const PromotionText& promotion = slot % 2 == 0 ? game.whitePromotions[k] : game.blackPromotions[k];
+        Move move;
+        if (ResolveSan(position, ResolvableText(text, promotion), move) != SanOutcome::RESOLVED) {
+            game.refusedHalfMove = static_cast<int16_t>(slot);
+            return;
+        }
+        const std::string fromTo = FromToText(position, move);
+        text.Clear();
+        for (int i = 0; i < MoveText::Width() && i < static_cast<int>(fromTo.size()); ++i) text[i] = fromTo[static_cast<size_t>(i)];
+        game.resolvedMoves.push_back(move);
+        MakeMove(position, move);
+    }
+}
+
+const PgnTag* FindTag(const std::vector<PgnTag>& tags, const char* name) {
+    for (const PgnTag& tag : tags)
+        if (tag.name == name) return &tag;
+    return nullptr;
+}
+
+}  // namespace
+
+bool FinishReading(ReadingState& reading) {
+    GameRecord& game = *reading.game;
+    const PgnTag* fen = FindTag(reading.headerTags, "FEN");
+    const PgnTag* variant = FindTag(reading.headerTags, "Variant");
+    const bool chess960 = variant != nullptr && KindOfVariant(variant->value) == VariantKind::CHESS960;
+    if ((fen == nullptr || fen->value.empty()) && !chess960) {
+        ConvertShortNotation(game);
+        return true;
+    }
+    // Chess960 from the normal start needs no FEN; its castling still takes the full rules.
+    if (fen != nullptr && !fen->value.empty() && ReadFen(fen->value, game.start)) {
+        game.start = ChessPosition{};
+        ConvertShortNotation(game);
+        return false;
+    }
+    game.start.chess960 = game.start.chess960 || chess960;
+    ResolveFromSetUp(game);
+    return true;
+}
+
 void EndReading(ReadingState& reading) {
     if (reading.pieceLength > 0) EndPiece(reading);
     if (reading.inHeader && reading.headerLines > 0) EndHeaderLine(reading);
@@ -396,7 +467,7 @@ int16_t LoadGame(GameRecord& game, InputFile& file, std::string& why) {
     const bool read = file.ForEachBlock([&](std::span<const char> block) { ReadBytes(reading, block); });
     EndReading(reading);
     if (!read) why = "read error";  // what was read stays, as when a line reader stops early
-    ConvertShortNotation(game);
+    FinishReading(reading);
     return 0;
 }
 
@@ -411,8 +482,12 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes) {
 
 // The same reading, from bytes already in memory.
 void LoadGameFromBytes(GameRecord& game, std::span<const char> bytes) {
-    ReadGameText(game, bytes);
-    ConvertShortNotation(game);
+    ResetGameRecord(game);
+    ReadingState reading;
+    BeginReading(reading, game);
+    ReadBytes(reading, bytes);
+    EndReading(reading);
+    FinishReading(reading);
 }
 
 }  // namespace vx

@@ -73,6 +73,13 @@ void ReadGameText(GameRecord& game, std::span<const char> bytes);
 // Starts a reading of a file into an already emptied record.
 void BeginReading(ReadingState& reading, GameRecord& game);
 
+// After the reading: a game whose header lines hold a FEN tag (`@FEN <fen>`, with `@Variant
+// Chess960` for Chess960) starts from that position, each half-move's text (short notation
+// or from-to form) resolved once by the full rules from there, as a PGN game is; the numbers
+// shown count from the FEN's. Any other game has its short notation converted. False when
+// the FEN can't be read (the game then stays as read, from the normal start).
+bool FinishReading(ReadingState& reading);
+
 // Cuts the next bytes of the file into pieces and scans each one complete; a piece may run on
 // into the next call, so a file can come in blocks of any size.
 void ReadBytes(ReadingState& reading, std::span<const char> bytes);

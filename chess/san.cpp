@@ -100,8 +100,28 @@ bool ParseSan(std::string_view text, SanParts& parts) {
     return true;
 }
 
-bool IsShortCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col > m.from.col; }
-bool IsLongCastling(const Move& m) { return m.kind == KIND_CASTLING && m.to.col < m.from.col; }
+bool IsShortCastling(const Move& m) { return m.kind == KIND_CASTLING && CastlesShort(m); }
+bool IsLongCastling(const Move& m) { return m.kind == KIND_CASTLING && !CastlesShort(m); }
+
+// A king's move onto its own rook is castling with that rook (e1h1, Kxh1), as Chess960 files
+// write it and the other readers take it; found among the king's castlings.
+bool ResolveKingOntoRook(const ChessPosition& position, const SanParts& parts, Move& move) {
+    if (parts.castling != 0 || parts.toRow < 0 || parts.toCol < 0) return false;
+    const Square to{static_cast<int16_t>(parts.toCol), static_cast<int16_t>(parts.toRow)};
+    if (position.At(to) != MakePiece(position.side, PieceType::ROOK)) return false;
+    if (parts.type != PieceType::KING && !parts.anyPiece) return false;
+    MoveList list;
+    GenerateLegalMoves(position, list, MoveFilter{PieceType::KING});
+    for (int i = 0; i < list.count; ++i) {
+        const Move& m = list.moves[i];
+        if (m.kind != KIND_CASTLING || m.from.row != to.row || CastlingRookFrom(m) != to.col) continue;
+        if (parts.fromCol >= 0 && m.from.col != parts.fromCol) continue;
+        if (parts.fromRow >= 0 && m.from.row != parts.fromRow) continue;
+        move = m;
+        return true;
+    }
+    return false;
+}
 
 bool Matches(const ChessPosition& position, const Move& m, const SanParts& parts) {
     if (parts.castling == 1) return IsShortCastling(m);
@@ -129,6 +149,7 @@ std::string SquareName(Square s) { return {FileLetter(s.FileOf()), RankDigit(s.R
 SanOutcome ResolveSan(const ChessPosition& position, std::string_view text, Move& move) {
     SanParts parts;
     if (!ParseSan(text, parts)) return SanOutcome::UNREADABLE;
+    if (ResolveKingOntoRook(position, parts, move)) return SanOutcome::RESOLVED;
     // Only moves of the named type to the named square can match, so only they are generated.
     const Square to{static_cast<int16_t>(parts.toCol), static_cast<int16_t>(parts.toRow)};
     const MoveFilter only = parts.castling != 0 ? MoveFilter{PieceType::KING}
@@ -202,6 +223,8 @@ std::string MoveToSan(const ChessPosition& position, const Move& move) {
 }
 
 std::string FromToText(const ChessPosition& position, const Move& move) {
+    // A Chess960 castling has no king's move of its own to name (the king may stay put).
+    if (move.kind == KIND_CASTLING && move.castlingRook >= 0) return CastlesShort(move) ? "O-O" : "O-O-O";
     std::string text = SquareName(move.from);
     text += CapturedPiece(position, move) != Piece::NONE ? 'x' : '-';
     text += SquareName(move.to);

@@ -143,13 +143,26 @@ constexpr int16_t TAG_EN_PASSANT = 98;
 constexpr int16_t TAG_CASTLING = 99;
 
 // One half-move on the board, for every engine: where from, where to, what kind, and the
-// type a promotion makes. A castling is the king's move; its wing is the destination's side.
+// type a promotion makes. A castling is the king's move to its g- or c-file square; its rook
+// stands in the corner of the destination's side, unless castlingRook names its file (Chess960,
+// where the king may start anywhere between the rooks and even stay where it is).
 struct Move {
     Square from;
     Square to;
     MoveKind kind = KIND_ORDINARY;
     PieceType promotion = PieceType::NONE;
+    int8_t castlingRook = -1;  // the castling rook's column when it is not the corner
     constexpr bool operator==(const Move&) const = default;
 };
+
+// A castling's wing: short when its rook stands right of the king.
+constexpr bool CastlesShort(const Move& m) {
+    return m.castlingRook >= 0 ? m.castlingRook > m.from.col : m.to.col > m.from.col;
+}
+// The castling rook's column before and after the castling.
+constexpr int CastlingRookFrom(const Move& m) {
+    return m.castlingRook >= 0 ? m.castlingRook : (CastlesShort(m) ? 7 : 0);
+}
+constexpr int CastlingRookTo(const Move& m) { return CastlesShort(m) ? 5 : 3; }
 
 }  // namespace vx

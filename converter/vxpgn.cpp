@@ -39,9 +39,10 @@ constexpr const char* HELP =
     "       vxpgn --help | --version\n"
     "\n"
     "import writes short notation with the header lines @White, @Black,\n"
-    "@Event, Site, Date and a line @Name value for each tag, note marks and comment\n"
-    "lines; games from a set-up position\n"
-    "and games with a move that does not resolve are skipped, each named on\n"
+    "@Event, Site, Date and a line @Name value for each tag (@FEN and @Variant\n"
+    "start a set-up or Chess960 game from its position), note marks and comment\n"
+    "lines; games of other variants and games with a move that does not resolve\n"
+    "are skipped, each named on\n"
     "standard error as FILE:LINE:COLUMN. It writes nothing when DIR already holds\n"
     "a game file it would write, unless --force. FILE.pgn may be '-' (standard\n"
     "input) or compressed (.gz, .bz2, .xz, .zst).\n"
@@ -136,6 +137,7 @@ int CountGames(const std::string& path) {
 }
 
 std::string SkipReason(const vx::PgnLoadResult& result) {
+    if (!result.notShown.empty()) return vx::PrintableText(result.notShown);
     if (result.failed) {
         return std::to_string(result.errorMoveNumber) + (result.errorSide == 0 ? "w " : "b ") +
                vx::QuotedToken(result.errorText) + ": " + result.errorMessage;

@@ -23,6 +23,7 @@ void CheckSlot(const vx::TextSlot<N>& slot) {
 // start position again.
 void ReplayForwardAndBack(const vx::GameRecord& game) {
     vx::PositionState p;
+    vx::ResetPositionState(p, game);  // a header line may set a position up
     for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.gameEnded == 0; ++guard) {
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
         if (!p.Invariant().empty()) std::abort();
@@ -32,7 +33,7 @@ void ReplayForwardAndBack(const vx::GameRecord& game) {
         if (!p.Invariant().empty()) std::abort();
     }
     if (p.halfMoveSide != -1) std::abort();
-    if (p.board != vx::initialPosition) std::abort();
+    if (p.board != game.start.board) std::abort();
 }
 
 // The same bytes coming in blocks cut anywhere (as a file is read) must give the same record.
@@ -45,7 +46,7 @@ void CheckBlocksReadAlike(const vx::GameRecord& whole, std::span<const char> byt
     vx::ReadBytes(reading, bytes.subspan(0, cut));
     for (size_t at = cut; at < bytes.size(); at += 3) vx::ReadBytes(reading, bytes.subspan(at, std::min<size_t>(3, bytes.size() - at)));
     vx::EndReading(reading);
-    vx::ConvertShortNotation(game);
+    vx::FinishReading(reading);
     const auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
     };
@@ -66,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static vx::GameRecord game;  // reused like the viewer's one record, to exercise reloads
     vx::LoadGameFromBytes(game, std::span<const char>(reinterpret_cast<const char*>(data), size));
     if (vx::MoveSlots(game) != vx::GAME_TEXT_MAX_MOVES) std::abort();
+    // Numbered from 1, or from a set-up position's move number.
+    const int first = game.FirstMoveNumber();
     for (size_t k = 0; k < game.moveNumbers.size(); ++k) {
-        if (game.moveNumbers[k] != 0 && static_cast<size_t>(game.moveNumbers[k]) != k + 1) std::abort();
+        if (game.moveNumbers[k] != 0 && game.moveNumbers[k] != first + static_cast<int>(k)) std::abort();
         CheckSlot(game.whiteMoves[k]);
         CheckSlot(game.blackMoves[k]);
         CheckSlot(game.whiteNotes[k]);

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (result.moves.size() > 2 * static_cast<size_t>(vx::MAX_RECORD_MOVES)) std::abort();
-        if (!result.failed && !result.setUp) {
+        if (!result.failed && result.notShown.empty()) {
             // As the import fills it: cut where the game text form ends.
             static vx::GameRecord cut;
             vx::PgnLoadResult cutResult;

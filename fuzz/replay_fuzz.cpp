@@ -36,17 +36,21 @@ const char* const kKeys[] = {
 };
 constexpr size_t KEY_KINDS = sizeof kKeys / sizeof kKeys[0];
 
-int HalfMoveIndex(const vx::PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 * (p.moveNumber - 1) + p.halfMoveSide + 1; }
+// Half-moves played so far (a game Black starts has no White half of move 1).
+int HalfMoveIndex(const vx::PositionState& p, const vx::GameRecord& game) {
+    return p.halfMoveSide == -1 ? 0 : game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1;
+}
 
 // The Board after each step forward from the start, by half-move index.
 std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
     vx::PositionState p;
+    vx::ResetPositionState(p, game);  // a header line may set a position up
     std::vector<vx::Board> boards = {p.board};
     for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2; ++guard) {
-        const int before = HalfMoveIndex(p);
+        const int before = HalfMoveIndex(p, game);
         vx::StepForward(p, game);
         if (!p.Invariant().empty()) std::abort();
-        if (HalfMoveIndex(p) == before) break;
+        if (HalfMoveIndex(p, game) == before) break;
         boards.push_back(p.board);
         if (p.gameEnded) break;
     }
@@ -55,7 +59,7 @@ std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
 
 // The viewer's position agrees with the replay, and a copy of it steps back to the start.
 void CheckPosition(const vx::ViewerContext& vx, const std::vector<vx::Board>& boards) {
-    const int index = HalfMoveIndex(vx.position);
+    const int index = HalfMoveIndex(vx.position, vx.game);
     if (const std::string problem = vx.position.Invariant(); !problem.empty()) {
         std::fprintf(stderr, "replay_fuzz: %s at half-move %d\n", problem.c_str(), index);
         std::abort();
@@ -69,7 +73,7 @@ void CheckPosition(const vx::ViewerContext& vx, const std::vector<vx::Board>& bo
         vx::StepBack(back, vx.game);
         if (!back.Invariant().empty()) std::abort();
     }
-    if (back.halfMoveSide != -1 || back.board != vx::initialPosition) {
+    if (back.halfMoveSide != -1 || back.board != vx.game.start.board) {
         std::fprintf(stderr, "replay_fuzz: stepping back from half-move %d does not give the start\n", index);
         std::abort();
     }

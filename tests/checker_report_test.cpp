@@ -18,12 +18,12 @@ using test::SourceDir;
 using test::TempDir;
 
 // Three games: one clean, with tags to escape (quotes, a backslash, UTF-8 and a byte that is
-// not); one whose move does not resolve; one from a set-up position.
+// not); one whose move does not resolve; one of a variant not shown.
 const std::string FIXTURE_PGN =
     "[Event \"Club \\\"A\\\" \\\\ night\"]\n[White \"M\xc3\xbcller\"]\n[Black \"bad\xff byte\"]\n[Result \"1-0\"]\n\n"
     "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. O-O Nf6 1-0\n\n"
     "[Event \"rules\"]\n\n1. d4 d5 2. Kd2 Kd7 3. Ke3 Qh9 *\n\n"
-    "[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 *\n";
+    "[Event \"Study\"]\n[Variant \"Atomic\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 *\n";
 const std::string FIXTURE_GAM = "1. e2-e4 e7-e5\n2. g1-f3 e5-e3\n3. f1-c4 DRAW\n";
 
 class VxcheckReport : public ::testing::Test {
@@ -42,7 +42,7 @@ TEST_F(VxcheckReport, SummaryIsALineAGameAndALineOfTotals) {
     EXPECT_EQ(r.out,
               "f.pgn#1\t8\t0\t-\tr1bqkb1r/1ppp1ppp/p1n2n2/1B2p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 2 5\n"
               "f.pgn#2\t5\t1\t3b Qh9: unreadable move\trnbq1bnr/pppkpppp/8/3p4/3P4/4K3/PPP1PPPP/RNBQ1BNR b - - 3 3\n"
-              "f.pgn#3\t0\t0\tset-up position: not shown\t-\n"
+              "f.pgn#3\t0\t0\tvariant Atomic: not shown\t-\n"
               "1.GAM\t4\t1\t2b e5-e3: Invalid Move - Please Check your game file\t"
               "rnbqkbnr/pppp1ppp/8/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 2 3\n"
               "missing.pgn\t0\t0\tcannot open\t-\n"
@@ -87,7 +87,7 @@ TEST_F(VxcheckReport, JsonLinesHoldTheSameFieldsAndTheTagsAndEveryLineParses) {
               "\"fen\":\"rnbq1bnr/pppkpppp/8/3p4/3P4/4K3/PPP1PPPP/RNBQ1BNR b - - 3 3\",\"problem\":null,"
               "\"tags\":{\"Event\":\"rules\"}}\n"
               "{\"file\":\"f.pgn\",\"game\":7,\"offset\":181,\"played\":0,\"refused\":0,\"first_refusal\":null,"
-              "\"fen\":null,\"problem\":\"set-up position: not shown\",\"tags\":{\"Event\":\"Study\",\"SetUp\":\"1\","
+              "\"fen\":null,\"problem\":\"variant Atomic: not shown\",\"tags\":{\"Event\":\"Study\",\"Variant\":\"Atomic\",\"SetUp\":\"1\","
               "\"FEN\":\"8/8/8/8/8/8/1K6/7k w - - 0 1\"}}\n"
               "{\"file\":\"1.GAM\",\"game\":null,\"offset\":0,\"played\":4,\"refused\":1,\"first_refusal\":{\"half_move\":"
               "\"2b\",\"move\":\"e5-e3\",\"message\":\"Invalid Move - Please Check your game file\",\"line\":2,"

@@ -229,7 +229,7 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
     TempDir dir;
     dir.Write("club.pgn",
               "[Event \"a\"]\r\n\r\n1. e4 e5 2. Nf3 Nf6\r\n3. Ke3 Nc6 1-0\r\n\r\n"
-              "[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n1. Kb2 *\n\n"
+              "[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k b - - 0 40\"]\n\n40... Kg2 41. Kb2 *\n\n"
               "1. d4 {[%clk 0:05:00]} d5 (1... Nf6) 2. Bf4 1/2-1/2\n");
     dir.Write("r.GAM", "@W\n@B\n@E\n1. e2-e4 e7-e5\n2.  e1-e3 b8-c6\n");
     const auto r = RunProgram("vxcheck", {"club.pgn", "r.GAM"}, {}, dir.Path());
@@ -241,7 +241,8 @@ TEST(Vxcheck, PgnGamesAreBlocksAndRefusalsPointIntoTheFile) {
               "3b : end\n"
               "final rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R\n"
               "== club.pgn#2\n"
-              "set-up position: not shown\n"
+              "40b h1-g2: played\n41w a1-b2: played\n41b : end\n"
+              "final 8/8/8/8/8/8/1K4k1/8\n"
               "== club.pgn#3\n"
               "1w d2-d4: played\n1b d7-d5: played\n2w c1-f4: played\n2b DRAW: end\n"
               "final rnbqkbnr/ppp1pppp/8/3p4/3P1B2/8/PPP1PPPP/RN1QKBNR\n"

@@ -2,6 +2,7 @@
 // position the sample, generated and legal games reach survives the round trip.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "chess/fen.h"
@@ -105,8 +106,11 @@ TEST(Fen, NamesTheFieldThatIsWrong) {
         {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", FenField::CASTLING},              // no rook on h1
         {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", FenField::CASTLING},         // twice
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkqz - 0 1", FenField::CASTLING},
-        {"r3k2r/8/8/8/8/8/8/RR2K2R w B - 0 1", FenField::CASTLING},         // a Chess960 file
-        {"r3k2r/8/8/8/8/8/8/R2K3R w K - 0 1", FenField::CASTLING},          // the king off e1
+        {"r3k2r/8/8/8/8/8/8/RR2K2R w C - 0 1", FenField::CASTLING},         // no rook on that file
+        {"r3k2r/8/8/8/8/8/8/R2K4 w K - 0 1", FenField::CASTLING},           // no rook right of the king
+        {"r3k2r/8/8/8/8/8/8/R2K3R w E - 0 1", FenField::CASTLING},          // no rook on e1 either
+        {"r3k2r/8/8/8/4K3/8/8/R6R w K - 0 1", FenField::CASTLING},          // the king off its home row
+        {"1r2k1r1/8/8/8/8/8/8/4K3 w - - 0 1 x", FenField::EXTRA},
         {"4k3/8/8/8/8/8/8/4K3 w -", FenField::EN_PASSANT},
         {"4k3/8/8/8/8/8/8/4K3 w - e9 0 1", FenField::EN_PASSANT},
         {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", FenField::EN_PASSANT},  // wrong rank for the side
@@ -126,6 +130,41 @@ TEST(Fen, NamesTheFieldThatIsWrong) {
         EXPECT_EQ(error.field, c.field) << "\"" << c.text << "\" gave " << error.Message();
         EXPECT_FALSE(error.why.empty()) << c.text;
         EXPECT_EQ(error.Message().rfind(FenFieldName(c.field), 0), 0u) << error.Message();
+    }
+}
+
+// Chess960 castling fields: X-FEN's K and Q name the outermost rook of the wing, Shredder-FEN
+// names files; each reads to the rook files it means and is written back as X-FEN does.
+TEST(Fen, ReadsChess960CastlingAsXFenAndShredderFenWriteIt) {
+    struct Case {
+        const char* text;
+        std::array<std::array<bool, 2>, 2> rights;
+        std::array<std::array<int8_t, 2>, 2> rookCols;
+        bool chess960;
+        const char* castlingWritten;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {{{true, true}, {true, true}}}, {{{7, 0}, {7, 0}}}, false, "KQkq"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", {{{true, true}, {true, true}}}, {{{7, 0}, {7, 0}}}, false, "KQkq"},
+        {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq - 0 1", {{{true, true}, {true, true}}}, {{{6, 4}, {6, 4}}}, true, "KQkq"},
+        {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge - 0 1", {{{true, true}, {true, true}}}, {{{6, 4}, {6, 4}}}, true, "KQkq"},
+        {"rk5r/8/8/8/8/8/8/RK5R b Kq - 3 20", {{{true, false}, {false, true}}}, {{{7, 0}, {7, 0}}}, true, "Kq"},
+        // An inner rook named by its file; the outer one would be K.
+        {"4k3/8/8/8/8/8/8/4KR1R w F - 0 1", {{{true, false}, {false, false}}}, {{{5, 0}, {7, 0}}}, true, "F"},
+        {"4k3/8/8/8/8/8/8/R2K3R w KA - 0 1", {{{true, true}, {false, false}}}, {{{7, 0}, {7, 0}}}, true, "KQ"},
+    };
+    for (const Case& c : cases) {
+        ChessPosition p;
+        const FenError error = ReadFen(c.text, p);
+        ASSERT_FALSE(error) << c.text << ": " << error.Message();
+        EXPECT_EQ(p.castling, c.rights) << c.text;
+        for (int side = 0; side < 2; ++side)
+            for (int wing = 0; wing < 2; ++wing)
+                if (c.rights[side][wing]) {
+                    EXPECT_EQ(p.castlingRookCol[side][wing], c.rookCols[side][wing]) << c.text;
+                }
+        EXPECT_EQ(p.chess960, c.chess960) << c.text;
+        const std::string written = WriteFen(p);
+        EXPECT_NE(written.find(std::string(" ") + c.castlingWritten + " "), std::string::npos) << written;
     }
 }
 

@@ -49,7 +49,7 @@ struct BoxCase {
 
 std::vector<BoxCase> AllBoxes() {
     std::vector<BoxCase> cases;
-    for (int m = MSG_INVALID_MOVE; m <= MSG_SET_UP_POSITION; ++m) {
+    for (int m = MSG_INVALID_MOVE; m <= MSG_NOT_SHOWN; ++m) {
         const auto name = static_cast<MessageName>(m);
         cases.push_back({MessageTable[m], [name](ViewerContext& vx) { ShowMessage(vx.displayView(), name); }, {'x'},
                          [m](const ViewerContext& vx) { return OneLineBoxRect(vx.display, static_cast<int>(std::strlen(MessageTable[m]))); }});
@@ -91,7 +91,7 @@ TEST_F(BoxTest, EveryBoxPutsBackEveryPixelItCovered) {
 }
 
 TEST_F(BoxTest, MessageBoxesFitTheirTextBlanksIncluded) {
-    for (int m = MSG_INVALID_MOVE; m <= MSG_SET_UP_POSITION; ++m) {
+    for (int m = MSG_INVALID_MOVE; m <= MSG_NOT_SHOWN; ++m) {
         const char* text = MessageTable[m];
         SCOPED_TRACE(text);
         const int n = static_cast<int>(std::strlen(text));

@@ -69,9 +69,6 @@ const Difference DIFFERENCES[] = {
      "its last game has a comment between its tags and its moves, with a blank line either side: "
      "one game by the standard, as kokopu (whose test it is) reads it; chessops makes the moves a "
      "game of their own"},
-    {"semantic-error.pgn", 4, 0, {0, 0, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},
-     "a Variant tag naming no variant we know says nothing to us, and the FEN is the normal start; "
-     "chessops refuses the game for the variant"},
     {"semantic-error.pgn", 6, 0, {0, 1, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},
      "the game whose moves chessops reads as a seventh: 1. O-O refused at once (chessops's sixth "
      "game has no moves, its seventh refuses the same move)"},
@@ -157,9 +154,9 @@ TEST(PgnPeers, EveryGameReadsAsChessopsReadsIt) {
             GameRecord record;
             PgnLoadResult result;
             ASSERT_TRUE(LoadPgnGame(file, n, record, result));
-            // A game from a position we do not show has nothing to compare; one we show from a
-            // set-up position is compared like any other.
-            if (result.setUp) {
+            // A game we do not show (another variant, a FEN that can't be read) has nothing to
+            // compare; one from a set-up position is compared like any other.
+            if (!result.notShown.empty()) {
                 EXPECT_NE(theirs.start.at(n), "normal");
                 continue;
             }

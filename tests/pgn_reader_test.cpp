@@ -1,6 +1,7 @@
 // The PGN reader as real files hold it: small texts and the record each must give.
 #include <gtest/gtest.h>
 
+#include "chess/fen.h"
 #include "chess/game_text.h"
 #include "chess/pgn_file.h"
 #include "chess/pgn_record.h"
@@ -149,15 +150,58 @@ TEST(PgnReader, TheReplayRefusesWhatTheFullRulesRefused) {
     EXPECT_EQ(PiecePlacement(p.board), "r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R");
 }
 
-TEST(PgnReader, SetUpGamesAreFlaggedAndNotShown) {
-    PgnFile file;
-    file.SetBytes("[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n1. Kb1 *\n");
-    GameRecord record;
-    PgnLoadResult result;
-    LoadPgnGame(file, 1, record, result);
-    EXPECT_TRUE(result.setUp);
-    EXPECT_EQ(PgnProblem(result), "set-up position: not shown");
-    EXPECT_EQ(record.moveNumbers[0], 0);
+std::string SlotWithoutBlanks(const MoveText& slot) {
+    std::string text = slot.c_str();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A set-up game starts from its FEN: the side to move, the move number, the castling rights
+// and the en passant square come from it; the record's numbers are the FEN's, and with Black
+// to move White's slot of the first move shows "...". Other variants and unreadable FENs are
+// not shown, and say why.
+TEST(PgnReader, SetUpGamesStartFromTheirFen) {
+    struct Case {
+        const char* pgn;
+        const char* problem;      // PgnProblem, empty when the game is shown
+        int firstNumber;          // the record's first move number
+        const char* whiteFirst;   // the record's first White slot, trimmed
+        const char* blackFirst;
+        size_t resolved;          // half-moves the full rules resolved
+        const char* finalFen;
+    } cases[] = {
+        {"[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n1. Kb1 Kg2 *\n", "", 1, "a1-b1", "h1-g2", 2,
+         "8/8/8/8/8/8/6k1/1K6 w - - 2 2"},
+        {"[FEN \"8/8/8/8/8/8/8/K6k b - - 7 12\"]\n\n12... Kg1 13. Kb2 *\n", "", 12, "...", "h1-g1", 2,
+         "8/8/8/8/8/8/1K6/6k1 b - - 9 13"},
+        // The en passant square of the FEN allows the capture at once.
+        {"[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 30\"]\n\n30. exd6 Kd7 *\n", "", 30, "e5xd6", "e8-d7", 2,
+         "8/3k4/3P4/8/8/8/8/4K3 w - - 1 31"},
+        // Castling rights as the FEN gives them: long only.
+        {"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1\"]\n\n1. O-O *\n", "1w O-O: illegal move", 1, "O-O", "", 0,
+         "r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1"},
+        {"[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1\"]\n\n1. O-O-O O-O *\n", "", 1, "e1-c1", "e8-g8", 2,
+         "r4rk1/8/8/8/8/8/8/2KR3R w - - 2 2"},
+        {"[Variant \"Atomic\"]\n\n1. e4 *\n", "variant Atomic: not shown", 0, "", "", 0,
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+        {"[FEN \"8/8/8/8/8/8/8/K6k x - - 0 1\"]\n\n1. Kb1 *\n", "FEN side: \"x\" is neither w nor b: not shown", 0,
+         "", "", 0, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    };
+    for (const Case& c : cases) {
+        PgnFile file;
+        file.SetBytes(c.pgn);
+        GameRecord record;
+        PgnLoadResult result;
+        LoadPgnGame(file, 1, record, result);
+        EXPECT_EQ(PgnProblem(result), c.problem) << c.pgn;
+        EXPECT_EQ(record.moveNumbers[0], c.firstNumber) << c.pgn;
+        if (c.firstNumber != 0) {
+            EXPECT_EQ(SlotWithoutBlanks(record.whiteMoves[0]), c.whiteFirst) << c.pgn;
+            EXPECT_EQ(SlotWithoutBlanks(record.blackMoves[0]), c.blackFirst) << c.pgn;
+        }
+        EXPECT_EQ(record.resolvedMoves.size(), c.resolved) << c.pgn;
+        EXPECT_EQ(WriteFen(result.finalPosition), c.finalFen) << c.pgn;
+    }
 }
 
 // A game of `moves` moves: the knights shuffle, and comments fill the record.

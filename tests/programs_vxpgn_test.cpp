@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -196,6 +198,77 @@ TEST(Vxpgn, ALongGameIsImportedCutAtMove100AndExportedWithItsResult) {
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_NE(exported.out.find("[Result \"1/2-1/2\"]"), std::string::npos) << exported.out;
     EXPECT_NE(exported.out.find("move 100.} 1/2-1/2\n"), std::string::npos) << exported.out;
+}
+
+// The columns of vxcheck's summary after the game's name: played, refused, first refusal, FEN.
+std::vector<std::string> SummaryColumns(const std::string& out) {
+    std::vector<std::string> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# total", 0) != 0) rows.push_back(line.substr(line.find('\t')));
+    return rows;
+}
+
+// A set-up game and a Chess960 one are imported with their @FEN (and @Variant) header lines,
+// read back as they were: vxcheck gives each game file the half-moves and the final position
+// the PGN game has, and the export gives back SetUp, FEN and Variant with the FEN's numbers.
+TEST(Vxpgn, SetUpAndChess960GamesGoThroughTheGameTextFormAndBack) {
+    TempDir dir;
+    dir.Write("setup.pgn",
+              "[White \"A\"]\n[Black \"B\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/3pP3/8/8/R3K2R b KQ e3 4 31\"]\n\n"
+              "31... dxe3 {takes} 32. O-O-O e2 33. Rd2 e1=Q+ 34. Rd1 Qe2 *\n\n"
+              "[Variant \"Fischerandom\"]\n[FEN \"nrbkqbrn/pppppppp/8/8/8/8/PPPPPPPP/NRBKQBRN w GBgb - 0 1\"]\n\n"
+              "1. e4 e5 2. g3 g6 3. Qe2 Qe7 4. Bg2 Bg7 5. O-O Kxg8 *\n\n"
+              "[Event \"plain\"]\n\n1. e4 e5 *\n");
+    auto r = RunProgram("vxpgn", {"import", "setup.pgn", "out"}, {}, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = dir.Read("out/1.GAM"), second = dir.Read("out/2.GAM");
+    EXPECT_NE(first.find("\n@FEN 4k3/8/8/8/3pP3/8/8/R3K2R b KQ e3 4 31\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\n1. -- dxe3\n"), std::string::npos) << first;
+    EXPECT_NE(second.find("\n@Variant Fischerandom\n@FEN nrbkqbrn/pppppppp/8/8/8/8/PPPPPPPP/NRBKQBRN w GBgb - 0 1\n"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(dir.Read("out/3.GAM").find("@FEN"), std::string::npos) << "a game from the start sets nothing up";
+
+    const auto pgn = RunProgram("vxcheck", {"--summary", "setup.pgn"}, {}, dir.Path());
+    const auto files = RunProgram("vxcheck", {"--summary", "out/1.GAM", "out/2.GAM", "out/3.GAM"}, {}, dir.Path());
+    EXPECT_EQ(pgn.status, 0) << pgn.out;
+    EXPECT_EQ(SummaryColumns(files.out), SummaryColumns(pgn.out)) << files.out << pgn.out;
+    const auto lines = RunProgram("vxcheck", {"out/1.GAM"}, {}, dir.Path());
+    EXPECT_NE(lines.out.find("31b d4xe3: played\n32w e1-c1: played\n"), std::string::npos) << lines.out;
+
+    const auto exported = RunProgram("vxpgn", {"export", "out/1.GAM", "out/2.GAM"}, {}, dir.Path());
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/3pP3/8/8/R3K2R b KQ e3 4 31\"]\n"), std::string::npos)
+        << exported.out;
+    EXPECT_NE(exported.out.find("31... dxe3 {takes} 32. O-O-O e2 33. Rd2 e1=Q+ 34. Rd1 Qe2 *"), std::string::npos)
+        << exported.out;
+    EXPECT_NE(exported.out.find("[Variant \"Fischerandom\"]\n[FEN \"nrbkqbrn/"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("4. Bg2 Bg7 5. O-O O-O *"), std::string::npos) << exported.out;
+    dir.Write("again.pgn", exported.out);
+    r = RunProgram("vxpgn", {"import", "again.pgn", "again"}, {}, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The moves and their comments come back as they were (the tag summary's comment lines
+    // are another matter).
+    for (const std::string* file : {&first, &second}) {
+        const std::string again = dir.Read(file == &first ? "again/1.GAM" : "again/2.GAM");
+        EXPECT_EQ(again.substr(0, again.find('\n', again.find("@FEN"))), file->substr(0, file->find('\n', file->find("@FEN"))));
+        EXPECT_EQ(again.substr(again.find("\n1. ")), file->substr(file->find("\n1. ")));
+    }
+}
+
+// Every generated set-up and Chess960 game, imported, checks as its PGN game does.
+TEST(Vxpgn, TheGeneratedSetUpGamesCheckAlikeAsPgnAndAsGameTextFiles) {
+    TempDir dir;
+    const std::string pgn = test::SourceDir() + "/tests/data/setup/games.pgn";
+    auto r = RunProgram("vxpgn", {"import", pgn, "out"}, {}, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> args{"--summary"};
+    for (int n = 1; n <= 180; ++n) args.push_back("out/" + std::to_string(n) + ".GAM");
+    const auto files = RunProgram("vxcheck", args, {}, dir.Path());
+    const auto games = RunProgram("vxcheck", {"--summary", pgn}, {}, dir.Path());
+    EXPECT_EQ(files.status, 0) << files.err;
+    EXPECT_EQ(SummaryColumns(files.out), SummaryColumns(games.out));
 }
 
 }  // namespace

@@ -196,10 +196,11 @@ TEST(ViewerGif, WrittenWholeOrNotAtAll) {
         EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
 }
 
-// A set-up game is its start screen alone, with the message box the viewer shows over it.
-TEST(ViewerGif, ASetUpGameIsOneFrameWithItsMessage) {
+// A game not shown (another variant) is its start screen alone, with the message box the
+// viewer shows over it.
+TEST(ViewerGif, AGameNotShownIsOneFrameWithItsMessage) {
     TempDir dir;
-    dir.Write("study.pgn", "[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 *\n\n1. e4 *\n");
+    dir.Write("study.pgn", "[Variant \"Crazyhouse\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 *\n\n1. e4 *\n");
     auto made = RunProgram("vxreader", {"--gif", "out.gif", "study.pgn"}, {{"VX_DISPLAY", ""}}, dir.Path());
     ASSERT_EQ(made.status, 0) << made.err;
     auto gif = test::ReadGifAnimation(dir.File("out.gif"));

@@ -14,6 +14,8 @@
 #include "tests/support/run_program.h"
 #include "viewer/control/marks.h"
 #include "viewer/control/pgn_games.h"
+#include "viewer/control/player_view.h"
+#include "viewer/display/board.h"
 #include "viewer/display/panels.h"
 
 namespace vx {
@@ -220,13 +222,15 @@ TEST_F(PgnViewer, GameNOfACompressedFileIsShownAsInThePlainFile) {
     }
 }
 
-// A set-up game shows an empty board under its message, and no key puts a position on it:
-// no moves to step, go to or jump to, and Home and Alt+N/Alt+P bring the message back.
-TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
+// A game of another variant shows an empty board under a message naming it, and no key puts
+// a position on it: no moves to step, go to or jump to, and Home and Alt+N/Alt+P bring the
+// message back.
+TEST_F(PgnViewer, AGameOfAnotherVariantShowsItsMessageOverAnEmptyBoard) {
     dir_->Write("setup.pgn",
-                "[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n1. Kb3 Kg2 *\n\n"
+                "[Event \"Study\"]\n[Variant \"Atomic\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/1K6/7k w - - 0 1\"]\n\n"
+                "1. Kb3 Kg2 *\n\n"
                 "[Event \"Next\"]\n\n1. e4 *\n\n"
-                "[FEN \"8/8/8/8/8/8/1K6/7k b - - 0 1\"]\n\n1... Kg1 *\n");
+                "[Variant \"Crazyhouse\"]\n\n1. e4 *\n");
     test::TestViewer v(dir_->File("setup.pgn"));
     v.keys.keepScreens = true;
     std::string error;
@@ -234,7 +238,8 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     v.graphics.ClearScreen();
     ASSERT_EQ(LoadCurrentGame(v.vx), 0);
     StartCurrentGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
+    EXPECT_EQ(v.vx.notShown, "variant Atomic: not shown");
     ASSERT_EQ(v.keys.screensAtKeys.size(), 1u) << "the message waited for a key";
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
@@ -249,13 +254,149 @@ TEST_F(PgnViewer, ASetUpGameShowsItsMessageOverAnEmptyBoard) {
     for (const auto& row : v.vx.position.board)
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     ReloadGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
     EXPECT_EQ(v.Screen(), empty);
     NextGame(v.vx);
     EXPECT_EQ(v.vx.position.board, initialPosition);
     v.vx.display.lastMessage = MSG_NONE;
     NextGame(v.vx);
-    EXPECT_EQ(v.vx.display.lastMessage, MSG_SET_UP_POSITION) << "a FEN tag alone is a set-up game too";
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN) << "a variant without a FEN is not shown either";
+    EXPECT_EQ(v.vx.notShown, "variant Crazyhouse: not shown");
+}
+
+// Opens game 1 of the test viewer's PGN file as the program opens it, in the player's view.
+void OpenFirstPgnGame(test::TestViewer& v) {
+    std::string error;
+    ASSERT_TRUE(ChooseGame(v.vx, 1, error)) << error;
+    v.graphics.ClearScreen();
+    ASSERT_EQ(LoadCurrentGame(v.vx), 0);
+    v.vx.playerView = true;
+    StartCurrentGame(v.vx);
+}
+
+int BoardAreaDifferences(const Framebuffer& a, const Framebuffer& b) {
+    int n = 0;
+    for (int y = BOARD_TOP; y < BOARD_TOP + 8 * SQUARE_HEIGHT; ++y)
+        for (int x = BOARD_LEFT; x < BOARD_LEFT + 8 * SQUARE_WIDTH; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+// The characters of one row of the text screen's cells.
+std::string ShadowRow(const Graphics& g, int row) {
+    std::string s;
+    for (int col = 0; col < g.Shadow().Cols(); ++col) s += g.Shadow().At(col, row).ch;
+    return s;
+}
+
+// A set-up game stepped to its k-th half-move shows the board a game text file shows after
+// the moves that lead there from the normal start, in the classic view and the player's (the
+// last move framed alike), and turned with F2; stepping back gives the set-up position again.
+TEST_F(PgnViewer, ASetUpGameShowsTheBoardOfTheSamePositionReachedFromTheStart) {
+    dir_->Write("opening.GAM", "@W\n@B\n@E\n1. e2-e4 e7-e5\n2. g1-f3 b8-c6\n3. f1-b5 a7-a6\n");
+    struct Case {
+        const char* fen;
+        const char* moves;
+        int stepped;    // half-moves of the set-up game
+        int fromStart;  // half-moves of the game text file to the same position
+    } cases[] = {
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "2. Nf3 Nc6 3. Bb5 a6 *", 2, 4},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", "2... Nc6 3. Bb5 a6 *", 3, 6},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", "2... Nc6 3. Bb5 a6 *", 1, 4},
+    };
+    for (const Case& c : cases) {
+        dir_->Write("setup.pgn", std::string("[FEN \"") + c.fen + "\"]\n\n" + c.moves + "\n");
+        test::TestViewer fromStart(dir_->File("opening.GAM"));
+        fromStart.Start();
+        MakePlayerNotes(fromStart.vx, {});
+        for (int i = 0; i < c.fromStart; ++i) fromStart.Forward();
+        test::TestViewer setUp(dir_->File("setup.pgn"));
+        OpenFirstPgnGame(setUp);
+        for (int i = 0; i < c.stepped; ++i) setUp.Forward();
+        UpdateBoardCues(setUp.vx);  // as the main loop does before it waits
+        const std::string what = std::string(c.fen) + " after " + std::to_string(c.stepped);
+        for (int view = 0; view < 2; ++view) {
+            if (setUp.vx.playerView != fromStart.vx.playerView) TogglePlayerView(fromStart.vx);
+            EXPECT_EQ(BoardAreaDifferences(setUp.Screen(), fromStart.Screen()), 0) << what << " view " << view;
+            ReverseBoard(setUp.vx.displayView(), setUp.vx.position);
+            ReverseBoard(fromStart.vx.displayView(), fromStart.vx.position);
+            EXPECT_EQ(BoardAreaDifferences(setUp.Screen(), fromStart.Screen()), 0) << what << " turned, view " << view;
+            ReverseBoard(setUp.vx.displayView(), setUp.vx.position);
+            ReverseBoard(fromStart.vx.displayView(), fromStart.vx.position);
+            TogglePlayerView(setUp.vx);
+        }
+        for (int i = 0; i < c.stepped; ++i) setUp.Back();
+        EXPECT_EQ(PiecePlacement(setUp.vx.position.board), PiecePlacement(setUp.vx.game.start.board)) << what;
+        EXPECT_EQ(setUp.vx.position.halfMoveSide, -1) << what;
+    }
+}
+
+// With Black to move first, the panel's first line is the FEN's move number, "..." for White's
+// half and then Black's, in both views; go-to takes the game's own numbers, and Home, marks
+// and jumps go by them too.
+TEST_F(PgnViewer, AGameBlackStartsNumbersItsMovesFromTheFen) {
+    dir_->Write("black.pgn",
+                "[FEN \"r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R b KQkq - 3 12\"]\n\n12... O-O 13. O-O-O Rac8+ 14. Kb1 *\n");
+    test::TestViewer v(dir_->File("black.pgn"));
+    OpenFirstPgnGame(v);
+    v.Forward();
+    EXPECT_NE(ShadowRow(v.graphics, 0).find(" 12  ...     O-O"), std::string::npos) << ShadowRow(v.graphics, 0);
+    TogglePlayerView(v.vx);
+    EXPECT_NE(ShadowRow(v.graphics, 0).find(" 12  ...      e8-g8"), std::string::npos) << ShadowRow(v.graphics, 0);
+    EXPECT_EQ(PanelLineText(v.vx.game, 0, BOTH_HALVES), " 12  ...      e8-g8   ");
+    v.Forward();
+    v.Forward();
+    EXPECT_NE(ShadowRow(v.graphics, 1).find(" 13  e1-c1    a8-c8"), std::string::npos) << ShadowRow(v.graphics, 1);
+
+    v.SetEntryText("14");
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
+    EXPECT_EQ(PiecePlacement(v.vx.position.board), "2r2rk1/pp3ppp/8/8/8/8/PP3PPP/1K1R3R");
+    v.SetEntryText("3");
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE) << "3 is no move of this game";
+    v.vx.display.lastMessage = MSG_NONE;
+    v.SetEntryText("13");
+    GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
+    ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
+    ResetGame(v.vx);
+    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R");
+    JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
+    EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, "13");
+    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
+}
+
+// A Chess960 castling drawn square by square from the steps' report leaves the board the
+// position after it shows drawn whole, where king and rook land on each other's squares, stay
+// put or pass each other; and stepping back redraws the start.
+TEST_F(PgnViewer, AChess960CastlingRedrawsKingAndRookRight) {
+    struct Case {
+        const char* before;
+        const char* castling;
+        const char* after;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/6KR w K - 0 1", "O-O", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},      // king stays, rook h1 to f1
+        {"4k3/8/8/8/8/8/8/5KR1 w K - 0 1", "O-O", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},      // they swap squares
+        {"4k3/8/8/8/8/8/8/RK6 w Q - 0 1", "O-O-O", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},     // both move right
+        {"4k3/8/8/8/8/8/8/1KR5 w K - 0 1", "O-O", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},      // the king passes its rook
+        {"4k3/8/8/8/8/8/8/2RK4 w Q - 0 1", "O-O-O", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},    // swap on the long side
+        {"4k3/8/8/8/8/8/8/2RK4 w Q - 0 1", "d1c1", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},     // the king onto its rook
+    };
+    for (const Case& c : cases) {
+        dir_->Write("before.pgn", std::string("[Variant \"Chess960\"]\n[FEN \"") + c.before + "\"]\n\n1. " + c.castling + " *\n");
+        dir_->Write("after.pgn", std::string("[Variant \"Chess960\"]\n[FEN \"") + c.after + "\"]\n\n*\n");
+        test::TestViewer stepped(dir_->File("before.pgn")), drawn(dir_->File("after.pgn"));
+        OpenFirstPgnGame(stepped);
+        OpenFirstPgnGame(drawn);
+        TogglePlayerView(stepped.vx);  // the classic view: no last-move frames
+        TogglePlayerView(drawn.vx);
+        const Framebuffer start = stepped.Screen();
+        stepped.Forward();
+        EXPECT_EQ(stepped.vx.display.lastMessage, MSG_NONE) << c.before;
+        EXPECT_EQ(BoardAreaDifferences(stepped.Screen(), drawn.Screen()), 0) << c.before << " " << c.castling;
+        stepped.Back();
+        EXPECT_EQ(BoardAreaDifferences(stepped.Screen(), start), 0) << c.before << " back";
+    }
 }
 
 }  // namespace

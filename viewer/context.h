@@ -48,7 +48,8 @@ struct ViewerContext {
     // A game text file's bytes as read when it was chosen, for the first load alone: the file
     // is opened once at start. Reading it again (Home) opens it afresh.
     std::optional<std::vector<char>> chosenBytes;
-    bool setUpPosition = false;  // the current game starts from a set-up position: not shown
+    // Why the current game is not shown (a variant other than chess and Chess960), empty when it is.
+    std::string notShown;
     std::vector<std::string> gameHeader;  // players, event, game k of n: for a large text screen
     int16_t autoPlay = 0;
     // The player's view (F4 switches it for the run; a PGN game opens in it) and what it shows,

@@ -24,12 +24,8 @@ int main(int argc, char** argv) {
     static vx::GameRecord record;
     vx::PgnLoadResult result;
     for (int n = 1; vx::LoadPgnGame(file, n, record, result); ++n) {
-        // A game from a set-up position is not played by this reader: its start is its FEN.
-        vx::ChessPosition position = result.finalPosition;
-        if (result.setUp) {
-            for (const vx::PgnTag& tag : result.tags)
-                if (tag.name == "FEN") vx::ReadFen(tag.value, position);
-        }
+        // A set-up game is played from its FEN; one not shown (another variant) stays at the start.
+        const vx::ChessPosition& position = result.finalPosition;
         std::printf("%d %zu %s\n", n, result.moves.size(), vx::WriteFen(position).c_str());
     }
     return 0;

@@ -82,12 +82,15 @@ void ShowGameListing(ViewerContext& vx) {
     GameListing listing;
     listing.header = vx.gameHeader;
     // Worked out once when the game was loaded, not before every key.
-    listing.moves = vx.setUpPosition ? std::vector<std::string>{} : vx.playerNotes.san;
+    listing.moves = !vx.notShown.empty() ? std::vector<std::string>{} : vx.playerNotes.san;
+    // A game Black starts keeps White's first place in its list empty, as the panel does.
+    if (vx.game.StartSide() == BLACK_SIDE && !listing.moves.empty()) listing.moves.insert(listing.moves.begin(), "...");
+    listing.firstMoveNumber = vx.game.FirstMoveNumber();
     const PositionState& p = vx.position;
     const int played = p.halfMoveSide < 0 ? -1 : (p.moveNumber - 1) * 2 + p.halfMoveSide;
     listing.current = std::min(played, static_cast<int>(listing.moves.size()) - 1);
     for (int n = 0; n < MoveSlots(vx.game); ++n)
-        if (vx.game.moveMarks[n]) listing.markedMoves.push_back(n + 1);
+        if (vx.game.moveMarks[n]) listing.markedMoves.push_back(vx.game.moveNumbers[n]);
 
     const int toMove = p.halfMoveSide == 0 ? 1 : 0;
     std::string cue = toMove == 0 ? "White to move" : "Black to move";
@@ -95,7 +98,8 @@ void ShowGameListing(ViewerContext& vx) {
     if (p.gameEnded) cue = "Game over";
     listing.cues.push_back(cue);
     if (played >= 0 && played == listing.current)
-        listing.cues.push_back("Last move: " + std::to_string(played / 2 + 1) + (played % 2 ? "... " : ". ") +
+        listing.cues.push_back("Last move: " + std::to_string(vx.game.moveNumbers[p.moveNumber - 1]) +
+                               (p.halfMoveSide == BLACK_SIDE ? "... " : ". ") +
                                listing.moves[played]);
     if (vx.autoPlay == 1) listing.cues.push_back("Auto-play on");
     if (!listing.markedMoves.empty()) {

@@ -59,7 +59,7 @@ bool StartViewer(ViewerContext& vx, Graphics& graphics) {
 // The main loop's first read and draw; false when the game file can't be read. A set-up
 // game's start screen is its message box over the empty board.
 bool ShowStartScreen(ViewerContext& vx, Graphics& graphics) {
-    ResetPositionState(vx.position);
+    ResetPositionState(vx.position, vx.game);
     vx.autoPlay = 0;
     graphics.ClearScreen();
     if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);

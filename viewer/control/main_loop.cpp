@@ -152,7 +152,7 @@ bool FirstRead(ViewerContext& vx) {
 
 // Reads the game, draws it, and carries out key commands until the user confirms the end.
 void RunMainLoop(ViewerContext& vx) {
-    ResetPositionState(vx.position);
+    ResetPositionState(vx.position, vx.game);
     vx.autoPlay = 0;
     vx.graphics.GetVideoConfig(vx.display.screenWidth, vx.display.screenHeight);
     vx.graphics.ClearScreen();

@@ -30,13 +30,14 @@ long ReadMoveNumber(const char* text) {
     return negative ? -value : value;
 }
 
-// Whether move number n is among the game's move numbers, up to the end of the list.
-bool GameHasMove(const GameRecord& game, long n) {
-    for (int16_t number : game.moveNumbers) {
-        if (number == 0) return false;
-        if (number == n) return true;
+// The record's entry (1-based) of the move numbered n, counted from the game's first move
+// number (a set-up game's FEN's); 0 when the list has no such move.
+int EntryOfMove(const GameRecord& game, long n) {
+    for (size_t k = 0; k < game.moveNumbers.size(); ++k) {
+        if (game.moveNumbers[k] == 0) return 0;
+        if (game.moveNumbers[k] == n) return static_cast<int>(k) + 1;
     }
-    return false;
+    return 0;
 }
 
 // How the replay of one half-move ended.
@@ -92,19 +93,21 @@ void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord&
         if (marks[m - 1] == 1) target = m;
     char* text = view.display.entryFieldTable[0].text;
     if (!text) return;
-    std::snprintf(text, ENTRY_TEXT_BYTES, "%d", target);
+    // The go-to field takes the number shown; a mark past the list's end keeps its place's number.
+    const int shown = game.moveNumbers[static_cast<size_t>(target - 1)];
+    std::snprintf(text, ENTRY_TEXT_BYTES, "%d", shown != 0 ? shown : game.FirstMoveNumber() + target - 1);
     GoToMove(view, position, game, autoPlay);
 }
 
 // Resets the position silently, replays the game to White's half of the target move, and
 // redraws the whole screen once.
 void GoToMove(DisplayView view, PositionState& position, const GameRecord& game, int16_t& autoPlay) {
-    const long n = ReadMoveNumber(view.display.entryFieldTable[0].text);
-    if (n < 1 || n > MoveSlots(game) || !GameHasMove(game, n)) {
+    const int n = EntryOfMove(game, ReadMoveNumber(view.display.entryFieldTable[0].text));
+    if (n < 1) {
         ShowMessage(view, MSG_NO_SUCH_MOVE);
         return;
     }
-    ResetPositionState(position);
+    ResetPositionState(position, game);
     ResetBoardView(view.display);
     view.display.panelLine = 0;
     autoPlay = 0;

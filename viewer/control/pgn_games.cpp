@@ -87,7 +87,7 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 }
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
-    vx.setUpPosition = false;
+    vx.notShown.clear();
     if (vx.gameNumber == 0) {
         vx.gameHeader = HeaderFromGameText(vx.gameFileName);
         const int16_t loaded = LoadGame(vx.game, vx.gameFileName);
@@ -96,7 +96,7 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     }
     PgnLoadResult result;
     const bool loaded = LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result);
-    vx.setUpPosition = result.setUp;
+    vx.notShown = result.notShown;
     // The count costs nothing once the file is read to its end; before, it is left out.
     const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
     vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
@@ -104,13 +104,13 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     return loaded ? 0 : -1;
 }
 
-// The record of a set-up game has no moves, so nothing steps onto the empty board later.
+// The record of a game not shown has no moves, so nothing steps onto the empty board later.
 void StartCurrentGame(ViewerContext& vx) {
     ResetGame(vx);
-    if (!vx.setUpPosition) return;
+    if (vx.notShown.empty()) return;
     ClearPosition(vx.position);
     RedrawScreen(vx.displayView(), vx.position, vx.game);
-    ShowMessage(vx.displayView(), MSG_SET_UP_POSITION);
+    ShowMessage(vx.displayView(), MSG_NOT_SHOWN, vx.notShown);
 }
 
 void ReloadGame(ViewerContext& vx) {

@@ -18,8 +18,8 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error);
 // be opened (a game text file only; a PGN game was found when it was chosen).
 int16_t LoadCurrentGame(ViewerContext& vx);
 
-// ResetGame, and for a game from a set-up position an empty board and the message saying it
-// is not shown, so no wrong position stands on the screen.
+// ResetGame, and for a game not shown (another variant) an empty board and the message
+// saying why, so no wrong position stands on the screen.
 void StartCurrentGame(ViewerContext& vx);
 
 // Home: the current game read again and started.

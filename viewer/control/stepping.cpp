@@ -30,13 +30,10 @@ void PreviousMove(ViewerContext& vx) {
 
 namespace {
 
-// The last move number of the list; 0 for a game with no moves.
-int LastMoveNumber(const GameRecord& game) {
+// The record's entry (1-based) of the list's last move; 0 for a game with no moves.
+int LastMoveEntry(const GameRecord& game) {
     int last = 0;
-    for (int16_t number : game.moveNumbers) {
-        if (number == 0) break;
-        last = number;
-    }
+    while (last < static_cast<int>(game.moveNumbers.size()) && game.moveNumbers[static_cast<size_t>(last)] != 0) ++last;
     return last;
 }
 
@@ -51,10 +48,10 @@ bool NextHalfMoveIsPlayable(const PositionState& position, const GameRecord& gam
 }  // namespace
 
 void GoToLastHalfMove(ViewerContext& vx) {
-    const int last = LastMoveNumber(vx.game);
+    const int last = LastMoveEntry(vx.game);
     char* entry = vx.display.entryFieldTable[0].text;
     if (last == 0 || !entry) return;
-    std::snprintf(entry, ENTRY_TEXT_BYTES, "%d", last);
+    std::snprintf(entry, ENTRY_TEXT_BYTES, "%d", vx.game.moveNumbers[static_cast<size_t>(last - 1)]);
     GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
     // A go-to stopped short by a refusal or a result word stays where it stopped.
     const PositionState& p = vx.position;
@@ -66,7 +63,7 @@ void GoToLastHalfMove(ViewerContext& vx) {
 
 // Position, view, panel line and auto-play go back to their start values before the redraw.
 void ResetGame(ViewerContext& vx) {
-    ResetPositionState(vx.position);
+    ResetPositionState(vx.position, vx.game);
     ResetBoardView(vx.display);
     vx.display.panelLine = 0;
     vx.autoPlay = 0;

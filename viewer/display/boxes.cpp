@@ -71,10 +71,12 @@ BoxRect HelpBoxRect(const DisplayState& display) {
 }
 
 // Shows one message until a key is pressed.
-void ShowMessage(DisplayView view, MessageName name) {
+void ShowMessage(DisplayView view, MessageName name, std::string_view given) {
     view.display.lastMessage = name;
     if (name < 0 || name >= static_cast<int>(std::size(MessageTable))) return;
-    const std::string_view text = MessageTable[name];
+    // The box stays on the screen, whatever the text's length.
+    const int room = (view.display.screenWidth - ONE_LINE_BOX_LEFT - 16) / view.display.charWidth;
+    const std::string_view text = given.empty() ? std::string_view(MessageTable[name]) : given.substr(0, static_cast<size_t>(room));
     const BoxRect r = OneLineBoxRect(view.display, static_cast<int>(text.size()));
     SavedArea saved(view.graphics, r);
     DrawOneLineBox(view, r, text);

@@ -2,6 +2,7 @@
 // Modal pop-up boxes: each saves what it covers and puts it back.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/messages.h"
@@ -40,7 +41,8 @@ BoxRect HelpBoxRect(const DisplayState& display);
 // The game list's box over the board: its lines, and a last line saying the keys.
 void DrawGameListBox(DisplayView view, const std::vector<std::string>& lines, const std::string& keys);
 // Also records the name in the display's lastMessage.
-void ShowMessage(DisplayView view, MessageName name);
+// `text`, when given, stands in the box instead of the message's own (a game not shown says why).
+void ShowMessage(DisplayView view, MessageName name, std::string_view text = {});
 void ShowHelp(DisplayView view);
 // 0 for Y, -1 for N (either case); any other key rings the bell.
 int16_t AskYesNo(DisplayView view, const char* question);

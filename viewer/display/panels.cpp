@@ -200,6 +200,11 @@ void WriteStepBackPanel(DisplayView view, const PositionState& position, const G
     if (report.outcome != StepOutcome::TAKEN_BACK) return;
     int16_t& line = view.display.panelLine;
     ErasePanelLine(view, line);
+    // Back at the start: a game Black starts leaves no White half standing on the line.
+    if (position.halfMoveSide == -1) {
+        line = 0;
+        return;
+    }
     if (report.side == BLACK_SIDE)
         DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
     if (report.side != WHITE_SIDE) return;

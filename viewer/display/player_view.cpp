@@ -36,7 +36,7 @@ void FrameSquare(DisplayView view, Square screen, int inset) {
 
 int PlayedPly(const PositionState& p, const GameRecord& game) {
     if (p.halfMoveSide < 0 || !p.HasHalfMoveEntry()) return 0;
-    const int ply = 2 * (p.moveNumber - 1) + p.halfMoveSide + 1;
+    const int ply = game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1;
     const bool refused = p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1;
     return refused || IsResultWordAnyCase(CurrentMoveText(p, game)) ? ply - 1 : ply;
 }
@@ -45,9 +45,9 @@ std::string PlayerHalfMoveText(const PlayerNotes& notes, const GameRecord& game,
     if (k < 0 || k >= MoveSlots(game)) return {};
     const size_t i = static_cast<size_t>(k);
     const MoveText& text = side == 0 ? game.whiteMoves[i] : game.blackMoves[i];
-    const size_t ply = 2 * i + static_cast<size_t>(side);
-    if (ply >= notes.san.size() || IsResultWordAnyCase(text)) return Trimmed(text);
-    return notes.san[ply] + Suffix(side == 0 ? game.whiteNotes[i] : game.blackNotes[i]);
+    const int ply = game.PlayedIndex(k + 1, side);  // Black's first slot leaves White's empty
+    if (ply < 0 || static_cast<size_t>(ply) >= notes.san.size() || IsResultWordAnyCase(text)) return Trimmed(text);
+    return notes.san[static_cast<size_t>(ply)] + Suffix(side == 0 ? game.whiteNotes[i] : game.blackNotes[i]);
 }
 
 void DrawPlayerTitle(DisplayView view, const PlayerNotes& notes) {
