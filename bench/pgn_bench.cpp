@@ -54,6 +54,54 @@ void BM_PgnReadAndResolveOneGame(benchmark::State& state) {
 BENCHMARK(BM_PgnReadAndResolveOneGame)->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
+// The same with the variations kept and written for the comment area, as the viewer reads a game.
+void BM_PgnReadOneGameWithVariations(benchmark::State& state) {
+    vx::PgnFile file;
+    file.SetBytes(ManyGames(1000));
+    if (file.GameCount() != 1000) state.SkipWithError("generated games missing");
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    vx::PgnGame game;
+    int n = 0;
+    for (auto _ : state) {
+        vx::LoadPgnGameWithVariations(file, n % 1000 + 1, record, result, game);
+        benchmark::DoNotOptimize(record.whiteMoves[0]);
+        ++n;
+    }
+}
+BENCHMARK(BM_PgnReadOneGameWithVariations)->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
+// What Alt+V costs before the replay: the line of each variation of the generated games made
+// and its record filled, one variation per iteration.
+void BM_PgnVariationLine(benchmark::State& state) {
+    vx::PgnFile file;
+    file.SetBytes(ManyGames(1000));
+    struct Branch {
+        vx::PgnGame game;
+        size_t ply;
+    };
+    std::vector<Branch> branches;
+    vx::GameRecord record;
+    vx::PgnLoadResult result;
+    for (int n = 1; n <= 200 && file.HasGame(n); ++n) {
+        vx::PgnGame game;
+        vx::LoadPgnGameWithVariations(file, n, record, result, game);
+        for (size_t ply = 0; ply < game.moves.size(); ++ply)
+            if (!game.moves[ply].variations.empty()) branches.push_back({game, ply});
+    }
+    if (branches.empty()) state.SkipWithError("no variations in the generated games");
+    size_t i = 0;
+    for (auto _ : state) {
+        const Branch& b = branches[i++ % branches.size()];
+        const vx::PgnGame line = vx::VariationLine(b.game, b.ply, 0);
+        vx::FillGameRecord(line, record, result, vx::MAX_RECORD_MOVES, vx::PgnShownComments::WITH_VARIATIONS);
+        benchmark::DoNotOptimize(record.whiteMoves[0]);
+    }
+}
+BENCHMARK(BM_PgnVariationLine)->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+
 // The whole 1,000-game file: index and every game, from the bytes.
 void BM_PgnReadAndResolve1000Games(benchmark::State& state) {
     const std::string bytes = ManyGames(1000);

@@ -257,10 +257,28 @@ constexpr ResultSpelling RESULTS[] = {
     {"\xbd-\xbd", "1/2-1/2"}, {"1/2", "1/2-1/2"},
 };
 
-const char* ResultOf(std::string_view t) {
-    // Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte.
+static_assert([] {
+    for (const ResultSpelling& r : RESULTS) {
+        const char first = r.text.front(), last = r.text.back();
+        if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return false;
+        if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return false;
+    }
+    return true;
+}(), "the quick tests below know every spelling's first and last byte");
+
+// Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte, and nearly
+// every other token does not: the spellings are compared only with those that do.
+bool EndsLikeResult(std::string_view t) {
+    if (t.empty()) return false;
     const char last = t.back();
-    if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return nullptr;
+    return last == '0' || last == '1' || last == '2' || last == '*' || last == '\xbd';
+}
+
+const char* ResultOf(std::string_view t) {
+    if (!EndsLikeResult(t)) return nullptr;
+    // And each begins with 1, 0, * or a half's first byte, where a move begins with a letter.
+    const char first = t.front();
+    if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return nullptr;
     for (const ResultSpelling& r : RESULTS) {
         if (t == r.text) return r.result;
     }
@@ -269,6 +287,7 @@ const char* ResultOf(std::string_view t) {
 
 // A result glued to the move before it (Qxf7#1-0): the length of the result, or 0.
 size_t GluedResultLength(std::string_view t, const char*& result) {
+    if (!EndsLikeResult(t)) return 0;
     for (const ResultSpelling& r : RESULTS) {
         const std::string_view spelling = r.text;
         if (spelling.size() < 2 && spelling != "*") continue;  // a lone ½ glued is no result
@@ -284,7 +303,7 @@ size_t GluedResultLength(std::string_view t, const char*& result) {
 
 // NAG glyphs as their numbers.
 struct Glyph {
-    const char* text;
+    std::string_view text;  // a view, so comparing a token with it measures no C string
     int nag;
 };
 constexpr Glyph GLYPHS[] = {
@@ -294,7 +313,22 @@ constexpr Glyph GLYPHS[] = {
     {"+/-", 16},    {"\u2213", 17},  {"-/+", 17},     {"+-", 18},      {"-+", 19},     {"N", 146},
 };
 
+// The bytes a glyph may begin with, and the longest glyph: a token that no glyph could be
+// (nearly every one, a move) is turned away before the table.
+struct GlyphShape {
+    bool first[256] = {};
+    size_t longest = 0;
+    constexpr GlyphShape() {
+        for (const Glyph& g : GLYPHS) {
+            first[static_cast<unsigned char>(g.text[0])] = true;
+            longest = g.text.size() > longest ? g.text.size() : longest;
+        }
+    }
+};
+constexpr GlyphShape GLYPH_SHAPE;
+
 int GlyphNag(std::string_view t) {
+    if (t.empty() || t.size() > GLYPH_SHAPE.longest || !GLYPH_SHAPE.first[static_cast<unsigned char>(t[0])]) return 0;
     for (const Glyph& g : GLYPHS) {
         if (t == g.text) return g.nag;
     }

@@ -11,6 +11,8 @@ namespace vx {
 
 namespace {
 
+// The lines the comment area shows at once.
+constexpr size_t LINES_IN_VIEW = 3;
 constexpr const char* NULL_MOVE_LINE = "A null move follows: the moves shown end here.";
 
 // A FEN that sets up the normal start (the move counters aside) is no set-up position.
@@ -116,22 +118,16 @@ void SetHalfMove(GameRecord& record, int index, std::string_view text, std::stri
     promo[0] = promotion;
 }
 
-std::vector<std::string> CommentsLines(const std::vector<std::string>& comments) {
+std::vector<std::string> CommentsLines(const std::vector<std::string>& comments, int width) {
     std::vector<std::string> lines;
     for (const std::string& c : comments) {
-        for (std::string& l : CommentLines(c, COMMENT_WIDTH)) lines.push_back(std::move(l));
+        for (std::string& l : CommentLines(c, width)) lines.push_back(std::move(l));
     }
     return lines;
 }
 
-}  // namespace
-
-bool IsUnknownTagValue(const std::string& value) {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.' || c == '-' || c == ' '; });
-}
-
-std::vector<std::string> CommentLines(const std::string& comment, int width) {
-    // Command annotations such as [%clk 0:24:55.5] are for programs, not for the reader.
+// Command annotations such as [%clk 0:24:55.5] are for programs, not for the reader.
+std::string WithoutCommands(const std::string& comment) {
     std::string text;
     for (size_t i = 0; i < comment.size(); ++i) {
         if (comment[i] == '[' && i + 1 < comment.size() && comment[i + 1] == '%') {
@@ -142,7 +138,106 @@ std::vector<std::string> CommentLines(const std::string& comment, int width) {
         }
         text += comment[i];
     }
-    text = CleanText(text);
+    return text;
+}
+
+// A blank between tokens, none just inside an opening bracket.
+void AddSpace(std::string& out) {
+    if (!out.empty() && out.back() != '(') out += ' ';
+}
+
+// Comments as the export format writes them, in braces; one of commands alone says nothing.
+bool AppendComments(std::string& out, const std::vector<std::string>& comments) {
+    bool any = false;
+    for (const std::string& comment : comments) {
+        std::string text = WithoutCommands(comment);
+        for (char& c : text)
+            if (c == '{' || c == '}' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        AddSpace(out);
+        out += '{' + text.substr(first, text.find_last_not_of(' ') - first + 1) + '}';
+        any = true;
+    }
+    return any;
+}
+
+// The ! and ? marks among a move's notes: its SAN carries + and # itself.
+std::string SuffixMarks(const std::string& notes) {
+    std::string out;
+    for (char c : notes)
+        if (c == '!' || c == '?') out += c;
+    return out;
+}
+
+void AppendVariation(std::string& out, const ChessPosition& before, const PgnVariation& variation, size_t ply,
+                     bool resolvable);
+
+// A line's moves from half-move `ply` on, in SAN written from the moves the full rules find,
+// numbered as the export format numbers them: before each White move, and before a Black
+// one that starts the line or follows a comment or a variation. From a move that does not
+// resolve on, the moves are written as they stand in the file.
+void AppendMoves(std::string& out, ChessPosition position, const std::vector<PgnMoveToken>& moves, size_t ply,
+                 bool resolvable) {
+    bool numberDue = true;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const PgnMoveToken& token = moves[i];
+        const size_t at = ply + i;
+        const std::string number = std::to_string(at / 2 + 1);
+        AddSpace(out);
+        if (at % 2 == 0) out += number + ".";
+        else if (numberDue) out += number + "...";
+        Move move;
+        resolvable = resolvable && ResolveSan(position, token.san, move) == SanOutcome::RESOLVED;
+        out += resolvable ? MoveToSan(position, move) + SuffixMarks(token.notes) : token.san + token.notes;
+        numberDue = AppendComments(out, token.comments);
+        for (const PgnVariation& variation : token.variations) {
+            AddSpace(out);
+            AppendVariation(out, position, variation, at, resolvable);
+            numberDue = true;
+        }
+        if (token.variationsCut) {
+            AddSpace(out);
+            out += "(...)";
+            numberDue = true;
+        }
+        if (resolvable) MakeMove(position, move);
+    }
+}
+
+void AppendVariation(std::string& out, const ChessPosition& before, const PgnVariation& variation, size_t ply,
+                     bool resolvable) {
+    out += '(';
+    AppendComments(out, variation.comments);
+    AppendMoves(out, before, variation.moves, ply, resolvable);
+    out += ')';
+}
+
+// What the comment area shows after a half-move's own comments: the variations that replace
+// the next half-move, each from a line of its own.
+std::vector<std::string> VariationsLines(const ChessPosition& before, const PgnMoveToken& next, size_t ply,
+                                         int width) {
+    std::vector<std::string> lines;
+    for (const PgnVariation& variation : next.variations)
+        for (std::string& l : CommentLines(VariationText(before, variation, ply), width)) lines.push_back(std::move(l));
+    if (next.variationsCut) lines.emplace_back("(...)");
+    return lines;
+}
+
+}  // namespace
+
+bool IsUnknownTagValue(const std::string& value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.' || c == '-' || c == ' '; });
+}
+
+std::string VariationText(const ChessPosition& before, const PgnVariation& variation, size_t ply) {
+    std::string out;
+    AppendVariation(out, before, variation, ply, true);
+    return out;
+}
+
+std::vector<std::string> CommentLines(const std::string& comment, int width) {
+    std::string text = CleanText(WithoutCommands(comment));
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
@@ -264,7 +359,8 @@ std::string ReadGameStart(const PgnGame& game, ChessPosition& start, bool& setUp
     return "";
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves) {
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves,
+                    PgnShownComments view) {
     ResetGameRecord(record);
     const bool found = result.found;
     result = PgnLoadResult();
@@ -291,10 +387,34 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     // The summary's result stands in for a missing Result tag only where the record ends on it.
     const size_t count = std::min(game.moves.size() + first, maxHalfMoves) - first;
     const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count + first < maxHalfMoves;
+    ChessPosition& position = result.finalPosition;
+    position = record.start;
+    // What a comment area that scrolls shows at each position: the half-move's comments, then
+    // the variations that replace the next one; wrapped narrower when they take more lines
+    // than it shows at once, leaving room for its mark. Only for a game from the normal
+    // start, whose positions count from its first half-move as the variations' numbers do.
+    const bool scrolling = view == PgnShownComments::WITH_VARIATIONS && shown && !result.setUp;
+    auto addShown = [&](std::vector<std::string> lines, const std::vector<std::string>& comments, size_t next) {
+        if (!scrolling) return;
+        const size_t kept = lines.size();
+        auto wrap = [&](int width) {
+            lines.resize(kept);
+            for (std::string& l : CommentsLines(comments, width)) lines.push_back(std::move(l));
+            if (next < count)
+                for (std::string& l : VariationsLines(position, game.moves[next], next, width)) lines.push_back(std::move(l));
+        };
+        wrap(COMMENT_WIDTH);
+        if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);
+        result.shownComments.push_back(std::move(lines));
+    };
+    auto addNote = [&](const std::string& line) {
+        if (scrolling && !result.shownComments.empty()) result.shownComments.back().push_back(line);
+    };
     std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
     if (!shown) start.push_back(result.notShown);
     if (shown) {
-        for (std::string& l : CommentsLines(game.comments)) start.push_back(std::move(l));
+        addShown(start, game.comments, 0);
+        for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
     }
     AddLines(record, 0, 0, start, limit);
     if (!shown) return;
@@ -304,8 +424,6 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         SetHalfMove(record, 0, "...", "", ' ');
         result.sources.push_back(PgnMoveSource{});
     }
-    ChessPosition& position = result.finalPosition;
-    position = record.start;
     // Room for every half-move and the result word after them.
     GrowGameRecord(record, static_cast<int>(std::min((count + first) / 2 + 1, static_cast<size_t>(maxMoves))));
     for (size_t i = 0; i < count; ++i) {
@@ -333,10 +451,12 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         MakeMove(position, move);
         result.moves.push_back(move);
         record.resolvedMoves.push_back(move);
-        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments), limit);
+        AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), limit);
+        addShown({}, token.comments, i + 1);
     }
     if (result.truncated) {
         AddLines(record, maxMoves, 1, {GoesOnLine(ShownMoveNumber(record, maxMoves - 1))}, static_cast<size_t>(MAX_COMMENT_LINES));
+        addNote(GoesOnLine(ShownMoveNumber(record, maxMoves - 1)));
         return;
     }
     if (game.nullMove) {
@@ -344,6 +464,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         const int entry = count == 0 ? 0 : last / 2 + 1;
         const int side = count == 0 ? 0 : last % 2;
         AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
+        addNote(NULL_MOVE_LINE);
         return;
     }
     if (!game.problem.empty()) return;  // the game's end was not read
@@ -365,6 +486,20 @@ bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result
     file.ReadGame(n, collector);
     result.found = true;
     FillGameRecord(game, record, result, maxMoves);
+    return true;
+}
+
+bool LoadPgnGameWithVariations(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, PgnGame& game) {
+    result = PgnLoadResult();
+    game = PgnGame();
+    if (!file.HasGame(n)) {
+        ResetGameRecord(record);
+        return false;
+    }
+    PgnGameCollector collector(game, PgnVariations::KEEP);
+    file.ReadGame(n, collector);
+    result.found = true;
+    FillGameRecord(game, record, result, MAX_RECORD_MOVES, PgnShownComments::WITH_VARIATIONS);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Filling the game record from a PGN game: its start (a FEN's set-up position, Chess960
 // castling), moves resolved with the full rules (kept for the replay, and as from-to texts
 // for the panel), marks into note marks, comments and a tag summary into comment lines.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,40 @@ struct PgnLoadResult {
     std::vector<Move> moves;                // the resolved half-moves in the record, in order
     std::vector<PgnMoveSource> sources;     // per record half-move (index 2*(n-1)+side), the failed one too
     ChessPosition finalPosition;            // after the last resolved half-move
+    // Asked for: what a comment area that scrolls shows at each position (0 the start, k after
+    // the k-th half-move resolved): the comments, then the variations replacing the next
+    // half-move as VariationText writes them, each from a line of its own; wrapped to
+    // SCROLLED_COMMENT_WIDTH when more than three lines.
+    std::vector<std::vector<std::string>> shownComments;
 };
 
 // The message a viewer or checker shows for a game it can't show or replay fully, e.g.
 // "12w Nf3: illegal move", "variant Atomic: not shown"; empty when all went well.
 std::string PgnProblem(const PgnLoadResult& result);
 
+enum class PgnShownComments : uint8_t { NONE, WITH_VARIATIONS };
+
 // Fills the record from a parsed game (the record is emptied first), its first `maxMoves`
 // moves at most (MAX_RECORD_MOVES at most; GAME_TEXT_MAX_MOVES for what a game text file
 // can hold); a longer game is cut there with the line "The game goes on after move N.".
+// WITH_VARIATIONS also fills the result's shownComments.
 void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result,
-                    int maxMoves = MAX_RECORD_MOVES);
+                    int maxMoves = MAX_RECORD_MOVES, PgnShownComments view = PgnShownComments::NONE);
 
 // Reads, resolves and fills game n (1-based) of the file, as FillGameRecord does; false when
 // there is no game n.
 bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves = MAX_RECORD_MOVES);
+
+// Where a comment area scrolls, its long comments leave three cells for the mark that more follows.
+constexpr int SCROLLED_COMMENT_WIDTH = COMMENT_WIDTH - 3;
+
+// The same for a viewer: variations kept in `game`, and the lines a comment area that scrolls
+// shows in the result's shownComments.
+bool LoadPgnGameWithVariations(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, PgnGame& game);
+
+// A variation as the export format writes it, from the position before its first half-move
+// (number `ply`, 0-based): "(12...Nc6 13.d4 exd4 {the usual line} (13...Nxd4))".
+std::string VariationText(const ChessPosition& before, const PgnVariation& variation, size_t ply);
 
 // The comment lines one comment gives: [%...] commands removed, words wrapped to `width`.
 std::vector<std::string> CommentLines(const std::string& comment, int width);

@@ -1,7 +1,8 @@
 // Any bytes as a PGN file: the index, the reader, SAN resolution and the record filling must
 // stay inside the record; a game written as game text must read back to the same moves, and
 // that game exported as PGN must read back to the same main line. Skipping movetext by runs
-// must find the games, places and problems that skipping it token by token finds.
+// must find the games, places and problems that skipping it token by token finds. Read with
+// its variations, a game keeps the same main line, and every variation's line fills a record too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -96,6 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (reread.moves.size() != cutResult.moves.size()) std::abort();
             for (size_t i = 0; i < reread.moves.size(); ++i) {
                 if (!(reread.moves[i] == cutResult.moves[i])) std::abort();
+            }
+        }
+    }
+    // The viewer's reading: variations kept within their bounds, the main line unchanged.
+    static vx::GameRecord viewed;
+    vx::PgnLoadResult shown;
+    vx::PgnGame game;
+    for (int n = 1; n <= 2 && vx::LoadPgnGameWithVariations(file, n, viewed, shown, game); ++n) {
+        vx::LoadPgnGame(file, n, record, result);
+        if (!SameMoves(record, viewed) || shown.moves.size() != result.moves.size()) std::abort();
+        if (shown.notShown.empty() && !shown.setUp && shown.shownComments.size() != shown.moves.size() + 1) std::abort();
+        for (size_t ply = 0; ply < game.moves.size() && ply < 8; ++ply) {
+            for (size_t k = 0; k < game.moves[ply].variations.size() && k < 2; ++k) {
+                const vx::PgnGame line = vx::VariationLine(game, ply, k);
+                vx::PgnLoadResult lineResult;
+                vx::FillGameRecord(line, viewed, lineResult, vx::MAX_RECORD_MOVES, vx::PgnShownComments::WITH_VARIATIONS);
             }
         }
     }

@@ -27,9 +27,9 @@ protected:
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
         dir_.Write("mate.pgn", GAME);
     }
-    std::string Command(const std::string& locale) const {
+    std::string Command(const std::string& locale, const std::string& game = "mate.pgn") const {
         return "cd " + Quote(dir_.Path()) + " && LC_ALL=" + locale + " VX_DISPLAY=terminal VX_TERMINAL=auto " +
-               Quote(test::BinDir() + "/vxreader") + " mate.pgn; echo $? > status.txt; sleep 60";
+               Quote(test::BinDir() + "/vxreader") + " " + game + "; echo $? > status.txt; sleep 60";
     }
     bool Ended() const { return std::filesystem::exists(dir_.File("status.txt")); }
     test::TempDir dir_;
@@ -71,6 +71,29 @@ TEST_F(PlayerViewTerminal, AltSentAsTheEighthBitOpensGoTo) {
         tmux.Keys("Y");
         EXPECT_TRUE(WaitUntil([&] { return Ended(); }, 30000));
     }
+}
+
+// The variations as a player reads them in the text screen, and Alt+V (ESC v from the
+// terminal) into them and the next one, Up back out.
+TEST_F(PlayerViewTerminal, VariationsAreReadAndSteppedIntoInTheTextScreen) {
+    dir_.Write("annotated.pgn",
+               "[White \"A\"]\n[Black \"B\"]\n\n{Before the first move} 1. e4 e5 2. Nf3 Nc6 "
+               "(2... d6 {Philidor} 3. d4 exd4 (3... Nf6 4. Nc3) 4. Nxd4) (2... Nf6 3. Nxe5 d6) 3. Bb5 *\n");
+    Tmux tmux(Command("C.UTF-8", "annotated.pgn"), 100, 30);
+    ASSERT_TRUE(tmux.Shows("Before the first move", 30000)) << tmux.Capture();
+    for (int i = 0; i < 3; ++i) tmux.Keys("Down");
+    ASSERT_TRUE(tmux.Shows("(2...d6 {Philidor} 3.d4 exd4 (3...Nf6 4.Nc3) 4.Nxd4)", 30000)) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("(2...Nf6 3.Nxe5 d6)"), std::string::npos) << tmux.Capture();
+    tmux.Keys("M-v");
+    ASSERT_TRUE(tmux.Shows("(2...d6) 1/2 depth 1", 30000)) << tmux.Capture();
+    tmux.Keys("Up");
+    ASSERT_TRUE(WaitUntil([&] { return tmux.Capture().find("depth 1") == std::string::npos; }, 30000)) << tmux.Capture();
+    tmux.Keys("M-v");
+    ASSERT_TRUE(tmux.Shows("(2...Nf6) 2/2 depth 1", 30000)) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.Shows("Exit Game Viewing?", 30000));
+    tmux.Keys("Y");
+    EXPECT_TRUE(WaitUntil([&] { return Ended(); }, 30000));
 }
 
 // A 300-move game in the text screen: End goes to its result word on a page of its own, and

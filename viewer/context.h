@@ -12,6 +12,7 @@
 #include "chess/pgn_file.h"
 #include "chess/position.h"
 #include "viewer/control/auto_play.h"
+#include "viewer/control/variations.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/player_notes.h"
 #include "viewer/settings_record.h"
@@ -57,6 +58,8 @@ struct ViewerContext {
     bool playerView = false;
     PlayerNotes playerNotes;
     int pgnGamesKnown = 0;  // games of the PGN file the index is known to hold so far
+    // The PGN line shown with its variations, and the lines left to step into one.
+    VariationState variations;
 
     AutoPlayTimer autoTimer;
 };

@@ -64,6 +64,8 @@
       return letter ? [0, ALT_SCAN[letter[1].charCodeAt(0) - 65]] : null;
     }
     if (event.key === 'Tab') return event.shiftKey ? [0, 15] : null;
+    if (event.shiftKey && event.key === 'ArrowRight') return [0, 141];
+    if (event.shiftKey && event.key === 'ArrowLeft') return [0, 140];
     if (SCAN[event.key]) return [0, SCAN[event.key]];
     if (CHAR[event.key]) return [CHAR[event.key]];
     if (event.key === ' ' || event.key === 'Spacebar') return [32];
@@ -93,7 +95,8 @@
 
   var KEY_HELP =
     '\u2193 \u2191 next and previous half-move \u00b7 Alt+G go to a move \u00b7 SPACE mark \u00b7 ' +
-    'Alt+J next mark \u00b7 Alt+X clear marks \u00b7 F1 help \u00b7 F2 turn the board \u00b7 ' +
+    'Alt+J next mark \u00b7 Alt+X clear marks \u00b7 Alt+V / Shift+\u2192 into a variation, Shift+\u2190 out \u00b7 ' +
+    'Alt+C more of the comment \u00b7 F1 help \u00b7 F2 turn the board \u00b7 ' +
     'F3 play by itself \u00b7 F4 player\'s or classic view \u00b7 F5 the file\'s games \u00b7 ' +
     'Home start again \u00b7 Alt+N / Alt+P next and previous game \u00b7 ESC end';
 

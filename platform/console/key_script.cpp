@@ -31,6 +31,8 @@ const std::map<std::string, std::vector<int16_t>>& NamedKeys() {
             {"DOWN", {0, SCAN_DOWN}},
             {"LEFT", {0, SCAN_LEFT}},
             {"RIGHT", {0, SCAN_RIGHT}},
+            {"SHIFT+LEFT", {0, SCAN_SHIFT_LEFT}},
+            {"SHIFT+RIGHT", {0, SCAN_SHIFT_RIGHT}},
             {"HOME", {0, SCAN_HOME}},
             {"END", {0, SCAN_END}},
             {"PGUP", {0, SCAN_PGUP}},

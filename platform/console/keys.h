@@ -16,6 +16,8 @@ constexpr int16_t SCAN_ALT_P = 25;
 constexpr int16_t SCAN_ALT_G = 34;
 constexpr int16_t SCAN_ALT_J = 36;
 constexpr int16_t SCAN_ALT_X = 45;
+constexpr int16_t SCAN_ALT_C = 46;
+constexpr int16_t SCAN_ALT_V = 47;
 constexpr int16_t SCAN_ALT_N = 49;
 constexpr int16_t SCAN_F1 = 59;
 constexpr int16_t SCAN_F2 = 60;
@@ -32,6 +34,9 @@ constexpr int16_t SCAN_END = 79;
 constexpr int16_t SCAN_DOWN = 80;
 constexpr int16_t SCAN_PGDN = 81;
 constexpr int16_t SCAN_DEL = 83;
+// Shift with the side arrows: the PC's keyboard gives them no codes of their own, so these are ours.
+constexpr int16_t SCAN_SHIFT_LEFT = 140;
+constexpr int16_t SCAN_SHIFT_RIGHT = 141;
 
 // One key press in one value: a character, or (character 0) an extended key's scan code.
 struct Key {

@@ -110,7 +110,13 @@ void ShowGameListing(ViewerContext& vx) {
 
     int side = p.halfMoveSide, move = p.moveNumber;
     if (side == -1) side = move = 0;
-    if (side >= 0 && side <= 1 && move >= 0 && move < static_cast<int>(vx.game.commentIndex.size())) {
+    // The player's view shows a PGN game's comment with its variations: the listing too.
+    const std::vector<std::vector<std::string>>& shown = vx.playerNotes.comments;
+    const size_t ply = p.halfMoveSide < 0 ? 0 : static_cast<size_t>(2 * (p.moveNumber - 1) + p.halfMoveSide + 1);
+    if (vx.playerView && !shown.empty()) {
+        if (ply < shown.size())
+            for (const std::string& line : shown[ply]) listing.comment.push_back(Printable(line));
+    } else if (side >= 0 && side <= 1 && move >= 0 && move < static_cast<int>(vx.game.commentIndex.size())) {
         const CommentIndexEntry& entry = vx.game.commentIndex[move];
         for (int i = 0; entry.hasComment[side] && i < entry.lineCount[side]; ++i) {
             const int line = entry.firstLine[side] + i;

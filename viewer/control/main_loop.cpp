@@ -13,6 +13,7 @@
 #include "viewer/control/pgn_games.h"
 #include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
+#include "viewer/control/variations.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
@@ -62,7 +63,7 @@ void WaitForCommand(ViewerContext& vx) {
 enum class AfterCommand { GO_ON, END };
 
 AfterCommand StepBackCommand(ViewerContext& vx) {
-    PreviousMove(vx);
+    StepBackInLine(vx);
     DrawCommentArea(vx.displayView(), vx.position, vx.game);
     return AfterCommand::GO_ON;
 }
@@ -91,7 +92,9 @@ constexpr KeyCommand KEY_COMMANDS[] = {
      }},
     {Key::Extended(SCAN_ALT_G),
      [](ViewerContext& vx) {
-         if (AskMoveNumber(vx.displayView()) == 0) GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
+         if (AskMoveNumber(vx.displayView()) != 0) return AfterCommand::GO_ON;
+         ReturnToMainLine(vx);
+         GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
          return AfterCommand::GO_ON;
      }},
     {Key::Extended(SCAN_ALT_J),
@@ -119,6 +122,18 @@ constexpr KeyCommand KEY_COMMANDS[] = {
     {Key::Extended(SCAN_RIGHT), StepForwardCommand},
     {Key::Extended(SCAN_F4), [](ViewerContext& vx) { TogglePlayerView(vx); return AfterCommand::GO_ON; }},
     {Key::Extended(SCAN_F5), [](ViewerContext& vx) { ShowGameList(vx); return AfterCommand::GO_ON; }},
+    // Alt+V into a variation (Up or Left at its first half-move comes back); Alt+C scrolls a
+    // long comment. Letters with Alt reach the viewer from every display and terminal; not
+    // every terminal sends Shift with the arrows.
+    {Key::Extended(SCAN_ALT_V), [](ViewerContext& vx) { EnterVariation(vx); return AfterCommand::GO_ON; }},
+    // Shift+Right and Shift+Left, as lichess has them: into a variation and out to its branch point.
+    {Key::Extended(SCAN_SHIFT_RIGHT), [](ViewerContext& vx) { EnterVariation(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_SHIFT_LEFT), [](ViewerContext& vx) { LeaveVariation(vx); return AfterCommand::GO_ON; }},
+    {Key::Extended(SCAN_ALT_C),
+     [](ViewerContext& vx) {
+         ScrollCommentArea(vx.displayView(), vx.position, vx.game);
+         return AfterCommand::GO_ON;
+     }},
     {Key::Extended(SCAN_END),
      [](ViewerContext& vx) {
          GoToLastHalfMove(vx);

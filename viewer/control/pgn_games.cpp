@@ -13,6 +13,7 @@
 #include "viewer/control/game_listing.h"
 #include "viewer/control/player_view.h"
 #include "viewer/control/stepping.h"
+#include "viewer/control/variations.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"
 
@@ -88,19 +89,25 @@ bool ChooseGame(ViewerContext& vx, int gameNumber, std::string& error) {
 
 int16_t LoadCurrentGame(ViewerContext& vx) {
     vx.notShown.clear();
+    KeepMainLine(vx);
     if (vx.gameNumber == 0) {
+        vx.variations.line = PgnGame();
         vx.gameHeader = HeaderFromGameText(vx.gameFileName);
         const int16_t loaded = LoadGame(vx.game, vx.gameFileName);
         MakePlayerNotes(vx, {});
+        vx.playerNotes.comments.clear();
         return loaded;
     }
     PgnLoadResult result;
-    const bool loaded = LoadPgnGame(vx.pgnFile, vx.gameNumber, vx.game, result);
+    const bool loaded = LoadPgnGameWithVariations(vx.pgnFile, vx.gameNumber, vx.game, result, vx.variations.line);
     vx.notShown = result.notShown;
+    // Variations are stepped into from the normal start, where their half-moves count as the game's.
+    vx.variations.enterable = result.notShown.empty() && !result.setUp;
     // The count costs nothing once the file is read to its end; before, it is left out.
     const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
     vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);
     MakePlayerNotes(vx, result.tags);
+    vx.playerNotes.comments = std::move(result.shownComments);
     return loaded ? 0 : -1;
 }
 

@@ -66,6 +66,7 @@ void ResetGame(ViewerContext& vx) {
     ResetPositionState(vx.position, vx.game);
     ResetBoardView(vx.display);
     vx.display.panelLine = 0;
+    vx.display.commentScroll = {};
     vx.autoPlay = 0;
     RedrawScreen(vx.displayView(), vx.position, vx.game);
 }

@@ -3,6 +3,7 @@
 // the entry fields and the text cell.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chess/messages.h"
@@ -43,6 +44,13 @@ struct DisplayState {
     int16_t screenHeight = 200;
     // The squares the player's view has marked on the board, to take off again.
     BoardCues cues;
+    // The player's view scrolls a PGN game's long comments three lines at a time; the scroll
+    // holds only for the half-move it was made at.
+    struct CommentScroll {
+        int16_t moveNumber = 0, side = 0, firstLine = 0;
+    } commentScroll;
+    // Where the replay is off the main line: which variation, shown under the title panel.
+    std::string lineLabel;
     // What the board shows, noted as it is drawn, and the game listing: the screen laid out
     // for a terminal's cells.
     TextBoard textBoard;

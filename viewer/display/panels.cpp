@@ -83,6 +83,10 @@ void DrawTitlePanel(DisplayView view) {
     else
         for (int k = 0; k < 5; ++k)
             paint.Text(468 - 3 * d.charWidth, (TITLE_FIRST_ROW + k) * d.charHeight, TITLE_LINES[k], 1);
+    if (!d.lineLabel.empty()) {
+        const size_t room = static_cast<size_t>((d.screenWidth - MOVE_PANEL_LEFT) / d.charWidth);
+        paint.Text(MOVE_PANEL_LEFT, LINE_LABEL_ROW * d.charHeight, std::string_view(d.lineLabel).substr(0, room), 1);
+    }
     paint.Fill(0, 0, BOARD_AREA_RIGHT, BOARD_AREA_BOTTOM, 1);
 }
 
@@ -124,27 +128,41 @@ void RedrawPanelPage(DisplayView view, const PositionState& position, const Game
         DrawPanelLine(view, game, static_cast<int16_t>(first - 1 + i), static_cast<int16_t>(i), BOTH_HALVES);
 }
 
-// Blackens the comment area and writes up to three comment lines of the current half-move.
-void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game) {
-    Painter paint(view.graphics);
-    const DisplayState& d = view.display;
-    paint.Fill(0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1, 0);
+namespace {
 
-    int side = position.halfMoveSide, move = position.moveNumber;
-    // Before the first half-move the lines written ahead of the first move line are shown.
+// The comment index entry of the current half-move: before the first half-move, the lines
+// written ahead of the first move line. False when the position has none.
+bool CommentEntryOf(const PositionState& position, const GameRecord& game, int& move, int& side) {
+    side = position.halfMoveSide;
+    move = position.moveNumber;
     if (side == -1) {
         side = 0;
         move = 0;
     }
-    if (side < 0 || side > 1 || move < 0 || move >= static_cast<int>(game.commentIndex.size())) return;
+    return side >= 0 && side <= 1 && move >= 0 && move < static_cast<int>(game.commentIndex.size());
+}
+
+// The lines the player's view scrolls through at the current half-move; null where the
+// comment area shows the record's lines as it always did (a game text file, the classic view).
+const std::vector<std::string>* ScrolledLines(DisplayView view, const PositionState& position) {
+    if (!view.player || view.player->comments.empty()) return nullptr;
+    const size_t ply = position.halfMoveSide < 0 ? 0 : static_cast<size_t>(2 * (position.moveNumber - 1) + position.halfMoveSide + 1);
+    static const std::vector<std::string> NONE;
+    return ply < view.player->comments.size() ? &view.player->comments[ply] : &NONE;
+}
+
+// The first line shown: 0 unless the comment was scrolled at this half-move and more is left.
+int ShownFirstLine(const DisplayState& d, int move, int side, size_t lineCount) {
+    const DisplayState::CommentScroll& scroll = d.commentScroll;
+    if (scroll.moveNumber != move || scroll.side != side || static_cast<size_t>(scroll.firstLine) >= lineCount) return 0;
+    return scroll.firstLine;
+}
+
+// The record's lines of the current half-move, up to three, as the comment area always showed them.
+void DrawRecordComment(DisplayView view, const GameRecord& game, int move, int side) {
+    Painter paint(view.graphics);
+    const DisplayState& d = view.display;
     const CommentIndexEntry& entry = game.commentIndex[static_cast<size_t>(move)];
-    if (entry.hasComment[side] == 0) {
-        // The player's view names the opening where the half-move has nothing to say.
-        if (view.player)
-            paint.Text(0, COMMENT_FIRST_ROW * d.charHeight,
-                       std::string_view(OpeningLine(*view.player, position, game)).substr(0, COMMENT_WIDTH), 1);
-        return;
-    }
     for (int i = 0; i < COMMENT_LINES_SHOWN && i < entry.lineCount[side]; ++i) {
         const int index = entry.firstLine[side] + i;
         if (index < 0 || index >= static_cast<int>(game.commentLines.size())) break;
@@ -152,6 +170,57 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
         paint.Text(0, (COMMENT_FIRST_ROW + i) * d.charHeight,
                    std::string_view(text, std::min<size_t>(std::strlen(text), COMMENT_WIDTH)), 1);
     }
+}
+
+// Three of the lines from where they were scrolled to; the third ends with the mark when more follow.
+void DrawScrolledComment(DisplayView view, const std::vector<std::string>& lines, int move, int side) {
+    Painter paint(view.graphics);
+    DisplayState& d = view.display;
+    const int first = ShownFirstLine(d, move, side, lines.size());
+    d.commentScroll = {static_cast<int16_t>(move), static_cast<int16_t>(side), static_cast<int16_t>(first)};
+    for (size_t i = 0; i < COMMENT_LINES_SHOWN && first + i < lines.size(); ++i)
+        paint.Text(0, (COMMENT_FIRST_ROW + static_cast<int>(i)) * d.charHeight,
+                   std::string_view(lines[first + i]).substr(0, COMMENT_WIDTH), 1);
+    if (first + COMMENT_LINES_SHOWN < static_cast<int>(lines.size())) {
+        const std::string_view mark = MORE_COMMENT_MARK;
+        paint.Text((COMMENT_WIDTH - static_cast<int>(mark.size())) * d.charWidth,
+                   (COMMENT_FIRST_ROW + COMMENT_LINES_SHOWN - 1) * d.charHeight, mark, 1);
+    }
+}
+
+}  // namespace
+
+// Blackens the comment area and writes up to three comment lines of the current half-move.
+void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game) {
+    Painter paint(view.graphics);
+    const DisplayState& d = view.display;
+    paint.Fill(0, COMMENT_FIRST_ROW * d.charHeight, d.screenWidth - 1, d.screenHeight - 1, 0);
+
+    int side = 0, move = 0;
+    if (!CommentEntryOf(position, game, move, side)) return;
+    const std::vector<std::string>* scrolled = ScrolledLines(view, position);
+    const bool hasComment = scrolled ? !scrolled->empty() : game.commentIndex[static_cast<size_t>(move)].hasComment[side] != 0;
+    if (!hasComment) {
+        // The player's view names the opening where the half-move has nothing to say.
+        if (view.player)
+            paint.Text(0, COMMENT_FIRST_ROW * d.charHeight,
+                       std::string_view(OpeningLine(*view.player, position, game)).substr(0, COMMENT_WIDTH), 1);
+        return;
+    }
+    if (scrolled) DrawScrolledComment(view, *scrolled, move, side);
+    else DrawRecordComment(view, game, move, side);
+}
+
+bool ScrollCommentArea(DisplayView view, const PositionState& position, const GameRecord& game) {
+    DisplayState& d = view.display;
+    int side = 0, move = 0;
+    const std::vector<std::string>* lines = ScrolledLines(view, position);
+    if (!lines || !CommentEntryOf(position, game, move, side) || lines->size() <= COMMENT_LINES_SHOWN) return false;
+    const size_t next = static_cast<size_t>(ShownFirstLine(d, move, side, lines->size())) + COMMENT_LINES_SHOWN;
+    d.commentScroll = {static_cast<int16_t>(move), static_cast<int16_t>(side),
+                       static_cast<int16_t>(next < lines->size() ? next : 0)};
+    DrawCommentArea(view, position, game);
+    return true;
 }
 
 // Draws the whole screen for the current position; the move panel is left blank.

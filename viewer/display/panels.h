@@ -18,6 +18,9 @@ constexpr int MOVE_PANEL_LINES = 10;
 constexpr int TITLE_FIRST_ROW = 11;    // text row of the first title line
 constexpr int COMMENT_FIRST_ROW = 17;  // text row of the first comment line
 constexpr int COMMENT_LINES_SHOWN = 3;
+constexpr int LINE_LABEL_ROW = 16;     // text row of the label saying which variation is shown
+// Ends the third line shown when more lines follow.
+constexpr const char* MORE_COMMENT_MARK = ">>";
 
 constexpr const char* TITLE_LINES[5] = {
     "VXReader", "Vexmoor!'s", "Offline Game Reader", "(c) 2026 VX Project", "Press F1 for Help",
@@ -32,6 +35,9 @@ void ErasePanelLine(DisplayView view, int16_t line);
 void ClearMovePanel(DisplayView view);
 void RedrawPanelPage(DisplayView view, const PositionState& position, const GameRecord& game);
 void DrawCommentArea(DisplayView view, const PositionState& position, const GameRecord& game);
+// The comment area three lines on, back to its first line after the last; false when the
+// current half-move has no more lines than the area shows (or its comments do not scroll).
+bool ScrollCommentArea(DisplayView view, const PositionState& position, const GameRecord& game);
 void RedrawScreen(DisplayView view, const PositionState& position, const GameRecord& game);
 // The move panel redrawn as the steps to the current half-move left it.
 void RedrawSteppedPanel(DisplayView view, const PositionState& position, const GameRecord& game);

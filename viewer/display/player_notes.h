@@ -18,6 +18,9 @@ struct PlayerNotes {
     std::vector<const OpeningEntry*> openings;  // per position: the deepest named so far
     std::vector<std::optional<Square>> checks;  // per position: a king in check
     std::array<std::string, 5> titleLines;      // players, event, date, result and game number
+    // A PGN game's: per position (0 the start), the comment lines with the variations that
+    // replace the next half-move, which the comment area scrolls through; empty otherwise.
+    std::vector<std::vector<std::string>> comments;
 };
 
 // The squares the board marks: the last move's two and a king in check.

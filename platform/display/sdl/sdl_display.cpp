@@ -87,8 +87,8 @@ int16_t ExtendedScanCode(const SDL_Keysym& key) {
         case SDLK_HOME: return SCAN_HOME;
         case SDLK_UP: return SCAN_UP;
         case SDLK_PAGEUP: return SCAN_PGUP;
-        case SDLK_LEFT: return SCAN_LEFT;
-        case SDLK_RIGHT: return SCAN_RIGHT;
+        case SDLK_LEFT: return (key.mod & KMOD_SHIFT) != 0 ? SCAN_SHIFT_LEFT : SCAN_LEFT;
+        case SDLK_RIGHT: return (key.mod & KMOD_SHIFT) != 0 ? SCAN_SHIFT_RIGHT : SCAN_RIGHT;
         case SDLK_END: return SCAN_END;
         case SDLK_DOWN: return SCAN_DOWN;
         case SDLK_PAGEDOWN: return SCAN_PGDN;

@@ -266,6 +266,10 @@ void TerminalKeyDecoder::TakeCsi(const std::string& params, char final) {
         Extended(SCAN_SHIFT_TAB);
         return;
     }
+    // xterm's modifier parameter is 1 plus its bits, Shift the lowest: Shift+Right is ESC [ 1 ; 2 C.
+    const bool shift = numbers.size() >= 2 && numbers[1] >= 2 && ((numbers[1] - 1) & 1) != 0;
+    if (shift && final == 'C') return Extended(SCAN_SHIFT_RIGHT);
+    if (shift && final == 'D') return Extended(SCAN_SHIFT_LEFT);
     if (const int16_t scan = LetterKey(final)) Extended(scan);
 }
 
