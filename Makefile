@@ -11,7 +11,7 @@ EMSCRIPTEN_NODE_PATH := /usr/share/nodejs
 FUZZ_SECONDS ?= 20
 GAME ?= games/1.GAM
 
-.PHONY: all setup setup-tests build programs run test test-plain test-asan fuzz test-web web bench install uninstall package clean
+.PHONY: all setup setup-tests build programs viewer run test test-plain test-asan fuzz test-web web bench install uninstall package clean
 
 all: build
 
@@ -35,7 +35,11 @@ build: setup $(BUILD)/build.ninja
 programs: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vx_programs
 
-run: programs
+# The viewer and its data alone: the other programs are not needed to open a game.
+viewer: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vx_viewer
+
+run: viewer
 	$(BUILD)/bin/vxreader $(GAME)
 
 $(ASAN_BUILD)/build.ninja:

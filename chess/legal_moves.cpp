@@ -55,14 +55,10 @@ struct MoveSink {
     // Found on the first move that needs it: most generations for one square test none or one.
     void FindKing() {
         kingRow = -1;
-        const PieceCode king = CodeOf(pos.side, PieceType::KING);
-        const PieceCode* squares = pos.board[0].data();
-        for (int i = 0; i < 64; ++i)
-            if (squares[i] == king) {
-                kingRow = i / 8;
-                kingCol = i % 8;
-                return;
-            }
+        const int king = FindFirstSquare(pos.board[0].data(), CodeOf(pos.side, PieceType::KING));
+        if (king < 0) return;
+        kingRow = king / 8;
+        kingCol = king % 8;
     }
 
     // Adds the move unless it leaves the mover's own king attacked.
@@ -245,11 +241,18 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
 // squares are all that is looked at.
 void AddMovesTo(MoveSink& sink, Square to) {
     const Board& board = sink.pos.board;
+    // A named type spares the squares where no piece of it could come from.
+    const PieceType type = sink.only.type;
+    const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
+    const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
+    const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
     for (const auto& s : KNIGHT_STEPS) {
+        if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
     }
     for (const auto& d : KING_STEPS) {
+        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
         int r = to.row + d[0], c = to.col + d[1];
         while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
@@ -299,13 +302,9 @@ bool IsSquareAttacked(const Board& board, Square square, Color by) {
 }
 
 bool IsInCheck(const Board& board, Color side) {
-    const PieceCode king = CodeOf(side, PieceType::KING);
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (board[r][c] == king) return IsSquareAttacked(board, At(r, c), ~side);
-        }
-    }
-    return false;  // no king: nothing to protect
+    const int king = FindFirstSquare(board[0].data(), CodeOf(side, PieceType::KING));
+    if (king < 0) return false;  // no king: nothing to protect
+    return IsSquareAttacked(board, SquareAt(king), ~side);
 }
 
 void GenerateLegalMoves(const ChessPosition& pos, MoveList& list, const MoveFilter& only) {

@@ -3,7 +3,9 @@
 // far each line runs from a square before the edge, and the squares a knight attacks, so the
 // walks need no on-board test at each step.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "chess/types.h"
 
@@ -15,7 +17,14 @@ constexpr Square SquareAt(int index) { return {static_cast<int16_t>(index % 8), 
 // The eight line directions as (columns, rows): four straight, then four diagonal.
 constexpr int LINE_STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr int FIRST_DIAGONAL = 4;
-constexpr int LineStep(int d) { return LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1]; }
+// The same steps as differences of square index.
+constexpr int LINE_DELTAS[8] = {1, -1, 8, -8, 9, -7, 7, -9};
+constexpr int LineStep(int d) { return LINE_DELTAS[d]; }
+static_assert([] {
+    for (int d = 0; d < 8; ++d)
+        if (LINE_DELTAS[d] != LINE_STEPS[d][0] + 8 * LINE_STEPS[d][1]) return false;
+    return true;
+}());
 
 struct LineLengths {
     std::array<std::array<int8_t, 8>, 64> steps{};
@@ -61,6 +70,28 @@ inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight
     for (int j = 0; j < KNIGHT_TARGETS.count[from]; ++j)
         if (squares[KNIGHT_TARGETS.to[from][j]] == knight) return true;
     return false;
+}
+
+// The first square in row-major order that holds `code`, or -1. Piece codes fit in a byte, so
+// on a little-endian machine memchr finds the candidates (a square's low byte comes first)
+// many squares a step; each is then confirmed as a whole square.
+inline int FindFirstSquare(const PieceCode* squares, PieceCode code) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (code > 0 && code < 256) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(squares);
+            const unsigned char* end = bytes + 64 * sizeof(PieceCode);
+            for (const unsigned char* at = bytes; at < end; ++at) {
+                at = static_cast<const unsigned char*>(std::memchr(at, code, static_cast<size_t>(end - at)));
+                if (at == nullptr) return -1;
+                const auto offset = at - bytes;
+                if (offset % 2 == 0 && squares[offset / 2] == code) return static_cast<int>(offset / 2);
+            }
+            return -1;
+        }
+    }
+    for (int i = 0; i < 64; ++i)
+        if (squares[i] == code) return i;
+    return -1;
 }
 
 }  // namespace vx

@@ -68,6 +68,9 @@ constexpr uint8_t SKIP_STOP = 8;
 // Bytes that end a run of plain text in a tag value: the closing quote, an escape, the line's
 // end and the control bytes.
 constexpr uint8_t VALUE_STOP = 16;
+// Bytes that end a run of plain text in a brace comment: the closing brace, a bracket (a tag
+// section may begin inside), the control bytes and every blank but the space.
+constexpr uint8_t COMMENT_STOP = 32;
 
 constexpr bool IsSkipStop(int c) {
     const bool low = c < 0x20 && c != '\n' && c != '\r' && c != '\t';
@@ -88,7 +91,8 @@ constexpr std::array<uint8_t, 256> ByteClasses() {
         classes[static_cast<size_t>(c)] =
             static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0) |
                                  (IsSkipStop(c) ? SKIP_STOP : 0) |
-                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0));
+                                 (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0) |
+                                 (c == '}' || c == '[' || control || (space && c != ' ') ? COMMENT_STOP : 0));
     }
     return classes;
 }
@@ -176,24 +180,78 @@ struct NarrowScan {
 };
 
 #if VX_PGN_WIDE_SCAN
-struct WideScan {
-    __attribute__((target("avx2"))) static size_t Stop(const unsigned char* p, size_t i, size_t end) {
-        return FindSkipStopWide(p, i, end);
+// The AVX2 scan keeps the stop masks of the 64-byte block it looked at last: a skipped
+// movetext stops every few dozen bytes (comments, variations), and the next search then
+// mostly lands in the same block, answered by a shift of the mask it already has.
+class WideScan {
+public:
+    __attribute__((target("avx2"))) size_t Stop(const unsigned char* p, size_t i, size_t end) {
+        return Find(p, i, end, stopFrom_, stops_, &StopMask, &FindSkipStopWide);
     }
-    __attribute__((target("avx2"))) static size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
+    __attribute__((target("avx2"))) size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
+        return Find(p, i, end, commentFrom_, commentStops_, &CommentMask, &FindCommentStopWide);
+    }
+
+private:
+    static constexpr size_t BLOCK = 64, NONE = ~size_t{0};
+
+    __attribute__((target("avx2"))) static uint64_t StopMask(const unsigned char* p) {
+        return StopHalf(p) | (StopHalf(p + 32) << 32);
+    }
+    __attribute__((target("avx2"))) static uint64_t StopHalf(const unsigned char* p) {
+        const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
+                                               3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
+        const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                                2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
+        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
+        return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(plain))) & 0xffffffffULL;
+    }
+    __attribute__((target("avx2"))) static uint64_t CommentMask(const unsigned char* p) {
+        return CommentHalf(p) | (CommentHalf(p + 32) << 32);
+    }
+    __attribute__((target("avx2"))) static uint64_t CommentHalf(const unsigned char* p) {
         const __m256i close = _mm256_set1_epi8('}'), top = _mm256_set1_epi8(0x1f), cr = _mm256_set1_epi8('\r'),
                       tab = _mm256_set1_epi8('\t'), del = _mm256_set1_epi8(0x7f);
-        for (; i + 32 <= end; i += 32) {
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-            const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
-            const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
-            const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
-                                              _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
-            if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m)))
-                return i + static_cast<size_t>(__builtin_ctz(bits));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(b, top), b);
+        const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, tab));
+        const __m256i m = _mm256_or_si256(_mm256_andnot_si256(blank, low),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(b, close), _mm256_cmpeq_epi8(b, del)));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+    }
+    __attribute__((target("avx2"))) static size_t FindCommentStopWide(const unsigned char* p, size_t i, size_t end) {
+        for (; i + BLOCK <= end; i += BLOCK) {
+            if (const uint64_t bits = CommentMask(p + i)) return i + static_cast<size_t>(__builtin_ctzll(bits));
         }
         return FindCommentStopNarrow(p, i, end);
     }
+
+    // The first stop from i before end: from the kept block's mask while i is in it, else
+    // block by block (the block where it is found kept), the last part of the buffer short
+    // of a block by `rest`.
+    __attribute__((target("avx2"), always_inline)) static inline size_t Find(const unsigned char* p, size_t i, size_t end, size_t& from,
+                                                                              uint64_t& mask, uint64_t (*blockMask)(const unsigned char*),
+                                                                              size_t (*rest)(const unsigned char*, size_t, size_t)) {
+        if (from != NONE && i >= from && i < from + BLOCK) {
+            if (const uint64_t bits = mask >> (i - from)) return i + static_cast<size_t>(__builtin_ctzll(bits));
+            i = from + BLOCK;
+        }
+        for (; i + BLOCK <= end; i += BLOCK) {
+            if (const uint64_t bits = blockMask(p + i)) {
+                from = i;
+                mask = bits;
+                return i + static_cast<size_t>(__builtin_ctzll(bits));
+            }
+        }
+        return rest(p, i, end);
+    }
+
+    size_t stopFrom_ = NONE, commentFrom_ = NONE;
+    uint64_t stops_ = 0, commentStops_ = 0;
 };
 #endif
 
@@ -257,10 +315,28 @@ constexpr ResultSpelling RESULTS[] = {
     {"\xbd-\xbd", "1/2-1/2"}, {"1/2", "1/2-1/2"},
 };
 
-const char* ResultOf(std::string_view t) {
-    // Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte.
+static_assert([] {
+    for (const ResultSpelling& r : RESULTS) {
+        const char first = r.text.front(), last = r.text.back();
+        if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return false;
+        if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return false;
+    }
+    return true;
+}(), "the quick tests below know every spelling's first and last byte");
+
+// Every spelling ends in 0, 1, 2, * or the Latin-1 or UTF-8 half's last byte, and nearly
+// every other token does not: the spellings are compared only with those that do.
+bool EndsLikeResult(std::string_view t) {
+    if (t.empty()) return false;
     const char last = t.back();
-    if (last != '0' && last != '1' && last != '2' && last != '*' && last != '\xbd') return nullptr;
+    return last == '0' || last == '1' || last == '2' || last == '*' || last == '\xbd';
+}
+
+const char* ResultOf(std::string_view t) {
+    if (!EndsLikeResult(t)) return nullptr;
+    // And each begins with 1, 0, * or a half's first byte, where a move begins with a letter.
+    const char first = t.front();
+    if (first != '1' && first != '0' && first != '*' && first != '\xc2' && first != '\xbd') return nullptr;
     for (const ResultSpelling& r : RESULTS) {
         if (t == r.text) return r.result;
     }
@@ -269,6 +345,7 @@ const char* ResultOf(std::string_view t) {
 
 // A result glued to the move before it (Qxf7#1-0): the length of the result, or 0.
 size_t GluedResultLength(std::string_view t, const char*& result) {
+    if (!EndsLikeResult(t)) return 0;
     for (const ResultSpelling& r : RESULTS) {
         const std::string_view spelling = r.text;
         if (spelling.size() < 2 && spelling != "*") continue;  // a lone ½ glued is no result
@@ -284,7 +361,7 @@ size_t GluedResultLength(std::string_view t, const char*& result) {
 
 // NAG glyphs as their numbers.
 struct Glyph {
-    const char* text;
+    std::string_view text;  // a view, so comparing a token with it measures no C string
     int nag;
 };
 constexpr Glyph GLYPHS[] = {
@@ -294,7 +371,22 @@ constexpr Glyph GLYPHS[] = {
     {"+/-", 16},    {"\u2213", 17},  {"-/+", 17},     {"+-", 18},      {"-+", 19},     {"N", 146},
 };
 
+// The bytes a glyph may begin with, and the longest glyph: a token that no glyph could be
+// (nearly every one, a move) is turned away before the table.
+struct GlyphShape {
+    bool first[256] = {};
+    size_t longest = 0;
+    constexpr GlyphShape() {
+        for (const Glyph& g : GLYPHS) {
+            first[static_cast<unsigned char>(g.text[0])] = true;
+            longest = g.text.size() > longest ? g.text.size() : longest;
+        }
+    }
+};
+constexpr GlyphShape GLYPH_SHAPE;
+
 int GlyphNag(std::string_view t) {
+    if (t.empty() || t.size() > GLYPH_SHAPE.longest || !GLYPH_SHAPE.first[static_cast<unsigned char>(t[0])]) return 0;
     for (const Glyph& g : GLYPHS) {
         if (t == g.text) return g.nag;
     }
@@ -379,24 +471,20 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     while (c == ' ' || c == '\t') c = at(++k);
     const size_t name = k;
     while (c != END && (IsLetter(c) || IsDigit(c) || c == '_')) c = at(++k);
-    token_.assign(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
+    tagName_ = std::string_view(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
     while (c != END && c != '"' && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
-    text_.clear();
+    // The value is handed over straight from the buffer unless an escape makes it differ.
+    std::string_view value;
     if (c == '"') {
-        for (c = at(++k); c != END && c != '"' && c != '\n' && !IsControl(c); c = at(++k)) {
-            if (c == '\\') {
-                c = at(++k);
-                if (c == END || c == '\n' || IsControl(c)) break;
-            } else {
-                // A run of plain value bytes at once.
-                size_t run = k;
-                while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
-                const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
-                text_.append(buffer_.get() + k, std::min(room, run - k));
-                k = run - 1;
-                continue;
-            }
-            if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
+        const size_t from = ++k;
+        while ((CLASSES[p[k]] & VALUE_STOP) == 0) ++k;  // the newline stops it
+        c = at(k);
+        if (c == '\\') {
+            text_.assign(buffer_.get() + from, std::min(MAX_TAG_VALUE, k - from));
+            ReadEscapedValue(p, end, k, c);
+            value = text_;
+        } else {
+            value = std::string_view(buffer_.get() + from, std::min(MAX_TAG_VALUE, k - from));
         }
         if (c == '"') c = at(++k);
     }
@@ -407,7 +495,27 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     place_.column += CountColumns(p, pos_, k);
     lineHasText_ = true;
     pos_ = k;
-    if (!token_.empty()) v.Tag(token_, text_, tagAt);
+    if (!tagName_.empty()) v.Tag(tagName_, value, tagAt);
+}
+
+// The rest of a tag value from the escape at p[k], onto text_; k and c end at the byte
+// that ended the value (a quote, the newline, a control byte).
+void PgnReader::ReadEscapedValue(const unsigned char* p, size_t end, size_t& k, int& c) {
+    for (; c != '"' && c != '\n' && !IsControl(c); c = p[++k]) {
+        if (c == '\\') {
+            c = p[++k];
+            if (c == '\n' || IsControl(c)) break;
+        } else {
+            // A run of plain value bytes at once.
+            size_t run = k;
+            while (run < end && (CLASSES[p[run]] & VALUE_STOP) == 0) ++run;
+            const size_t room = MAX_TAG_VALUE - std::min(MAX_TAG_VALUE, text_.size());
+            text_.append(buffer_.get() + k, std::min(room, run - k));
+            k = run - 1;
+            continue;
+        }
+        if (text_.size() < MAX_TAG_VALUE) text_ += static_cast<char>(c);
+    }
 }
 
 void PgnReader::ReadTagByteByByte(PgnVisitor& v) {
@@ -438,6 +546,7 @@ void PgnReader::ReadTagByteByByte(PgnVisitor& v) {
     }
     while (c != END && c != ']' && c != '\n' && !IsControl(c)) Next(), c = Peek();
     if (c == ']') Next();
+    tagName_ = token_;
     if (!token_.empty()) v.Tag(token_, text_, at);
 }
 
@@ -449,19 +558,12 @@ bool PgnReader::ReadComment(PgnVisitor& /*v*/, bool keep) {
         // Plain text up to the next byte that needs a look, in one step.
         const auto* data = reinterpret_cast<const unsigned char*>(buffer_.get());
         size_t i = pos_;
-        int columns = 0;
-        bool text = false;
-        while (i < end_ && data[i] != '}' && data[i] != '\n' && data[i] != '[' && (CLASSES[data[i]] & CONTROL) == 0 &&
-               ((CLASSES[data[i]] & SPACE) == 0 || data[i] == ' ')) {
-            columns += (data[i] & 0xC0) != 0x80;
-            text = text || data[i] != ' ';
-            ++i;
-        }
+        while (i < end_ && (CLASSES[data[i]] & COMMENT_STOP) == 0) ++i;
         if (i > pos_) {
             if (keep && text_.size() < MAX_COMMENT) text_.append(buffer_.get() + pos_, std::min(MAX_COMMENT - text_.size(), i - pos_));
             place_.offset += i - pos_;
-            place_.column += columns;
-            lineHasText_ = lineHasText_ || text;
+            place_.column += CountColumns(data, pos_, i);
+            lineHasText_ = lineHasText_ || std::any_of(data + pos_, data + i, [](unsigned char b) { return b != ' '; });
             pos_ = i;
             continue;
         }
@@ -524,7 +626,7 @@ bool PgnReader::NextTagNameGiven() {
 void PgnReader::NoteTagName() {
     if (tagCount_ >= MAX_TAG_NAMES) return;
     if (tagCount_ == tagNames_.size()) tagNames_.emplace_back();
-    tagNames_[tagCount_++].assign(token_);
+    tagNames_[tagCount_++].assign(tagName_);
 }
 
 // After a problem: on to the next line that starts a tag section.
@@ -589,6 +691,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
     const size_t end = end_;
     size_t i = pos_;
+    Scan scan;
     // Where the outermost open variation began, placed only when the scan stops inside it.
     size_t variationFrom = end;
     auto stopAt = [&](size_t at) {
@@ -599,7 +702,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
         AdvanceTo(at);
     };
     for (;;) {
-        const size_t s = Scan::Stop(p, i, end);
+        const size_t s = scan.Stop(p, i, end);
         if (s == end) {
             // A token or a NAG may go on in the next buffer: stop before it.
             size_t k = end;
@@ -629,13 +732,14 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
             if (b == '{') {
                 // A comment closed in this buffer, without control bytes, and without a
                 // bracket after a newline (where a tag section might begin inside it).
-                size_t k = Scan::CommentStop(p, s + 1, end);
+                // Line by line: after a newline, a bracket anywhere on the lines after it.
+                size_t k = scan.CommentStop(p, s + 1, end);
                 bool newline = false, bracket = false;
-                while (k < end && p[k] != '}' && !IsControl(p[k])) {
+                while (k < end && p[k] != '}' && !IsControl(p[k]) && !(newline && bracket)) {
                     newline = newline || p[k] == '\n';
-                    bracket = bracket || p[k] == '[';
-                    ++k;
-                    if (!newline) k = Scan::CommentStop(p, k, end);
+                    const size_t next = scan.CommentStop(p, k + 1, end);
+                    bracket = newline && std::memchr(p + k + 1, '[', next - k - 1) != nullptr;
+                    k = next;
                 }
                 if (k < end && p[k] == '}' && !(newline && bracket)) {
                     i = k + 1;
@@ -783,6 +887,12 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
             ReadTag(v);
             hasTags = true;
             NoteTagName();
+            // The header's next line at once, as the loop would take its newline and tag.
+            while (pos_ + 1 < end_ && buffer_[pos_] == '\n' && buffer_[pos_ + 1] == '[') {
+                Next();
+                ReadTag(v);
+                NoteTagName();
+            }
             continue;
         }
         if (c == '{') {

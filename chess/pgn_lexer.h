@@ -112,6 +112,7 @@ private:
     void SkipLine();
     void ReadTag(PgnVisitor& v);
     void ReadTagByteByByte(PgnVisitor& v);
+    void ReadEscapedValue(const unsigned char* p, size_t end, size_t& k, int& c);
     bool NextTagNameGiven();
     void NoteTagName();
     bool ReadComment(PgnVisitor& v, bool keep);
@@ -135,6 +136,7 @@ private:
     bool wideScan_;  // the processor has AVX2
     std::string error_;
     std::string token_, text_;
+    std::string_view tagName_;  // the last tag's name, in the buffer or token_, until the next read
     // The names of the game's tags so far, so a tag section that gives one again starts a game.
     static constexpr size_t MAX_TAG_NAMES = 256;
     std::vector<std::string> tagNames_;

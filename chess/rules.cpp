@@ -167,30 +167,12 @@ struct BoardAfter {
     const PieceCode* Squares() const { return b[0].data(); }
 };
 
-// The king of a colour, looked for from that colour's home row, where it stands most of a
-// game: the replay's Board holds at most one king of each colour (it starts from the normal
-// position or a FEN, which may have only one, and its moves never copy a piece), so the
-// first one met is the one. -1 when there is none.
-int FindKingIndex(const PieceCode* squares, Color colour) {
-    const PieceCode king = CodeOf(colour, PieceType::KING);
-    if (colour == Color::WHITE) {
-        for (int i = 63; i >= 0; --i)
-            if (squares[i] == king) return i;
-    } else {
-        for (int i = 0; i < 64; ++i)
-            if (squares[i] == king) return i;
-    }
-    return -1;
-}
-
-// The mover's king square after the half-move (the origin if the side has no king, or its
-// king was taken by the half-move).
-Square KingAfter(const PositionState& p, const BoardAfter& after, int16_t side) {
+// The mover's king square after the half-move (the origin if the side has no king).
+Square KingAfter(const BoardAfter& after, int16_t side) {
     const PieceCode king = CodeOf(ColorOfSide(side), PieceType::KING);
     if (after.mover == king) return after.to;
-    const int index = FindKingIndex(p.board[0].data(), ColorOfSide(side));
-    if (index < 0 || index == SquareIndex(after.to)) return after.from;
-    return SquareAt(index);
+    const int index = FindFirstSquare(after.Squares(), king);
+    return index < 0 ? after.from : SquareAt(index);
 }
 
 // The mover's king must not stand next to the other king after a king move.
@@ -265,7 +247,7 @@ Verdict CheckMove(const PositionState& p) {
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
     // Both king tests read the same board after the half-move.
     const BoardAfter after(p, kind, moving);
-    const Square king = KingAfter(p, after, p.halfMoveSide);
+    const Square king = KingAfter(after, p.halfMoveSide);
     if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     if (!KingSafe(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};

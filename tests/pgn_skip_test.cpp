@@ -66,6 +66,17 @@ struct SkipCase {
     std::string text;
 };
 
+// Stops of every kind at every distance from each other, so searches begin and end on both
+// sides of the vector scan's block edges within one buffer.
+std::string StopsAtEveryDistance() {
+    std::string text = "[Event \"a \\\"b\\\\\"]\n[Site \"?\"]\n\n";
+    const std::string items[] = {"{c}", "(1. d4)", "O-O", "; x\n", "{[%clk 0:01]}", "e2-e4", "(e5 {(} 1-0)", "$3", "{1-0}", "{)}"};
+    for (int n = 0; n < 400; ++n) {
+        text += items[static_cast<size_t>(n % 10)] + std::string(static_cast<size_t>(n % 67), ' ') + "e4 ";
+    }
+    return text + "1-0\n[Event \"2\"]\n1. d4 *\n";
+}
+
 const SkipCase CASES[] = {
     {"results as written", "[A \"1\"]\n\n1. e4 e5 1-0\n[A \"2\"]\n1. d4 0-1 [A \"3\"] 1. c4 1/2-1/2\n1. f4 *\n"
                            "1. b3 \xC2\xBD-\xC2\xBD\n1. g3 1\xE2\x80\x93" "0\n1. a3 \xBD-\xBD 1. h3 1/2\n"},
@@ -91,6 +102,7 @@ const SkipCase CASES[] = {
     {"an unclosed comment at the end of the file", "1. e4 {never closed\n\n"},
     {"a comment before the first game and after the last", "{intro}\n[A \"1\"]\n1. e4 *\n{outro}\n"},
     {"a tag section alone between games", "[A \"1\"]\n1. e4 *\n\n[A \"2\"]\n\n[A \"3\"]\n1. d4 *\n"},
+    {"stops at every distance across vector blocks", StopsAtEveryDistance()},
     {"binary from the start", "\x89PNG\r\n\x1a\n" + NUL + "\rIHDR"},
 };
 
