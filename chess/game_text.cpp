@@ -473,6 +473,18 @@ std::string OpeningTags(const GameRecord& record) {
 
 }  // namespace
 
+namespace {
+
+// A game cut where its record ran out of room has no result word; the Result tag kept with it
+// is the game's own result then, "*" when it has none.
+std::string KeptResult(const std::vector<PgnTag>& tags) {
+    for (const PgnTag& t : tags)
+        if (t.name == "Result" && (t.value == "1-0" || t.value == "0-1" || t.value == "1/2-1/2")) return t.value;
+    return "*";
+}
+
+}  // namespace
+
 bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
     ChessPosition position = record.start;
     std::string movetext;
@@ -530,6 +542,7 @@ bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string
         }
         if (stop) break;
     }
+    if (ok && result == "*" && MoveCount(record) == MoveSlots(record)) result = KeptResult(headers.tags);
     writer.Word(result);
     writer.End();
     auto tag = [](const char* name, const std::string& value) {

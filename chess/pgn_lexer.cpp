@@ -283,6 +283,26 @@ size_t CountNewlines(const unsigned char* p, size_t i, size_t end) {
     return lines;
 }
 
+#if VX_PGN_WIDE_SCAN
+// The same count 32 bytes a step, where the processor has AVX2: a skipped game's movetext is
+// counted whole when the scan passes it.
+__attribute__((target("avx2"))) size_t CountNewlinesWide(const unsigned char* p, size_t i, size_t end) {
+    size_t lines = 0;
+    const __m256i newline = _mm256_set1_epi8('\n'), zero = _mm256_setzero_si256();
+    while (i + 32 <= end) {
+        __m256i counts = zero;
+        for (int step = 0; step < 255 && i + 32 <= end; ++step, i += 32) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(b, newline));
+        }
+        const __m256i sums = _mm256_sad_epu8(counts, zero);
+        lines += static_cast<size_t>(_mm256_extract_epi64(sums, 0)) + static_cast<size_t>(_mm256_extract_epi64(sums, 1)) +
+                 static_cast<size_t>(_mm256_extract_epi64(sums, 2)) + static_cast<size_t>(_mm256_extract_epi64(sums, 3));
+    }
+    return lines + CountNewlines(p, i, end);
+}
+#endif
+
 // Characters (not UTF-8 continuation bytes) in [i, end).
 int CountColumns(const unsigned char* p, size_t i, size_t end) {
     // Eight bytes at a time: a continuation byte has its top bit set and the one below it clear.
@@ -656,7 +676,12 @@ void PgnReader::AdvanceTo(size_t to) {
         size_t j = last;
         while (j > pos_ && p[j - 1] != '\n' && !IsText(p[j - 1])) --j;
         lastLineBlank_ = j > pos_ ? p[j - 1] == '\n' : !lineHasText_;
-        place_.line += static_cast<int>(CountNewlines(p, pos_, last + 1));
+#if VX_PGN_WIDE_SCAN
+        const size_t lines = wideScan_ ? CountNewlinesWide(p, pos_, last + 1) : CountNewlines(p, pos_, last + 1);
+#else
+        const size_t lines = CountNewlines(p, pos_, last + 1);
+#endif
+        place_.line += static_cast<int>(lines);
         place_.column = 1 + columns;
         lineHasText_ = text;
     }

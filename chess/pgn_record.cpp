@@ -392,9 +392,10 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     position = record.start;
     // What a comment area that scrolls shows at each position: the half-move's comments, then
     // the variations that replace the next one; wrapped narrower when they take more lines
-    // than it shows at once, leaving room for its mark. Only for a game from the normal
-    // start, whose positions count from its first half-move as the variations' numbers do.
-    const bool scrolling = view == PgnShownComments::WITH_VARIATIONS && shown && !result.setUp;
+    // than it shows at once, leaving room for its mark.
+    const bool scrolling = view == PgnShownComments::WITH_VARIATIONS && shown;
+    // The variations are numbered as the panel numbers the game: from the FEN's move and side.
+    const size_t firstSlot = static_cast<size_t>(2 * (std::clamp(record.start.fullMoveNumber, 1, 9999) - 1)) + first;
     auto addShown = [&](std::vector<std::string> lines, const std::vector<std::string>& comments, size_t next) {
         if (!scrolling) return;
         const size_t kept = lines.size();
@@ -402,7 +403,7 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
             lines.resize(kept);
             for (std::string& l : CommentsLines(comments, width)) lines.push_back(std::move(l));
             if (next < count)
-                for (std::string& l : VariationsLines(position, game.moves[next], next, width)) lines.push_back(std::move(l));
+                for (std::string& l : VariationsLines(position, game.moves[next], firstSlot + next, width)) lines.push_back(std::move(l));
         };
         wrap(COMMENT_WIDTH);
         if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 1; n <= 2 && vx::LoadPgnGameWithVariations(file, n, viewed, shown, game); ++n) {
         vx::LoadPgnGame(file, n, record, result);
         if (!SameMoves(record, viewed) || shown.moves.size() != result.moves.size()) std::abort();
-        if (shown.notShown.empty() && !shown.setUp && shown.shownComments.size() != shown.moves.size() + 1) std::abort();
+        if (shown.notShown.empty() && shown.shownComments.size() != shown.moves.size() + 1) std::abort();
         for (size_t ply = 0; ply < game.moves.size() && ply < 8; ++ply) {
             for (size_t k = 0; k < game.moves[ply].variations.size() && k < 2; ++k) {
                 const vx::PgnGame line = vx::VariationLine(game, ply, k);

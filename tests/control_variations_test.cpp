@@ -23,7 +23,9 @@ using test::TestViewer;
 
 // Game 1: variations of both sides, one nested, comments in them and before the first move.
 // Game 2: three at the first half-move, one of them with one nested. Game 3: en passant and
-// castling inside variations.
+// castling inside variations. Game 4: from a set-up position, Black to move at move 12,
+// variations at its first half-move, nested and later. Game 5: Chess960, castling (the king
+// onto its rook's square) inside a variation.
 constexpr const char* ANNOTATED =
     "[White \"A\"]\n[Black \"B\"]\n\n"
     "{Before the first move} 1. e4 e5 2. Nf3 Nc6 (2... d6 {Philidor} 3. d4 exd4 (3... Nf6 4. Nc3) 4. Nxd4)\n"
@@ -31,7 +33,13 @@ constexpr const char* ANNOTATED =
     "[White \"C\"]\n[Black \"D\"]\n\n"
     "1. d4 (1. e4 e5) (1. c4 e5 2. Nc3) (1. Nf3 d5 2. g3 (2. c4 dxc4)) 1... d5 2. c4 e6 *\n\n"
     "[White \"E\"]\n[Black \"F\"]\n\n"
-    "1. e4 c6 2. e5 d5 (2... f5 3. exf6 Nxf6 4. d4) 3. d4 Bf5 (3... c5 4. dxc5 e6 5. Be3) 4. Nf3 *\n";
+    "1. e4 c6 2. e5 d5 (2... f5 3. exf6 Nxf6 4. d4) 3. d4 Bf5 (3... c5 4. dxc5 e6 5. Be3) 4. Nf3 *\n\n"
+    "[White \"G\"]\n[Black \"H\"]\n[SetUp \"1\"]\n"
+    "[FEN \"r1b2rk1/2q1bppp/p2p1n2/npp1p3/3PP3/2P2N1P/PPBN1PP1/R1BQR1K1 b - - 1 12\"]\n\n"
+    "{A study} 12... cxd4 (12... Nc6 13. d5 (13. dxc5 dxc5 {even}) 13... Nd8) 13. cxd4 Nc6 (13... Bb7 14. Nf1)\n"
+    "14. Nb3 *\n\n"
+    "[White \"I\"]\n[Black \"J\"]\n[Variant \"Chess960\"]\n[FEN \"rnbqbkrn/pppppppp/8/8/8/8/PPPPPPPP/RNBQBKRN w KQkq - 0 1\"]\n\n"
+    "1. Nc3 Nc6 (1... O-O 2. O-O Nc6) 2. O-O O-O *\n";
 
 // Text row `row` of the screen as the cell shadow holds it, blanks at the end cut.
 std::string TextRow(const TestViewer& v, int row) {
@@ -102,6 +110,10 @@ TEST_F(Variations, TheCommentAreaShowsThemBeforeTheHalfMoveTheyReplace) {
         {1, 5, "(3...Nf6 4.O-O Nxe4)"},
         {1, 4, "C44 King's Knight Opening: Normal Variation"},  // nothing to say: the opening
         {3, 3, "(2...f5 3.exf6 Nxf6 4.d4)"},
+        // Numbered from the FEN's move and side.
+        {4, 0, "G - H|A study|(12...Nc6 13.d5 (13.dxc5 dxc5 {even}) 13...Nd8)"},
+        {4, 2, "(13...Bb7 14.Nf1)"},
+        {5, 1, "(1...O-O 2.O-O Nc6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.game) + " after " + std::to_string(c.steps));
@@ -154,7 +166,7 @@ TEST_F(Variations, SteppingIntoEachGivesThePositionsChessopsGives) {
         if (found == routes.end()) found = routes.insert(routes.end(), Route{game, route, {}});
         found->positions.emplace_back(ply, placement);
     }
-    ASSERT_EQ(routes.size(), 10u) << dir.Read("oracle.txt");
+    ASSERT_EQ(routes.size(), 14u) << dir.Read("oracle.txt");
 
     for (const Route& r : routes) {
         SCOPED_TRACE("game " + std::to_string(r.game) + " route " + r.route);
@@ -240,6 +252,35 @@ TEST_F(Variations, ThePanelNamesTheVariationAndTheKeyTakesTheNextAtTheBranchPoin
     EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "");
 }
 
+// A set-up game's variations are named and shown with its own move numbers, Black's first
+// half-move among them; inside one the panel starts at the FEN's move too.
+TEST_F(Variations, ASetUpGameNamesThemByItsOwnNumbers) {
+    struct Case {
+        int game, steps;
+        const char* label;
+        const char* firstRow;
+    } cases[] = {
+        {4, 0, "(12...Nc6) 1/1 depth 1", " 12  ...     Nc6"},
+        {4, 2, "(13...Bb7) 1/1 depth 1", " 12  ...     cxd4"},
+        {5, 1, "(1...O-O) 1/1 depth 1", "  1  Nc3     O-O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto v = Open(c.game);
+        Steps(*v, c.steps);
+        Enter(*v);
+        EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), c.label);
+        EXPECT_EQ(PanelRow(*v, 0), c.firstRow);
+    }
+    // The nested one, replacing White's half of move 13 in the first.
+    auto v = Open(4);
+    Enter(*v);
+    EXPECT_EQ(CommentRows(*v), "(13.dxc5 dxc5 {even})");
+    Enter(*v);
+    EXPECT_EQ(PanelRow(*v, LINE_LABEL_ROW), "(13.dxc5) 1/1 depth 2");
+    EXPECT_EQ(PanelRow(*v, 1), " 13  dxc5");
+}
+
 // The keys as the main loop reads them: Alt+V and Shift+Right in, Up at a variation's first
 // half-move and Shift+Left from anywhere in it out, the bell where there is nothing to do.
 TEST_F(Variations, TheKeysStepInAndOut) {
@@ -317,16 +358,21 @@ TEST_F(Variations, GoToReturnsToTheMainLine) {
 TEST_F(Variations, TheCommentAreaScrollsThroughEveryLineOfALongComment) {
     std::string words;
     for (int i = 0; i < 200; ++i) words += (i == 0 ? "" : " ") + std::string("w") + std::to_string(i);
-    const std::string pgn = "[Event \"Club\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n{Opening words here} 1. e4 {" +
-                            words + "} e5 1-0\n";
+    const std::string tags = "[Event \"Club\"]\n[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n";
+    const std::string pgn = tags + "\n{Opening words here} 1. e4 {" + words + "} e5 1-0\n";
+    // The same from a set-up position, Black to move first.
+    const std::string setUp = tags + "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n\n"
+                              "{Opening words here} 1... e5 {" + words + "} 2. Nf3 1-0\n";
     struct Case {
+        const std::string& pgn;
         int steps;
         std::string text;  // the lines, joined with blanks
         size_t pages;
-    } cases[] = {{1, words, 0}, {0, "A - B Club 1-0 Opening words here", 2}};
+    } cases[] = {{pgn, 1, words, 0}, {pgn, 0, "A - B Club 1-0 Opening words here", 2},
+                 {setUp, 1, words, 0}, {setUp, 0, "A - B Club 1-0 Opening words here", 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        auto v = Open(1, pgn);
+        SCOPED_TRACE(std::to_string(c.steps) + (&c.pgn == &setUp ? " set up" : ""));
+        auto v = Open(1, c.pgn);
         Steps(*v, c.steps);
         std::vector<std::string> pages;
         for (int key = 0; key < 20; ++key) {

@@ -2,7 +2,9 @@
 // screen is cleared, and the listing beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/gfx/graphics.h"
@@ -102,6 +104,45 @@ TEST(TextBoard, ListedNamesShowAsTheTerminalCanShowThemAndNoControlCodeGetsThrou
         EXPECT_EQ(RenderedRow(screen, l.listColumn, 0), c.first) << c.unicode;
         EXPECT_EQ(RenderedRow(screen, l.listColumn, 1), c.second) << c.unicode;
         EXPECT_EQ(RenderedRow(screen, l.listColumn, 2), c.third) << c.unicode;
+    }
+}
+
+// The listing's move numbers stand right-aligned in their column, which widens only for a
+// game past move 999, so White's and Black's moves keep their columns.
+TEST(TextBoard, ListedMoveNumbersOfEveryWidthKeepTheMovesInTheirColumns) {
+    TextShadow shadow;
+    shadow.Reset(640, 200, 8, 10);
+    TextBoard board;
+    board.NoteBoard(shadow, 2, 2, 52, 19);
+    const TextLayout l = LayOutText(200, 60);
+    ASSERT_GT(l.listColumn, 0);
+    struct Case {
+        int moves;
+        std::vector<std::string> rows;  // the last rows of the move list
+    };
+    const Case cases[] = {
+        {300, {"299. Nc3      Nc6", "300. Nb1      Nb8"}},
+        {1000, {" 999. Nc3      Nc6", "1000. Nb1      Nb8"}},
+    };
+    const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        GameListing listing;
+        for (int n = 1; n <= c.moves; ++n)
+            for (int side = 0; side < 2; ++side) listing.moves.push_back(cycle[(n - 1) % 4][side]);
+        listing.current = static_cast<int>(listing.moves.size()) - 1;
+        board.SetListing(listing);
+        const TextScreen screen = RenderText(shadow, board, l, TextStyle{true, true});
+        std::vector<std::string> rows;
+        std::string shown;
+        for (int r = 0; r < screen.rows; ++r) {
+            rows.push_back(RenderedRow(screen, l.listColumn, r));
+            shown += rows.back() + "\n";
+        }
+        const auto last = std::find(rows.begin(), rows.end(), c.rows.back());
+        ASSERT_NE(last, rows.end()) << "no row " << c.rows.back() << " in\n" << shown;
+        ASSERT_NE(last, rows.begin());
+        EXPECT_EQ(*(last - 1), c.rows.front());
     }
 }
 

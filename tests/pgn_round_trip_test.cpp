@@ -117,9 +117,9 @@ TEST(PgnRoundTrip, HeaderLinesKeepEveryTagAndExportGivesThemBack) {
          {"@\"\\\"Q\\\" cup\", S"}, {"[Event \"\\\"Q\\\" cup\"]"}},
         {"tags alone", "[Event \"Study\"]\n[Result \"*\"]\n\n*\n", {"@Event Study", "@Result *"},
          {"[Event \"Study\"]\n[Result \"*\"]\n\n*\n"}},
-        {"past the hundredth move the first hundred",
+        {"past the hundredth move the first hundred, and the game's own result",
          "[White \"A\"]\n[Result \"1-0\"]\n\n" + LongMovetext(), {"100. Ng1 Ng8"},
-         {"100. Ng1 Ng8 {The\ngame goes on after move 100.} *\n"}},
+         {"100. Ng1 Ng8 {The\ngame goes on after move 100.} 1-0\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,6 +77,14 @@ std::string StopsAtEveryDistance() {
     return text + "1-0\n[Event \"2\"]\n1. d4 *\n";
 }
 
+// One skipped movetext of many short lines of every length, longer than the newline count's
+// per-byte tallies hold before they are summed: the next game's line shows the count.
+std::string ManyLinesInOneMovetext() {
+    std::string text = "[Event \"1\"]\n\n";
+    for (int n = 0; n < 3000; ++n) text += "Nf3" + std::string(static_cast<size_t>(n % 41), ' ') + "\n";
+    return text + "1-0\n[Event \"2\"]\n1. d4 *\n";
+}
+
 const SkipCase CASES[] = {
     {"results as written", "[A \"1\"]\n\n1. e4 e5 1-0\n[A \"2\"]\n1. d4 0-1 [A \"3\"] 1. c4 1/2-1/2\n1. f4 *\n"
                            "1. b3 \xC2\xBD-\xC2\xBD\n1. g3 1\xE2\x80\x93" "0\n1. a3 \xBD-\xBD 1. h3 1/2\n"},
@@ -103,6 +111,7 @@ const SkipCase CASES[] = {
     {"a comment before the first game and after the last", "{intro}\n[A \"1\"]\n1. e4 *\n{outro}\n"},
     {"a tag section alone between games", "[A \"1\"]\n1. e4 *\n\n[A \"2\"]\n\n[A \"3\"]\n1. d4 *\n"},
     {"stops at every distance across vector blocks", StopsAtEveryDistance()},
+    {"many lines in one skipped movetext", ManyLinesInOneMovetext()},
     {"binary from the start", "\x89PNG\r\n\x1a\n" + NUL + "\rIHDR"},
 };
 

@@ -64,6 +64,12 @@ const TextCase TEXT_CASES[] = {
      "[White \"A\"]\n\n{Intro} 1. e4 (1. d4) e5 *", "0:A|0:Intro|0:(1.d4)"},
     {"one with no move before it replaces nothing", "(1. d4) 1. e4 e5 *", ""},
     {"a null move ends a variation's moves", "1. e4 (1. d4 -- 2. c4) e5 *", "0:(1.d4)"},
+    {"from a set-up position with Black to move, numbered from its FEN",
+     "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 7\"]\n\n"
+     "7... e5 (7... c5 8. Nf3 (8. c3 d5) 8... d6) 8. Nf3 (8. f4) *",
+     "0:(7...c5 8.Nf3 (8.c3 d5) 8...d6)|1:(8.f4)"},
+    {"from a set-up position with White to move", "[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 30\"]\n\n30. e4 (30. e3 Kd7) Kd7 *",
+     "0:(30.e3 Kd7)"},
 };
 
 TEST(PgnVariations, AreShownAfterTheCommentsOfTheHalfMoveBefore) {

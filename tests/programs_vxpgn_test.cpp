@@ -184,6 +184,22 @@ TEST(Vxpgn, MemoryStaysFlatOnHugeLinesAndComments) {
 #endif
 }
 
+// The 300-move game: import cuts it at move 100 with the note, as a game file holds no more,
+// and export of that file still ends with the game's own result.
+TEST(Vxpgn, ALongGameIsImportedCutAtMove100AndExportedWithItsResult) {
+    TempDir dir;
+    const auto imported = RunProgram("vxpgn", {"import", test::SourceDir() + "/tests/data/long/long-300.pgn", dir.File("out")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const std::string text = dir.Read("out/1.GAM");
+    EXPECT_NE(text.find("\n100. "), std::string::npos);
+    EXPECT_EQ(text.find("\n101. "), std::string::npos);
+    EXPECT_NE(text.find("\n$The game goes on after move 100.\n"), std::string::npos);
+    const auto exported = RunProgram("vxpgn", {"export", dir.File("out/1.GAM")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("[Result \"1/2-1/2\"]"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("move 100.} 1/2-1/2\n"), std::string::npos) << exported.out;
+}
+
 // The columns of vxcheck's summary after the game's name: played, refused, first refusal, FEN.
 std::vector<std::string> SummaryColumns(const std::string& out) {
     std::vector<std::string> rows;

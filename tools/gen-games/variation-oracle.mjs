@@ -2,7 +2,8 @@
 // line a half-move of a variation, "GAME<TAB>ROUTE<TAB>PLY<TAB>PLACEMENT", where ROUTE names
 // the variation as the branch points on the way to it, "PLY.K" each (the K-th variation, from
 // 0, of those replacing half-move PLY, from 0, of the line it branches from), joined by ",";
-// PLY counts the half-moves played from the start. Variations come in the order written,
+// PLY counts the half-moves played from the game's start: its FEN's position when it has one,
+// castling by the Chess960 rules when its Variant tag says so. Variations come in the order written,
 // each before the ones nested in it.
 //   node variation-oracle.mjs FILE.pgn
 import fs from 'node:fs';

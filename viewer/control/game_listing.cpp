@@ -4,6 +4,7 @@
 
 #include "chess/file_bytes.h"
 #include "chess/game_moves.h"
+#include "viewer/display/player_view.h"
 
 namespace vx {
 
@@ -112,7 +113,7 @@ void ShowGameListing(ViewerContext& vx) {
     if (side == -1) side = move = 0;
     // The player's view shows a PGN game's comment with its variations: the listing too.
     const std::vector<std::vector<std::string>>& shown = vx.playerNotes.comments;
-    const size_t ply = p.halfMoveSide < 0 ? 0 : static_cast<size_t>(2 * (p.moveNumber - 1) + p.halfMoveSide + 1);
+    const size_t ply = SteppedPly(p, vx.game);
     if (vx.playerView && !shown.empty()) {
         if (ply < shown.size())
             for (const std::string& line : shown[ply]) listing.comment.push_back(Printable(line));

@@ -101,8 +101,7 @@ int16_t LoadCurrentGame(ViewerContext& vx) {
     PgnLoadResult result;
     const bool loaded = LoadPgnGameWithVariations(vx.pgnFile, vx.gameNumber, vx.game, result, vx.variations.line);
     vx.notShown = result.notShown;
-    // Variations are stepped into from the normal start, where their half-moves count as the game's.
-    vx.variations.enterable = result.notShown.empty() && !result.setUp;
+    vx.variations.enterable = result.notShown.empty();
     // The count costs nothing once the file is read to its end; before, it is left out.
     const bool wholeFileRead = vx.pgnFile.BytesRead() >= vx.pgnFile.FileSize();
     vx.gameHeader = HeaderFromTags(result.tags, vx.gameNumber, wholeFileRead ? vx.pgnFile.GameCount() : 0);

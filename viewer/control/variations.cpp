@@ -18,10 +18,8 @@ namespace vx {
 
 namespace {
 
-// How many half-moves the position has stepped over.
-size_t CurrentPly(const PositionState& p) {
-    return p.halfMoveSide < 0 ? 0 : static_cast<size_t>(2 * (p.moveNumber - 1) + p.halfMoveSide + 1);
-}
+// How many half-moves of the line shown the position has stepped over.
+size_t CurrentPly(const ViewerContext& vx) { return SteppedPly(vx.position, vx.game); }
 
 // "(12...Nc6) 2/3 depth 1": the variation's first half-move, which of the branch's it is, how deep.
 std::string LineLabel(const ViewerContext& vx) {
@@ -29,7 +27,9 @@ std::string LineLabel(const ViewerContext& vx) {
     if (s.left.empty()) return {};
     const LeftLine& from = s.left.back();
     const size_t ply = from.branchPly;
-    const std::string number = std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? "." : "...");
+    // Numbered as the game's panel numbers it: a set-up game from its FEN's move and side.
+    const size_t slot = ply + static_cast<size_t>(2 * (vx.game.FirstMoveNumber() - 1) + vx.game.StartSide());
+    const std::string number = std::to_string(slot / 2 + 1) + (slot % 2 == 0 ? "." : "...");
     const std::vector<std::string>& san = vx.playerNotes.san;
     const std::string move = ply < san.size() ? san[ply] : std::string();
     return "(" + number + move + ") " + std::to_string(from.variation + 1) + "/" +
@@ -39,7 +39,7 @@ std::string LineLabel(const ViewerContext& vx) {
 // The position replayed from the start to half-move `ply` of the line, without drawing, the
 // move panel's line moving on as stepping moves it. A refusal stops it, with its box.
 void ReplayTo(ViewerContext& vx, size_t ply) {
-    ResetPositionState(vx.position);
+    ResetPositionState(vx.position, vx.game);
     vx.display.panelLine = 0;
     for (size_t i = 0; i < ply; ++i) {
         const StepReport report = StepForward(vx.position, vx.game);
@@ -92,7 +92,7 @@ void Leave(ViewerContext& vx) {
 
 bool AtVariationStart(const ViewerContext& vx) {
     const VariationState& s = vx.variations;
-    return !s.left.empty() && CurrentPly(vx.position) == s.left.back().branchPly + 1;
+    return !s.left.empty() && CurrentPly(vx) == s.left.back().branchPly + 1;
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void KeepMainLine(ViewerContext& vx) {
 
 void EnterVariation(ViewerContext& vx) {
     VariationState& s = vx.variations;
-    const size_t ply = CurrentPly(vx.position);
+    const size_t ply = CurrentPly(vx);
     // Only where the Board stands after the line's own half-moves: not at a refusal or a result.
     const bool onLine = vx.gameNumber != 0 && s.enterable && static_cast<size_t>(PlayedPly(vx.position, vx.game)) == ply &&
                         vx.position.gameEnded == 0;

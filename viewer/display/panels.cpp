@@ -144,9 +144,9 @@ bool CommentEntryOf(const PositionState& position, const GameRecord& game, int& 
 
 // The lines the player's view scrolls through at the current half-move; null where the
 // comment area shows the record's lines as it always did (a game text file, the classic view).
-const std::vector<std::string>* ScrolledLines(DisplayView view, const PositionState& position) {
+const std::vector<std::string>* ScrolledLines(DisplayView view, const PositionState& position, const GameRecord& game) {
     if (!view.player || view.player->comments.empty()) return nullptr;
-    const size_t ply = position.halfMoveSide < 0 ? 0 : static_cast<size_t>(2 * (position.moveNumber - 1) + position.halfMoveSide + 1);
+    const size_t ply = SteppedPly(position, game);
     static const std::vector<std::string> NONE;
     return ply < view.player->comments.size() ? &view.player->comments[ply] : &NONE;
 }
@@ -198,7 +198,7 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
 
     int side = 0, move = 0;
     if (!CommentEntryOf(position, game, move, side)) return;
-    const std::vector<std::string>* scrolled = ScrolledLines(view, position);
+    const std::vector<std::string>* scrolled = ScrolledLines(view, position, game);
     const bool hasComment = scrolled ? !scrolled->empty() : game.commentIndex[static_cast<size_t>(move)].hasComment[side] != 0;
     if (!hasComment) {
         // The player's view names the opening where the half-move has nothing to say.
@@ -214,7 +214,7 @@ void DrawCommentArea(DisplayView view, const PositionState& position, const Game
 bool ScrollCommentArea(DisplayView view, const PositionState& position, const GameRecord& game) {
     DisplayState& d = view.display;
     int side = 0, move = 0;
-    const std::vector<std::string>* lines = ScrolledLines(view, position);
+    const std::vector<std::string>* lines = ScrolledLines(view, position, game);
     if (!lines || !CommentEntryOf(position, game, move, side) || lines->size() <= COMMENT_LINES_SHOWN) return false;
     const size_t next = static_cast<size_t>(ShownFirstLine(d, move, side, lines->size())) + COMMENT_LINES_SHOWN;
     d.commentScroll = {static_cast<int16_t>(move), static_cast<int16_t>(side),

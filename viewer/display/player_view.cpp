@@ -41,6 +41,10 @@ int PlayedPly(const PositionState& p, const GameRecord& game) {
     return refused || IsResultWordAnyCase(CurrentMoveText(p, game)) ? ply - 1 : ply;
 }
 
+size_t SteppedPly(const PositionState& p, const GameRecord& game) {
+    return p.halfMoveSide < 0 ? 0 : static_cast<size_t>(game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1);
+}
+
 std::string PlayerHalfMoveText(const PlayerNotes& notes, const GameRecord& game, int k, int side) {
     if (k < 0 || k >= MoveSlots(game)) return {};
     const size_t i = static_cast<size_t>(k);

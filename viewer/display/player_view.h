@@ -1,6 +1,7 @@
 #pragma once
 // The player's view on the Parts' screen: SAN in the move panel, the game's names in the
 // title panel, the opening in the comment area and the last move and check on the board.
+#include <cstddef>
 #include <string>
 
 #include "chess/game_record.h"
@@ -13,6 +14,10 @@ namespace vx {
 // How many half-moves of the game stand on the Board: the current one unless it was refused
 // or is a result word.
 int PlayedPly(const PositionState& position, const GameRecord& game);
+
+// How many half-moves the position has stepped over, counted from the game's first (Black's
+// when Black starts), refused ones and a result word too: 0 at the start.
+size_t SteppedPly(const PositionState& position, const GameRecord& game);
 
 // The text of move index k's half (side 0 White, 1 Black) in the player's view: the SAN of
 // the played half-move with the note marks beside + and #, else the record's own text.

@@ -236,7 +236,10 @@ void DrawListing(Canvas& canvas, const GameListing& listing, const TextLayout& l
     const int visible = std::max(0, l.rows - row);
     const int currentLine = std::max(0, listing.current) / 2;
     int first = std::max(0, std::min(currentLine - visible / 2, lines - visible));
-    constexpr int NUMBER_CELLS = 5, MOVE_CELLS = 9;
+    // The number column holds the last number with its mark and a blank: 5 cells up to move 999.
+    const int lastNumber = listing.firstMoveNumber + std::max(0, lines - 1);
+    const int NUMBER_CELLS = std::max(5, static_cast<int>(std::to_string(lastNumber).size()) + 2);
+    constexpr int MOVE_CELLS = 9;
     for (int line = first; line < lines && row < l.rows; ++line, ++row) {
         const int number = listing.firstMoveNumber + line;
         const bool marked = std::find(listing.markedMoves.begin(), listing.markedMoves.end(), number) != listing.markedMoves.end();
