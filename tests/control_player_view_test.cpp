@@ -32,20 +32,8 @@ constexpr const char* SCHOLARS_MATE =
     "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n\n"
     "[White \"C\"]\n[Black \"D\"]\n\n1. d4 *\n";
 
-// Text row `row` of the screen as the cell shadow holds it, blanks at the end cut.
-std::string TextRow(const TestViewer& v, int row) {
-    const TextShadow& shadow = v.graphics.Shadow();
-    std::string text;
-    for (int col = 0; col < shadow.Cols(); ++col) text += shadow.At(col, row).ch;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-// The move panel's part of a text row: its text starts at pixel 436, in cell 55.
-std::string PanelRow(const TestViewer& v, int row) {
-    const std::string text = TextRow(v, row);
-    return text.size() > 55 ? text.substr(55) : "";
-}
+using test::PanelRow;
+using test::TextRow;
 
 class PlayerView : public ::testing::Test {
 protected:

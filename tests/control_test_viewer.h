@@ -172,4 +172,19 @@ inline std::string FirstDifference(const Framebuffer& a, const Framebuffer& b) {
     return "none";
 }
 
+// Text row `row` of the screen as the cell shadow holds it, blanks at the end cut.
+inline std::string TextRow(const TestViewer& v, int row) {
+    const TextShadow& shadow = v.graphics.Shadow();
+    std::string text;
+    for (int col = 0; col < shadow.Cols(); ++col) text += shadow.At(col, row).ch;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The right side's part of a text row: the move and title panels start in cell 55 (pixel 436).
+inline std::string PanelRow(const TestViewer& v, int row) {
+    const std::string text = TextRow(v, row);
+    return text.size() > 55 ? text.substr(55) : "";
+}
+
 }  // namespace vx::test

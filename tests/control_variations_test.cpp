@@ -41,20 +41,8 @@ constexpr const char* ANNOTATED =
     "[White \"I\"]\n[Black \"J\"]\n[Variant \"Chess960\"]\n[FEN \"rnbqbkrn/pppppppp/8/8/8/8/PPPPPPPP/RNBQBKRN w KQkq - 0 1\"]\n\n"
     "1. Nc3 Nc6 (1... O-O 2. O-O Nc6) 2. O-O O-O *\n";
 
-// Text row `row` of the screen as the cell shadow holds it, blanks at the end cut.
-std::string TextRow(const TestViewer& v, int row) {
-    const TextShadow& shadow = v.graphics.Shadow();
-    std::string text;
-    for (int col = 0; col < shadow.Cols(); ++col) text += shadow.At(col, row).ch;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-// The right side's part of a text row: the move and title panels start in cell 55.
-std::string PanelRow(const TestViewer& v, int row) {
-    const std::string text = TextRow(v, row);
-    return text.size() > 55 ? text.substr(55) : "";
-}
+using test::PanelRow;
+using test::TextRow;
 
 std::string CommentRows(const TestViewer& v) {
     std::string out;
