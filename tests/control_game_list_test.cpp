@@ -7,6 +7,7 @@
 #include "chess/pgn_file.h"
 #include "control_test_viewer.h"
 #include "platform/gfx/png_io.h"
+#include "tests/support/screenshots.h"
 #include "viewer/control/game_list.h"
 
 namespace vx {
@@ -63,15 +64,7 @@ protected:
                                    {"VX_KEYS", keys}, {"VX_CLOCK", ""}},
                                   dir_->Path(), 300);
         EXPECT_EQ(r.status, status) << r.err;
-        std::vector<Framebuffer> screens;
-        for (int i = 1;; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/snap-%03d.png", i);
-            auto screen = ReadPng(shots + name);
-            if (!screen) break;
-            screens.push_back(std::move(*screen));
-        }
-        return screens;
+        return test::ReadSnapshots(shots);
     }
     static TempDir* dir_;
     int runs_ = 0;

@@ -7,6 +7,7 @@
 
 #include "control_test_viewer.h"
 #include "platform/gfx/png_io.h"
+#include "tests/support/screenshots.h"
 #include "viewer/control/marks.h"
 #include "viewer/display/boxes.h"
 
@@ -65,13 +66,7 @@ protected:
         ViewerRun run;
         run.status = result.status;
         run.err = result.err;
-        for (int i = 1;; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/snap-%03d.png", i);
-            auto snap = ReadPng(shots + name);
-            if (!snap) break;
-            run.snaps.push_back(*snap);
-        }
+        run.snaps = test::ReadSnapshots(shots);
         run.final = ReadPng(shots + "/final.png");
         return run;
     }

@@ -10,6 +10,7 @@
 #include "chess/pgn_file.h"
 #include "platform/console/keys.h"
 #include "platform/gfx/png_io.h"
+#include "tests/support/screenshots.h"
 #include "tests/control_test_viewer.h"
 #include "tests/support/run_program.h"
 #include "viewer/control/marks.h"
@@ -67,15 +68,7 @@ protected:
         const auto r = RunProgram("vxreader", args, Env(keys, shots), dir_->Path());
         EXPECT_EQ(r.status, status) << r.err;
         if (result) *result = r;
-        std::vector<Framebuffer> screens;
-        for (int i = 1;; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/snap-%03d.png", i);
-            auto screen = ReadPng(shots + name);
-            if (!screen) break;
-            screens.push_back(std::move(*screen));
-        }
-        return screens;
+        return test::ReadSnapshots(shots);
     }
 
     static TempDir* dir_;
