@@ -19,16 +19,23 @@ namespace vx {
 
 namespace {
 
+// About the length of one half-move's report line ("12w e2-e4: played").
+constexpr size_t STEP_LINE_ROOM = 20;
+
+// Whether the byte prints as itself in a report line.
+bool Printable(char c) { return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20; }
+
 // The move text without its trailing blanks, as printable characters, at `out`; returns the
-// end of what it wrote (at most the slot's width).
+// end of what it wrote (at most the slot's width). The slot is copied whole and the rare
+// unprintable byte mended after, so a plain text costs one copy.
 char* PutSlotText(char* out, const MoveText& text) {
-    int length = MoveText::Width();
+    constexpr int WIDTH = MoveText::Width();
+    std::memcpy(out, text.text, WIDTH);
+    int length = WIDTH;
     while (length > 0 && text[length - 1] == ' ') --length;
-    for (int i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        *out++ = byte < 0x20 || byte > 0x7E ? '?' : text[i];
-    }
-    return out;
+    for (int i = 0; i < length; ++i)
+        if (!Printable(out[i])) out[i] = '?';
+    return out + length;
 }
 
 std::string SlotText(const MoveText& text) {
@@ -38,6 +45,13 @@ std::string SlotText(const MoveText& text) {
 
 // A move number in decimal at `out`; returns the end of what it wrote (at most 11 characters).
 char* PutNumber(char* out, int n) {
+    if (n >= 0 && n < 1000) {
+        // Every move number a record holds: at most three digits, written without a loop.
+        if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
+        if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
+        *out++ = static_cast<char>('0' + n % 10);
+        return out;
+    }
     char digits[10];
     int count = 0;
     unsigned value = n < 0 ? 0U - static_cast<unsigned>(n) : static_cast<unsigned>(n);
@@ -63,7 +77,7 @@ void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& 
     *end++ = ' ';
     if (what.size() > WHAT) {
         // A refusal's message: rare, and of any length.
-        out.append(line, end);
+        out.append(line, static_cast<size_t>(end - line));
         out += what;
         out += '\n';
         return;
@@ -71,7 +85,7 @@ void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& 
     std::memcpy(end, what.data(), what.size());
     end += what.size();
     *end++ = '\n';
-    out.append(line, end);
+    out.append(line, static_cast<size_t>(end - line));
 }
 
 // FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
@@ -105,6 +119,8 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome
     p.board = game.start.board;
     p.startSide = game.StartSide();
     FenTracker fen;
+    // Room for a line a half-move at once, so the report is not copied as it grows.
+    if (request.wantLines) g.lines.reserve(g.lines.size() + 2 * STEP_LINE_ROOM * static_cast<size_t>(MoveCount(game)));
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;

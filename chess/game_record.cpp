@@ -51,12 +51,24 @@ void GrowGameRecord(GameRecord& game, int moves) {
     game.moveSources.resize(slots);
 }
 
+namespace {
+
+// Whether an upper-case first character is that of a result word (DRAW, MATE, RESIG, RES,
+// 1-0, 0-1, 0-0, or the blank slot).
+bool MayBeginResultWord(char upper) {
+    return upper == 'D' || upper == 'M' || upper == 'R' || upper == '1' || upper == '0' || upper == ' ';
+}
+
+}  // namespace
+
 // Whether the five characters of a move slot equal a result word exactly (case as listed).
 bool IsResultWord(const MoveText& text) {
-    // No result word ends in a digit, and nearly every move text does.
+    // No result word ends in a digit, and nearly every move text does; of the rest, most
+    // begin with a letter no result word begins with.
     if (text[4] >= '0' && text[4] <= '9') return false;
+    if (!MayBeginResultWord(AsciiUpper(text[0]))) return false;
     for (const char* word : RESULT_WORDS) {
-        if (std::memcmp(text.text, word, 5) == 0) return true;
+        if (word[0] == text[0] && std::memcmp(text.text, word, 5) == 0) return true;
     }
     return false;
 }
@@ -69,10 +81,11 @@ namespace vx {
 bool IsResultWordAnyCase(const MoveText& text) {
     // No result word ends in a digit, and nearly every move text does.
     if (text[4] >= '0' && text[4] <= '9') return false;
+    if (!MayBeginResultWord(AsciiUpper(text[0]))) return false;
     char upper[5];
     for (int i = 0; i < 5; ++i) upper[i] = AsciiUpper(text[i]);
     for (const char* word : RESULT_WORDS)
-        if (std::memcmp(upper, word, sizeof upper) == 0) return true;
+        if (word[0] == upper[0] && std::memcmp(upper, word, sizeof upper) == 0) return true;
     return false;
 }
 
