@@ -28,8 +28,6 @@ int NumberValue(const char (&buffer)[3]) {
     return sign * value;
 }
 
-bool EndsLine(char c) { return c == '\r' || c == '\t' || c == '\n' || c == '@'; }
-
 // The characters that may end a piece's reading (line ends, comment and remark marks), one
 // table look-up per character, as most characters are none of them.
 struct PieceEnders {
@@ -39,6 +37,17 @@ struct PieceEnders {
     }
 };
 constexpr PieceEnders PIECE_ENDERS;
+
+// The characters a move text stores as they are: all but blanks and dots, the piece enders,
+// the note marks, the promotion sign and the ';' read as '-'.
+struct PlainMoveCharacters {
+    bool plain[256] = {};
+    constexpr PlainMoveCharacters() {
+        for (int c = 1; c < 256; ++c) plain[c] = !PIECE_ENDERS.ends[c];
+        for (const char c : {' ', '.', ';', '+', '!', '?', '='}) plain[static_cast<unsigned char>(c)] = false;
+    }
+};
+constexpr PlainMoveCharacters PLAIN_MOVE_CHARACTERS;
 
 bool IsNoteMark(char c) { return c == '+' || c == '!' || c == '?'; }
 
@@ -64,26 +73,57 @@ SideSlots SlotsOf(GameRecord& game, int16_t moveNumber, int side) {
     return {game.blackMoves[k], game.blackNotes[k], game.blackPromotions[k]};
 }
 
+// The reader's token state, kept in locals while a piece is scanned (a store into the
+// record's character slots could otherwise change it, for all the compiler knows, so each
+// character would read it again) and written back when the scan of the piece ends.
+struct TokenCursor {
+    ReadingState& r;
+    ReadingStep state;
+    int16_t j;
+    bool started;
+    char* slot = nullptr;  // the move text being stored, once it has its first character here
+
+    explicit TokenCursor(ReadingState& reading)
+        : r(reading), state(reading.state), j(reading.j), started(reading.started) {}
+    ~TokenCursor() {
+        r.state = state;
+        r.j = j;
+        r.started = started;
+    }
+    TokenCursor(const TokenCursor&) = delete;
+    TokenCursor& operator=(const TokenCursor&) = delete;
+
+    // The reader moves on to the next token of the line.
+    void Start(ReadingStep next) {
+        state = next;
+        j = 0;
+        started = false;
+        slot = nullptr;
+    }
+};
+
 // Takes one more move-text character of a side's token (the shared part of both move steps).
 // Returns false when the token already holds 5 characters, leaving the overflow to the caller.
-bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
+bool StoreMoveCharacter(TokenCursor& t, int side, char c, int& i) {
+    ReadingState& r = t.r;
     if (c == ';') c = '-';
     // Only a move number of 1 or more leads into a move token, so the slot always exists.
     if (IsNoteMark(c)) {
         StoreNote(SlotsOf(*r.game, r.currentMoveNumber, side).notes, c);
         return true;
     }
-    if (r.j >= MoveText::Width()) return false;
+    if (t.j >= MoveText::Width()) return false;
     if (c == '=') {
         // Whatever follows is the letter, also the line-feed or the NUL that ends the piece.
         SlotsOf(*r.game, r.currentMoveNumber, side).promotion[0] = r.piece[i + 1];
         ++i;
     } else {
         const int k = r.currentMoveNumber - 1;
-        if (r.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
-        (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k])[r.j] = c;
-        ++r.j;
-        r.started = true;
+        if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
+        t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
+        t.slot[t.j] = c;
+        ++t.j;
+        t.started = true;
     }
     return true;
 }
@@ -222,42 +262,34 @@ void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, in
 
 namespace {
 
-// The reader moves on to the next token of the line.
-void StartToken(ReadingState& r, ReadingStep next) {
-    r.state = next;
-    r.j = 0;
-    r.started = false;
-}
-
 // Line ends, comment lines and remarks end what the piece has to say; true when c is one.
 bool EndsPiece(ReadingState& r, char c, int i) {
     if (!PIECE_ENDERS.ends[static_cast<unsigned char>(c)]) return false;
     if (c == '#' || c == '$') ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
-    if (!EndsLine(c) && c != '#' && c != '$' && c != '>' && c != '<') return false;
-    r.state = ReadingStep::EXPECTING_NUMBER;
     return true;
 }
 
 // One character of the move number token; false when it ends the line's reading.
-bool ScanNumberCharacter(ReadingState& r, char c) {
-    if (r.started && c == ' ') {
+bool ScanNumberCharacter(TokenCursor& t, char c) {
+    ReadingState& r = t.r;
+    if (t.started && c == ' ') {
         int v = NumberValue(r.numberBuffer);
         // Numbers the record has no room for end the line like a zero does.
         if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
-            r.state = ReadingStep::EXPECTING_NUMBER;
+            t.state = ReadingStep::EXPECTING_NUMBER;
             return false;
         }
         r.currentMoveNumber = static_cast<int16_t>(v);
         r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
-        StartToken(r, ReadingStep::IN_WHITE_MOVE);
+        t.Start(ReadingStep::IN_WHITE_MOVE);
     } else if (c != ' ') {
         // A fourth character makes the token no move number: the line is skipped.
-        if (r.j >= 3) {
-            r.state = ReadingStep::EXPECTING_NUMBER;
+        if (t.j >= 3) {
+            t.state = ReadingStep::EXPECTING_NUMBER;
             return false;
         }
-        r.numberBuffer[r.j++] = c;
-        r.started = true;
+        r.numberBuffer[t.j++] = c;
+        t.started = true;
     }
     return true;
 }
@@ -266,45 +298,52 @@ bool ScanNumberCharacter(ReadingState& r, char c) {
 
 // Scans the piece held in reading.piece character by character into the record.
 void ScanPiece(ReadingState& r) {
-    char* piece = r.piece;
+    const char* piece = r.piece;
     // A NUL byte in the file ends the piece, as it ends any C string.
     const int length = static_cast<int>(std::strlen(piece));
+    TokenCursor t(r);
     for (int i = 0; i < length; ++i) {
-        char c = piece[i];
-        if (c == '.') piece[i] = c = ' ';
-        if (EndsPiece(r, c, i)) return;
-        if (r.state == ReadingStep::EXPECTING_NUMBER) {
-            StartToken(r, ReadingStep::IN_NUMBER);
-            std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
-        }
-        if (r.state == ReadingStep::IN_NUMBER) {
-            if (!ScanNumberCharacter(r, c)) return;
+        // Most characters are one more of a move text already begun: stored at once.
+        if (t.slot != nullptr && t.j < MoveText::Width() && PLAIN_MOVE_CHARACTERS.plain[static_cast<unsigned char>(piece[i])]) {
+            t.slot[t.j++] = piece[i];
             continue;
         }
-        if (r.state == ReadingStep::IN_WHITE_MOVE) {
-            if (r.started && c == ' ') {
-                StartToken(r, ReadingStep::IN_BLACK_MOVE);
+        // A dot reads as a blank (the characters after it are read as the file has them).
+        char c = piece[i] == '.' ? ' ' : piece[i];
+        if (EndsPiece(r, c, i)) {
+            t.state = ReadingStep::EXPECTING_NUMBER;
+            return;
+        }
+        if (t.state == ReadingStep::EXPECTING_NUMBER) {
+            t.Start(ReadingStep::IN_NUMBER);
+            std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
+        }
+        if (t.state == ReadingStep::IN_NUMBER) {
+            if (!ScanNumberCharacter(t, c)) return;
+            continue;
+        }
+        if (t.state == ReadingStep::IN_WHITE_MOVE) {
+            if (c == ' ') {
+                if (t.started) t.Start(ReadingStep::IN_BLACK_MOVE);
                 continue;
             }
-            if (c == ' ') continue;
-            if (StoreMoveCharacter(r, 0, c, i)) continue;
+            if (StoreMoveCharacter(t, 0, c, i)) continue;
             // White's text is full: c is dropped and the next character opens Black's token
             // at once, without the line-end and comment tests.
-            StartToken(r, ReadingStep::IN_BLACK_MOVE);
+            t.Start(ReadingStep::IN_BLACK_MOVE);
             ++i;
             if (i >= length) return;  // the piece ended: nothing to hand over
             c = piece[i];
             if (c == ' ') continue;
         }
         // In Black's move.
-        if (r.started && c == ' ') {
-            StartToken(r, ReadingStep::EXPECTING_NUMBER);
+        if (c == ' ') {
+            if (t.started) t.Start(ReadingStep::EXPECTING_NUMBER);
             continue;
         }
-        if (c == ' ') continue;
-        if (StoreMoveCharacter(r, 1, c, i)) continue;
+        if (StoreMoveCharacter(t, 1, c, i)) continue;
         // Black's text is full: c and the character after it are dropped unseen.
-        StartToken(r, ReadingStep::EXPECTING_NUMBER);
+        t.Start(ReadingStep::EXPECTING_NUMBER);
         ++i;
     }
 }
