@@ -26,15 +26,15 @@ constexpr size_t STEP_LINE_ROOM = 20;
 bool Printable(char c) { return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20; }
 
 // The move text without its trailing blanks, as printable characters, at `out`; returns the
-// end of what it wrote (at most the slot's width). The slot is copied whole and the rare
-// unprintable byte mended after, so a plain text costs one copy.
+// end of what it wrote (at most the slot's width). One pass over the slot's fixed width: each
+// byte written (mended when unprintable) and the length kept as that of the last non-blank.
 char* PutSlotText(char* out, const MoveText& text) {
-    constexpr int WIDTH = MoveText::Width();
-    std::memcpy(out, text.text, WIDTH);
-    int length = WIDTH;
-    while (length > 0 && text[length - 1] == ' ') --length;
-    for (int i = 0; i < length; ++i)
-        if (!Printable(out[i])) out[i] = '?';
+    int length = 0;
+    for (int i = 0; i < MoveText::Width(); ++i) {
+        const char c = text[i];
+        out[i] = Printable(c) ? c : '?';
+        if (c != ' ') length = i + 1;
+    }
     return out + length;
 }
 
