@@ -19,9 +19,6 @@ namespace vx {
 
 namespace {
 
-// About the length of one half-move's report line ("12w e2-e4: played").
-constexpr size_t STEP_LINE_ROOM = 20;
-
 // Whether the byte prints as itself in a report line.
 bool Printable(char c) { return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20; }
 
@@ -64,29 +61,73 @@ char* PutNumber(char* out, int n) {
     return out;
 }
 
-// One report line: number, side and text, then ": " and what became of the half-move. The
-// line is put together in a small buffer and appended at once, as this runs every half-move.
-void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& text, std::string_view what) {
-    constexpr size_t LABEL = 11 + 2 + MoveText::Width() + 2, WHAT = 16;
-    char line[LABEL + WHAT + 1];
-    char* end = PutNumber(line, moveNumber);
+// The longest "what became of it" a line is put together with in place; a longer one (a
+// refusal's message) is appended on its own.
+constexpr size_t SHORT_WHAT = 16;
+// The longest line with a short "what": number, side, blank, text, ": ", what, line end.
+constexpr size_t LONGEST_SHORT_LINE = 11 + 2 + MoveText::Width() + 2 + SHORT_WHAT + 1;
+
+// One report line with a short "what" at `out`; returns the end of what it wrote.
+char* PutStepLine(char* out, int moveNumber, int side, const MoveText& text, std::string_view what) {
+    char* end = PutNumber(out, moveNumber);
     *end++ = side == 0 ? 'w' : 'b';
     *end++ = ' ';
     end = PutSlotText(end, text);
     *end++ = ':';
     *end++ = ' ';
-    if (what.size() > WHAT) {
+    std::memcpy(end, what.data(), what.size());
+    end += what.size();
+    *end++ = '\n';
+    return end;
+}
+
+// One report line: number, side and text, then ": " and what became of the half-move.
+void AppendStepLine(std::string& out, int moveNumber, int side, const MoveText& text, std::string_view what) {
+    char line[LONGEST_SHORT_LINE];
+    if (what.size() > SHORT_WHAT) {
         // A refusal's message: rare, and of any length.
-        out.append(line, static_cast<size_t>(end - line));
+        const char* end = PutStepLine(line, moveNumber, side, text, "");
+        out.append(line, static_cast<size_t>(end - line - 1));
         out += what;
         out += '\n';
         return;
     }
-    std::memcpy(end, what.data(), what.size());
-    end += what.size();
-    *end++ = '\n';
+    const char* end = PutStepLine(line, moveNumber, side, text, what);
     out.append(line, static_cast<size_t>(end - line));
 }
+
+// A game's report lines, put together in a buffer of their own and handed to the report a
+// buffer at a time, as a line is written every half-move.
+class ReportLines {
+public:
+    explicit ReportLines(std::string& out) : out_(out) {}
+    ~ReportLines() { Flush(); }
+    ReportLines(const ReportLines&) = delete;
+    ReportLines& operator=(const ReportLines&) = delete;
+
+    void Step(int moveNumber, int side, const MoveText& text, std::string_view what) {
+        if (what.size() > SHORT_WHAT) {
+            Flush();
+            AppendStepLine(out_, moveNumber, side, text, what);
+            return;
+        }
+        if (used_ + LONGEST_SHORT_LINE > sizeof buffer_) Flush();
+        used_ = static_cast<size_t>(PutStepLine(buffer_ + used_, moveNumber, side, text, what) - buffer_);
+    }
+    void Append(std::string_view text) {
+        Flush();
+        out_ += text;
+    }
+    void Flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    std::string& out_;
+    char buffer_[4096];
+    size_t used_ = 0;
+};
 
 // FILE:LINE:COLUMN: error: 12w Nf3: message, in the form editors jump to.
 void AppendErrorLine(std::string& err, const std::string& name, const Refusal& r) {
@@ -119,8 +160,7 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome
     p.board = game.start.board;
     p.startSide = game.StartSide();
     FenTracker fen;
-    // Room for a line a half-move at once, so the report is not copied as it grows.
-    if (request.wantLines) g.lines.reserve(g.lines.size() + 2 * STEP_LINE_ROOM * static_cast<size_t>(MoveCount(game)));
+    ReportLines lines(g.lines);
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
@@ -128,26 +168,27 @@ void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome
         // As the game counts its moves: a set-up game from its FEN's number.
         const int number = game.moveNumbers[static_cast<size_t>(p.moveNumber - 1)];
         if (step.outcome == StepOutcome::RESULT_WORD) {
-            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "end");
+            if (request.wantLines) lines.Step(number, p.halfMoveSide, slot, "end");
             break;
         }
         if (step.outcome != StepOutcome::REFUSED) {
             ++g.played;
             fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
-            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "played");
+            if (request.wantLines) lines.Step(number, p.halfMoveSide, slot, "played");
             continue;
         }
         const std::string message = MessageTable[step.result.verdict.refusal];
         std::string line;
         AppendStepLine(line, number, p.halfMoveSide, slot, "refused " + message);
-        if (request.wantLines) g.lines += line;
+        if (request.wantLines) lines.Append(line);
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
             game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
         NoteRefusal(g, request, Refusal{number, p.halfMoveSide, SlotText(slot), message, source.line, source.column},
                     true);
     }
-    if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
+    if (request.wantLines) lines.Append("final " + PiecePlacement(p.board) + '\n');
+    lines.Flush();
     // A set-up game's half-moves were resolved by the full rules, whose position is the one to write.
     g.fen = game.fullRules ? WriteFen(PlayRecordMoves(game).positions.back()) : fen.Fen(p.board);
 }
@@ -188,6 +229,7 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
     const size_t failedAt =
         pgn.failed ? static_cast<size_t>(2 * (pgn.errorMoveNumber - firstNumber) + pgn.errorSide) : SIZE_MAX;
     bool failedShown = false;
+    ReportLines lines(g.lines);
     for (size_t i = static_cast<size_t>(game.StartSide());; ++i) {
         const int entry = static_cast<int>(i / 2) + 1, side = static_cast<int>(i % 2);
         if (!HasMove(game, entry)) break;
@@ -195,22 +237,23 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
         const MoveText& slot = side == 0 ? game.whiteMoves[static_cast<size_t>(entry - 1)]
                                          : game.blackMoves[static_cast<size_t>(entry - 1)];
         if (IsResultWordAnyCase(slot)) {
-            if (request.wantLines) AppendStepLine(g.lines, number, side, slot, "end");
+            if (request.wantLines) lines.Step(number, side, slot, "end");
             break;
         }
         if (i != failedAt) {
             ++g.played;
-            if (request.wantLines) AppendStepLine(g.lines, number, side, slot, "played");
+            if (request.wantLines) lines.Step(number, side, slot, "played");
             continue;
         }
         failedShown = true;
         std::string line;
         AppendStepLine(line, number, side, slot, "refused " + pgn.errorMessage);
-        if (request.wantLines) g.lines += line;
+        if (request.wantLines) lines.Append(line);
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source = game.moveSources[static_cast<size_t>(entry - 1)][static_cast<size_t>(side)];
         NoteRefusal(g, request, Refusal{number, side, pgn.errorText, pgn.errorMessage, source.line, source.column}, true);
     }
+    lines.Flush();
     if (pgn.failed && !failedShown) {
         NoteRefusal(g, request,
                     Refusal{pgn.errorMoveNumber, pgn.errorSide, pgn.errorText, pgn.errorMessage, pgn.errorLine,

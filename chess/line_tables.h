@@ -55,6 +55,20 @@ struct KnightTargets {
 };
 inline constexpr KnightTargets KNIGHT_TARGETS;
 
+// The squares beside each square, as the knight's: where a king attacking it may stand.
+struct KingTargets {
+    std::array<std::array<int8_t, 8>, 64> to{};
+    std::array<int8_t, 64> count{};
+    constexpr KingTargets() {
+        for (int i = 0; i < 64; ++i)
+            for (const auto& step : LINE_STEPS) {
+                const int c = i % 8 + step[0], r = i / 8 + step[1];
+                if (OnBoard(c, r)) to[i][count[i]++] = static_cast<int8_t>(r * 8 + c);
+            }
+    }
+};
+inline constexpr KingTargets KING_TARGETS;
+
 // The first piece met along line direction d from square index `from`, EMPTY at the edge.
 inline PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
     const int step = LineStep(d);
@@ -69,6 +83,12 @@ inline PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
 inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight) {
     for (int j = 0; j < KNIGHT_TARGETS.count[from]; ++j)
         if (squares[KNIGHT_TARGETS.to[from][j]] == knight) return true;
+    return false;
+}
+
+inline bool KingOnTargets(const PieceCode* squares, int from, PieceCode king) {
+    for (int j = 0; j < KING_TARGETS.count[from]; ++j)
+        if (squares[KING_TARGETS.to[from][j]] == king) return true;
     return false;
 }
 

@@ -44,8 +44,9 @@ constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}
 bool LeavesOwnKingSafe(const Board& board, Point from, Point to) {
     Board after = board;
     const PieceCode piece = board[from.row][from.column];
-    const auto square = [](Point p) { return Square{static_cast<int16_t>(p.column), static_cast<int16_t>(p.row)}; };
-    PlayOnBoard(after, Move{square(from), square(to), KIND_ORDINARY, PieceType::NONE}, ColorOfCode(piece));
+    // An ordinary move as the full rules play it: the piece lands, its square is emptied.
+    after[to.row][to.column] = piece;
+    after[from.row][from.column] = EMPTY;
     return !IsInCheck(after, ColorOfCode(piece));
 }
 

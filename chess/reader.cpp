@@ -489,9 +489,12 @@ int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
 }
 
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName, std::string& why) {
-    ResetGameRecord(game);
     InputFile file;
-    if (!file.Open(gameFileName, why)) return -1;
+    if (!file.Open(gameFileName, why)) {
+        ResetGameRecord(game);
+        return -1;
+    }
+    // The reading from the open file empties the record itself.
     return LoadGame(game, file, why);
 }
 
