@@ -3,6 +3,7 @@
 #include "checker/final_fen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -22,16 +23,29 @@ namespace {
 // Whether the byte prints as itself in a report line.
 bool Printable(char c) { return static_cast<unsigned char>(c - 0x20) <= 0x7E - 0x20; }
 
+// Whether a byte of the eight holds a value under 0x20 or over 0x7E: the classic tests for a
+// byte less than n and a byte more than n, on all eight at once.
+bool HasUnprintableByte(uint64_t bytes) {
+    constexpr uint64_t ONES = 0x0101010101010101, HIGHS = 0x8080808080808080;
+    const uint64_t below = (bytes - ONES * 0x20) & ~bytes & HIGHS;
+    const uint64_t above = ((bytes + ONES * (127 - 0x7E)) | bytes) & HIGHS;
+    return (below | above) != 0;
+}
+
 // The move text without its trailing blanks, as printable characters, at `out`; returns the
-// end of what it wrote (at most the slot's width). One pass over the slot's fixed width: each
-// byte written (mended when unprintable) and the length kept as that of the last non-blank.
+// end of what it wrote (at most the slot's width). The slot is copied whole and tested at once;
+// only a text with an unprintable byte is mended byte by byte.
 char* PutSlotText(char* out, const MoveText& text) {
-    int length = 0;
-    for (int i = 0; i < MoveText::Width(); ++i) {
-        const char c = text[i];
-        out[i] = Printable(c) ? c : '?';
-        if (c != ' ') length = i + 1;
-    }
+    constexpr int WIDTH = MoveText::Width();
+    static_assert(WIDTH <= 8, "a move text fits in one word");
+    int length = WIDTH;
+    while (length > 0 && text[length - 1] == ' ') --length;
+    uint64_t bytes = 0x2020202020202020;  // blanks, which print, past the text
+    std::memcpy(&bytes, text.text, WIDTH);
+    std::memcpy(out, text.text, WIDTH);
+    if (HasUnprintableByte(bytes))
+        for (int i = 0; i < length; ++i)
+            if (!Printable(out[i])) out[i] = '?';
     return out + length;
 }
 
@@ -67,16 +81,33 @@ constexpr size_t SHORT_WHAT = 16;
 // The longest line with a short "what": number, side, blank, text, ": ", what, line end.
 constexpr size_t LONGEST_SHORT_LINE = 11 + 2 + MoveText::Width() + 2 + SHORT_WHAT + 1;
 
-// One report line with a short "what" at `out`; returns the end of what it wrote.
-char* PutStepLine(char* out, int moveNumber, int side, const MoveText& text, std::string_view what) {
+// One report line without its "what" and line end at `out`; returns the end of what it wrote.
+char* PutStepLabel(char* out, int moveNumber, int side, const MoveText& text) {
     char* end = PutNumber(out, moveNumber);
     *end++ = side == 0 ? 'w' : 'b';
     *end++ = ' ';
     end = PutSlotText(end, text);
     *end++ = ':';
     *end++ = ' ';
+    return end;
+}
+
+// One report line with a short "what" at `out`; returns the end of what it wrote.
+char* PutStepLine(char* out, int moveNumber, int side, const MoveText& text, std::string_view what) {
+    char* end = PutStepLabel(out, moveNumber, side, text);
     std::memcpy(end, what.data(), what.size());
     end += what.size();
+    *end++ = '\n';
+    return end;
+}
+
+// The same for a "what" known when compiled ("played", "end"), copied as a constant.
+template <size_t N>
+char* PutStepLine(char* out, int moveNumber, int side, const MoveText& text, const char (&what)[N]) {
+    static_assert(N - 1 <= SHORT_WHAT, "a short what");
+    char* end = PutStepLabel(out, moveNumber, side, text);
+    std::memcpy(end, what, N - 1);
+    end += N - 1;
     *end++ = '\n';
     return end;
 }
@@ -105,12 +136,8 @@ public:
     ReportLines(const ReportLines&) = delete;
     ReportLines& operator=(const ReportLines&) = delete;
 
-    void Step(int moveNumber, int side, const MoveText& text, std::string_view what) {
-        if (what.size() > SHORT_WHAT) {
-            Flush();
-            AppendStepLine(out_, moveNumber, side, text, what);
-            return;
-        }
+    template <size_t N>
+    void Step(int moveNumber, int side, const MoveText& text, const char (&what)[N]) {
         if (used_ + LONGEST_SHORT_LINE > sizeof buffer_) Flush();
         used_ = static_cast<size_t>(PutStepLine(buffer_ + used_, moveNumber, side, text, what) - buffer_);
     }
