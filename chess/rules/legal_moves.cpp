@@ -271,6 +271,28 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
     }
 }
 
+// A named piece other than a pawn or king reaches the square only from a knight's jump away
+// or as the first piece along a line from it, with the one move straight there.
+void AddPieceMovesTo(MoveSink& sink, Square to, PieceType type, bool jumps, bool straight, bool diagonal) {
+    const Board& board = sink.pos.board;
+    const PieceCode target = board[to.row][to.col];
+    if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
+    const PieceCode mine = CodeOf(sink.pos.side, type);
+    if (jumps) {
+        for (const auto& s : KNIGHT_STEPS) {
+            const int r = to.row + s[0], c = to.col + s[1];
+            if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+        }
+        return;
+    }
+    for (const auto& d : KING_STEPS) {
+        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
+        int r = to.row + d[0], c = to.col + d[1];
+        while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
+        if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+    }
+}
+
 // Only a piece a knight's jump away or first along a line from the square can move there (a
 // pawn's two-square advance and en passant included), so for one destination those few
 // squares are all that is looked at.
@@ -295,6 +317,10 @@ void AddMovesTo(MoveSink& sink, Square to) {
     const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
     const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
     const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
+    if (type != PieceType::NONE) {
+        AddPieceMovesTo(sink, to, type, jumps, straight, diagonal);
+        return;
+    }
     for (const auto& s : KNIGHT_STEPS) {
         if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];
