@@ -8,13 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "chess/fen.h"
-#include "chess/game_moves.h"
-#include "chess/pgn_lexer.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/shown_text.h"
-#include "chess/reader.h"
+#include "chess/rules/fen.h"
+#include "chess/replay/game_moves.h"
+#include "chess/pgn/pgn_lexer.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
+#include "chess/base/shown_text.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 
@@ -287,8 +287,12 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
                             pgn.errorColumn},
                     false);
     }
-    if (request.wantLines) g.lines += "final " + PiecePlacement(pgn.finalPosition.board) + '\n';
     g.fen = WriteFen(pgn.finalPosition);
+    if (request.wantLines) {
+        g.lines += "final ";
+        g.lines.append(g.fen, 0, g.fen.find(' '));  // the FEN's first field is the placement
+        g.lines += '\n';
+    }
 }
 
 }  // namespace
