@@ -38,16 +38,19 @@ struct PieceEnders {
 };
 constexpr PieceEnders PIECE_ENDERS;
 
-// The characters a move text stores as they are: all but blanks and dots, the piece enders,
-// the note marks, the promotion sign and the ';' read as '-'.
-struct PlainMoveCharacters {
-    bool plain[256] = {};
-    constexpr PlainMoveCharacters() {
-        for (int c = 1; c < 256; ++c) plain[c] = !PIECE_ENDERS.ends[c];
-        for (const char c : {' ', '.', ';', '+', '!', '?', '='}) plain[static_cast<unsigned char>(c)] = false;
+// What a character is to a move token: one it stores as it is (all but the others), a blank
+// (a dot reads as one), or one the full reading looks at (the piece enders, the note marks, the
+// promotion sign, the ';' read as '-', the NUL).
+enum class MoveCharacter : uint8_t { PLAIN, BLANK, OTHER };
+struct MoveCharacterKinds {
+    MoveCharacter kind[256] = {};
+    constexpr MoveCharacterKinds() {
+        for (int c = 0; c < 256; ++c) kind[c] = PIECE_ENDERS.ends[c] ? MoveCharacter::OTHER : MoveCharacter::PLAIN;
+        for (const char c : {';', '+', '!', '?', '=', '\0'}) kind[static_cast<unsigned char>(c)] = MoveCharacter::OTHER;
+        kind[static_cast<unsigned char>(' ')] = kind[static_cast<unsigned char>('.')] = MoveCharacter::BLANK;
     }
 };
-constexpr PlainMoveCharacters PLAIN_MOVE_CHARACTERS;
+constexpr MoveCharacterKinds MOVE_CHARACTERS;
 
 bool IsNoteMark(char c) { return c == '+' || c == '!' || c == '?'; }
 
@@ -102,6 +105,43 @@ struct TokenCursor {
     }
 };
 
+// Stores c as the next character of the side's move text (which has room for it); the first
+// one notes where the text stands in the file.
+void StoreInMoveText(TokenCursor& t, int side, char c, int i) {
+    ReadingState& r = t.r;
+    if (t.slot == nullptr) {
+        const int k = r.currentMoveNumber - 1;
+        if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
+        t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
+    }
+    t.slot[t.j++] = c;
+    t.started = true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A move number of one to three digits ended by a blank, at piece[i], read at once as the
+// number token would read it character by character; false (nothing read) for any other.
+// On a number the record has no room for, `ended` says the line's reading ends.
+bool ReadPlainMoveNumber(TokenCursor& t, const char* piece, int& i, bool& ended) {
+    int digits = 1, v = piece[i] - '0';
+    for (; digits < 3 && IsDigit(piece[i + digits]); ++digits) v = v * 10 + (piece[i + digits] - '0');
+    if (MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i + digits])] != MoveCharacter::BLANK) return false;
+    ReadingState& r = t.r;
+    // The number buffer as the token leaves it: the digits, blanks after them.
+    for (int d = 0; d < 3; ++d) r.numberBuffer[d] = d < digits ? piece[i + d] : ' ';
+    i += digits;  // on the blank that ends it
+    if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
+        t.state = ReadingStep::EXPECTING_NUMBER;
+        ended = true;
+        return true;
+    }
+    r.currentMoveNumber = static_cast<int16_t>(v);
+    r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
+    t.Start(ReadingStep::IN_WHITE_MOVE);
+    return true;
+}
+
 // Takes one more move-text character of a side's token (the shared part of both move steps).
 // Returns false when the token already holds 5 characters, leaving the overflow to the caller.
 bool StoreMoveCharacter(TokenCursor& t, int side, char c, int& i) {
@@ -118,12 +158,7 @@ bool StoreMoveCharacter(TokenCursor& t, int side, char c, int& i) {
         SlotsOf(*r.game, r.currentMoveNumber, side).promotion[0] = r.piece[i + 1];
         ++i;
     } else {
-        const int k = r.currentMoveNumber - 1;
-        if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
-        t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
-        t.slot[t.j] = c;
-        ++t.j;
-        t.started = true;
+        StoreInMoveText(t, side, c, i);
     }
     return true;
 }
@@ -303,10 +338,27 @@ void ScanPiece(ReadingState& r) {
     const int length = static_cast<int>(std::strlen(piece));
     TokenCursor t(r);
     for (int i = 0; i < length; ++i) {
-        // Most characters are one more of a move text already begun: stored at once.
-        if (t.slot != nullptr && t.j < MoveText::Width() && PLAIN_MOVE_CHARACTERS.plain[static_cast<unsigned char>(piece[i])]) {
-            t.slot[t.j++] = piece[i];
-            continue;
+        // Most characters of a move token are one more of its text, stored at once, or a blank.
+        if (t.state >= ReadingStep::IN_WHITE_MOVE) {
+            const MoveCharacter kind = MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i])];
+            if (kind == MoveCharacter::PLAIN && t.j < MoveText::Width()) {
+                StoreInMoveText(t, t.state == ReadingStep::IN_WHITE_MOVE ? 0 : 1, piece[i], i);
+                continue;
+            }
+            // A blank ends a begun move token; before one it is passed over.
+            if (kind == MoveCharacter::BLANK) {
+                if (t.started)
+                    t.Start(t.state == ReadingStep::IN_WHITE_MOVE ? ReadingStep::IN_BLACK_MOVE
+                                                                   : ReadingStep::EXPECTING_NUMBER);
+                continue;
+            }
+        } else if (IsDigit(piece[i]) && (t.state == ReadingStep::EXPECTING_NUMBER || !t.started)) {
+            // The move number that opens a line, with the blank after it.
+            bool ended = false;
+            if (ReadPlainMoveNumber(t, piece, i, ended)) {
+                if (ended) return;
+                continue;
+            }
         }
         // A dot reads as a blank (the characters after it are read as the file has them).
         char c = piece[i] == '.' ? ' ' : piece[i];
