@@ -35,7 +35,7 @@ bool HasUnprintableByte(uint64_t bytes) {
 // The move text without its trailing blanks, as printable characters, at `out`; returns the
 // end of what it wrote (at most the slot's width). The slot is copied whole and tested at once;
 // only a text with an unprintable byte is mended byte by byte.
-char* PutSlotText(char* out, const MoveText& text) {
+inline char* PutSlotText(char* out, const MoveText& text) {
     constexpr int WIDTH = MoveText::Width();
     static_assert(WIDTH <= 8, "a move text fits in one word");
     int length = WIDTH;
@@ -54,15 +54,8 @@ std::string SlotText(const MoveText& text) {
     return std::string(shown, PutSlotText(shown, text));
 }
 
-// A move number in decimal at `out`; returns the end of what it wrote (at most 11 characters).
-char* PutNumber(char* out, int n) {
-    if (n >= 0 && n < 1000) {
-        // Every move number a record holds: at most three digits, written without a loop.
-        if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
-        if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
-        *out++ = static_cast<char>('0' + n % 10);
-        return out;
-    }
+// Any int in decimal at `out`; returns the end of what it wrote (at most 11 characters).
+[[gnu::noinline]] char* PutAnyNumber(char* out, int n) {
     char digits[10];
     int count = 0;
     unsigned value = n < 0 ? 0U - static_cast<unsigned>(n) : static_cast<unsigned>(n);
@@ -75,6 +68,16 @@ char* PutNumber(char* out, int n) {
     return out;
 }
 
+// A move number in decimal at `out`; returns the end of what it wrote (at most 11 characters).
+inline char* PutNumber(char* out, int n) {
+    if (n < 0 || n >= 1000) return PutAnyNumber(out, n);
+    // Every move number a record holds: at most three digits, written without a loop.
+    if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
+    if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
+    *out++ = static_cast<char>('0' + n % 10);
+    return out;
+}
+
 // The longest "what became of it" a line is put together with in place; a longer one (a
 // refusal's message) is appended on its own.
 constexpr size_t SHORT_WHAT = 16;
@@ -82,7 +85,7 @@ constexpr size_t SHORT_WHAT = 16;
 constexpr size_t LONGEST_SHORT_LINE = 11 + 2 + MoveText::Width() + 2 + SHORT_WHAT + 1;
 
 // One report line without its "what" and line end at `out`; returns the end of what it wrote.
-char* PutStepLabel(char* out, int moveNumber, int side, const MoveText& text) {
+inline char* PutStepLabel(char* out, int moveNumber, int side, const MoveText& text) {
     char* end = PutNumber(out, moveNumber);
     *end++ = side == 0 ? 'w' : 'b';
     *end++ = ' ';

@@ -105,15 +105,19 @@ struct TokenCursor {
     }
 };
 
-// Stores c as the next character of the side's move text (which has room for it); the first
-// one notes where the text stands in the file.
-void StoreInMoveText(TokenCursor& t, int side, char c, int i) {
+// Finds the side's move text for the token's characters; its first one (at i) notes where
+// the text stands in the file.
+void FindMoveText(TokenCursor& t, int side, int i) {
     ReadingState& r = t.r;
-    if (t.slot == nullptr) {
-        const int k = r.currentMoveNumber - 1;
-        if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
-        t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
-    }
+    const int k = r.currentMoveNumber - 1;
+    if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
+    t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
+}
+
+// Stores c as the next character of the side's move text (which has room for it).
+inline void StoreInMoveText(TokenCursor& t, int side, char c, int i) {
+    if (t.slot == nullptr) [[unlikely]]
+        FindMoveText(t, side, i);
     t.slot[t.j++] = c;
     t.started = true;
 }
