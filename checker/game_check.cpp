@@ -68,14 +68,29 @@ std::string SlotText(const MoveText& text) {
     return out;
 }
 
+// The numbers 0 to 99 as two digits each, "00" to "99".
+struct TwoDigits {
+    char digits[200] = {};
+    constexpr TwoDigits() {
+        for (int n = 0; n < 100; ++n) {
+            digits[2 * n] = static_cast<char>('0' + n / 10);
+            digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+        }
+    }
+};
+constexpr TwoDigits TWO_DIGITS;
+
 // A move number in decimal at `out`; returns the end of what it wrote (at most 11 characters).
 inline char* PutNumber(char* out, int n) {
     if (n < 0 || n >= 1000) return PutAnyNumber(out, n);
-    // Every move number a record holds: at most three digits, written without a loop.
+    // Every move number a record holds: at most three digits, the last two from the table.
+    if (n < 10) {
+        *out = static_cast<char>('0' + n);
+        return out + 1;
+    }
     if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
-    if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
-    *out++ = static_cast<char>('0' + n % 10);
-    return out;
+    std::memcpy(out, &TWO_DIGITS.digits[2 * (n % 100)], 2);
+    return out + 2;
 }
 
 // The longest "what became of it" a line is put together with in place; a longer one (a
