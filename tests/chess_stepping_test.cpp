@@ -296,12 +296,82 @@ TEST(Invariant, NamesWhatIsBroken) {
         {"an undo record ahead", [](PositionState& p) { test::Data(p).records[3][0].change.count = 1; }, "an undo record after"},
         {"a refused half-move with its undo", [](PositionState& p) { test::Data(p).records[0][1].refused = 1; }, "a refused"},
         {"the piece gone from its destination", [](PositionState& p) { test::Data(p).board[3][4] = EMPTY; }, "the current half-move"},
+        {"a refusal ahead", [](PositionState& p) { test::Data(p).records[2][1].refused = 1; }, "a refusal after the current half-move at 3b"},
+        {"a capture kept ahead", [](PositionState& p) { test::Data(p).records[1][0].capture = KNIGHT; }, "a capture entry after"},
+        {"an undo square off the board", [](PositionState& p) { test::Data(p).records[0][0].change.squares[0] = {9, 0}; }, "undo square off"},
+        {"a taken piece with no capture entry", [](PositionState& p) { test::Data(p).records[0][1].change.captured = QUEEN; }, "a capture entry that is not"},
+        {"a castling with an advance's tag", [](PositionState& p) { test::Data(p).records[0][0].change.move.kind = KIND_CASTLING; }, "a castling without"},
+        {"an advance with another column", [](PositionState& p) { test::Data(p).records[0][0].tag = TAG_TWO_SQUARE_BASE + 3; }, "a two-square advance without its column at 1w"},
     };
     for (const Case& c : cases) {
         PositionState broken = f.position;
         c.breakIt(broken);
         EXPECT_EQ(broken.Invariant().rfind(c.problem, 0), 0u) << c.name << ": " << broken.Invariant();
     }
+}
+
+// A replay from the start lands where as many single steps land, wherever the position stood,
+// and says how far it got, how many move numbers it began after the first, and why it stopped.
+TEST(ReplayTo, StepsFromTheStartAndStopsWhereSteppingStops) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> moves;
+        int halfMoves;
+        int steps, newMoves;
+        StepOutcome last;
+        int16_t side, moveNumber;
+    };
+    const std::vector<std::string> refusedFifth = {"e2-e4", "e7-e5", "g1-f3", "b8-c6", "e4-e5", "a7-a6"};
+    const Case cases[] = {
+        {"nothing asked", refusedFifth, 0, 0, 0, StepOutcome::NOTHING, -1, 1},
+        {"the first half-move", refusedFifth, 1, 1, 0, StepOutcome::PLAYED, 0, 1},
+        {"into the second move", refusedFifth, 3, 3, 1, StepOutcome::PLAYED, 0, 2},
+        {"stopped by a refusal", refusedFifth, 9, 5, 2, StepOutcome::REFUSED, 0, 3},
+        {"stopped by a result word", {"e2-e4", "e7-e5", "RESIG"}, 9, 3, 1, StepOutcome::RESULT_WORD, 0, 2},
+        {"stopped by the list's end", {"e2-e4", "e7-e5"}, 9, 3, 1, StepOutcome::END_OF_LIST, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ChessFixture replayed, stepped;
+        replayed.SetMoves(c.moves);
+        stepped.SetMoves(c.moves);
+        Steps(replayed, 2);  // the replay starts over from wherever the position stands
+        const ReplayReport report = ReplayTo(replayed.position, replayed.game, c.halfMoves);
+        EXPECT_EQ(replayed.position.Invariant(), "") << c.name;
+        EXPECT_EQ(report.steps, c.steps) << c.name;
+        EXPECT_EQ(report.newMoves, c.newMoves) << c.name;
+        EXPECT_EQ(report.last.outcome, c.last) << c.name;
+        EXPECT_EQ(report.Stopped(), c.steps > 0 && c.last != StepOutcome::PLAYED) << c.name;
+        const PositionState& p = replayed.position;
+        EXPECT_EQ(p.halfMoveSide(), c.side) << c.name;
+        EXPECT_EQ(p.moveNumber(), c.moveNumber) << c.name;
+        Steps(stepped, c.steps);
+        EXPECT_EQ(p.board(), stepped.position.board()) << c.name;
+        EXPECT_EQ(p.gameEnded(), stepped.position.gameEnded()) << c.name;
+        EXPECT_EQ(p.CurrentRefused(), c.last == StepOutcome::REFUSED) << c.name;
+    }
+}
+
+// Go-to's count: move 1 is the start itself; later moves begin at White's half, one half-move
+// sooner when Black played the game's first.
+TEST(ReplayTo, HalfMovesToAMoveCountFromTheFirstHalfMovePlayed) {
+    struct Case {
+        Color first;
+        int move, halfMoves;
+    };
+    const Case cases[] = {
+        {Color::WHITE, 1, 0}, {Color::WHITE, 2, 3}, {Color::WHITE, 5, 9},
+        {Color::BLACK, 1, 0}, {Color::BLACK, 2, 2}, {Color::BLACK, 3, 4},
+    };
+    for (const Case& c : cases) {
+        GameRecord game;
+        game.start.side = c.first;
+        EXPECT_EQ(HalfMovesToMove(game, c.move), c.halfMoves) << "move " << c.move;
+    }
+    ChessFixture f;
+    f.SetMoves({"e2-e4", "e7-e5", "g1-f3", "b8-c6", "f1-c4", "g8-f6"});
+    ReplayTo(f.position, f.game, HalfMovesToMove(f.game, 3));
+    EXPECT_EQ(f.position.moveNumber(), 3);
+    EXPECT_EQ(f.position.halfMoveSide(), WHITE_SIDE);
 }
 
 }  // namespace
