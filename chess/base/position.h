@@ -46,14 +46,6 @@ public:
     typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
     typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
 
-    // Equal when every row is, rows one table has not grown to counting as empty.
-    bool operator==(const PerHalfMove& other) const {
-        const size_t n = std::max(rows_.size(), other.rows_.size());
-        for (size_t k = 0; k < n; ++k)
-            if ((*this)[k] != other[k]) return false;
-        return true;
-    }
-
 private:
     static const Row& EmptyRow() {
         static const Row empty{};

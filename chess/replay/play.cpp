@@ -5,7 +5,7 @@ namespace vx {
 
 namespace {
 
-static_assert(MAX_HALF_MOVE_TABLE == MAX_RECORD_MOVES, "a half-move table row for every move a record holds");
+static_assert(MAX_HALF_MOVE_TABLE == MAX_RECORD_MOVES, "a half-move record row for every move a game record holds");
 
 // Whether move number n (1-based) is in the move list.
 bool MoveExists(const GameRecord& game, int16_t n) { return HasMove(game, n); }
@@ -184,10 +184,8 @@ HalfMoveResult PlayResolvedHalfMove(PositionData& p, const GameRecord& game, Hal
 class PositionEditor {
 public:
     static PositionData& Fields(PositionState& position) { return position.f_; }
-    // The current half-move's record, or `scratch` when the counters stand outside the records.
-    static HalfMoveRecord& CurrentOr(PositionData& p, HalfMoveRecord& scratch) {
-        return p.HasHalfMoveEntry() ? p.Current() : scratch;
-    }
+    // Decodes, checks and plays the current half-move, keeping what it did in `record`.
+    static HalfMoveResult PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& record);
 };
 
 void ResetPositionState(PositionState& position, const GameRecord& game) {
@@ -230,8 +228,17 @@ void DecodeHalfMove(PositionState& position, const GameRecord& game) {
 // Decodes, checks and, when the check passes, plays the current half-move.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game) {
     PositionData& p = PositionEditor::Fields(position);
-    HalfMoveRecord scratch;
-    HalfMoveRecord& r = PositionEditor::CurrentOr(p, scratch);
+    if (!p.HasHalfMoveEntry()) [[unlikely]] {
+        // Counters outside the records: the half-move is decided and kept nowhere.
+        HalfMoveRecord scratch;
+        return PositionEditor::PlayInto(position, game, scratch);
+    }
+    return PositionEditor::PlayInto(position, game, p.Current());
+}
+
+// The record is the current half-move's, or a scratch one when the counters have none.
+HalfMoveResult PositionEditor::PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& r) {
+    PositionData& p = Fields(position);
     if (game.fullRules) return PlayResolvedHalfMove(p, game, r);
     HalfMoveResult result;
     DecodeHalfMove(position, game);

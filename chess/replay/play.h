@@ -58,8 +58,9 @@ void DecodeHalfMove(PositionState& position, const GameRecord& game);
 // half-move they refused.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game);
 
-// Takes the current half-move off the Board by its undo record, so the Board is exactly as
-// before it was played (a refused or never-played one changes nothing); counters stay.
+// Takes the current half-move off the Board by its record (the squares it wrote and what
+// stood there), so the Board is exactly as before it was played (a refused or never-played
+// one changes nothing); counters stay.
 BoardChange TakeBackHalfMove(PositionState& position, const GameRecord& game);
 
 // One step forward: counters, end of game, then the half-move itself.
