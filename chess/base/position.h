@@ -81,7 +81,9 @@ struct BoardChange {
 // differently (the capture entry is cleared, the tag stays).
 struct HalfMoveRecord {
     BoardChange change;  // change.count 0: nothing to take back (never played, refused, taken back)
-    std::array<PieceCode, 4> before{};  // before[i]: what stood on change.squares[i]
+    // before[i]: what stood on change.squares[i] just before the half-move wrote it; a square
+    // listed twice is put back last by its first entry, the one from before the half-move.
+    std::array<PieceCode, 4> before{};
     int16_t capture = 0;  // the capture entry: the piece taken, or CAPTURE_CASTLING
     int16_t tag = 0;      // the tag entry: a promoted piece, a two-square advance's column, a mark
     int16_t refused = 0;  // 1 while the rules check's refusal of it stands
