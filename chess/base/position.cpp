@@ -38,29 +38,33 @@ std::string CounterProblem(const PositionData& p) {
     return "";
 }
 
+// Which half-move an entry is, for the message: " at 12w". Made only for a problem found, as
+// the invariant looks at every record after every step.
+std::string Where(int k, int side) { return " at " + std::to_string(k + 1) + (side == 0 ? "w" : "b"); }
+
 // The entries' own values: a capture is a piece or the castling mark, a tag a promoted piece,
 // a two-square advance's column or a special mark, a refusal 0 or 1.
-std::string EntryValueProblem(const HalfMoveRecord& r, const std::string& at) {
+std::string EntryValueProblem(const HalfMoveRecord& r, int k, int side) {
     if (r.capture != 0 && r.capture != CAPTURE_CASTLING && !IsPieceCode(r.capture))
-        return "capture " + std::to_string(r.capture) + at;
+        return "capture " + std::to_string(r.capture) + Where(k, side);
     const bool twoSquare = r.tag >= TAG_TWO_SQUARE_BASE && r.tag < TAG_TWO_SQUARE_BASE + 8;
     if (r.tag != 0 && !IsPromotedCode(r.tag) && !twoSquare && r.tag != TAG_EN_PASSANT && r.tag != TAG_CASTLING)
-        return "tag " + std::to_string(r.tag) + at;
-    if (r.refused != 0 && r.refused != 1) return "refused mark " + std::to_string(r.refused) + at;
+        return "tag " + std::to_string(r.tag) + Where(k, side);
+    if (r.refused != 0 && r.refused != 1) return "refused mark " + std::to_string(r.refused) + Where(k, side);
     return "";
 }
 
 // The entries a played half-move wrote, as its change says it was played.
-std::string PlayedEntryProblem(const HalfMoveRecord& r, const std::string& at) {
+std::string PlayedEntryProblem(const HalfMoveRecord& r, int k, int side) {
     const BoardChange& c = r.change;
     if (c.move.kind == KIND_CASTLING && (r.capture != CAPTURE_CASTLING || r.tag != TAG_CASTLING))
-        return "a castling without its entries" + at;
+        return "a castling without its entries" + Where(k, side);
     if (c.move.kind != KIND_CASTLING && c.captured != EMPTY && r.capture != c.captured)
-        return "a capture entry that is not the piece taken" + at;
-    if (c.move.kind == KIND_EN_PASSANT && r.tag != TAG_EN_PASSANT) return "an en passant without its tag" + at;
+        return "a capture entry that is not the piece taken" + Where(k, side);
+    if (c.move.kind == KIND_EN_PASSANT && r.tag != TAG_EN_PASSANT) return "an en passant without its tag" + Where(k, side);
     if (c.move.kind == KIND_TWO_SQUARE && r.tag != TAG_TWO_SQUARE_BASE + c.move.to.col)
-        return "a two-square advance without its column" + at;
-    if (c.move.kind == KIND_PROMOTION && r.tag != c.promoted) return "a promotion whose tag is not its piece" + at;
+        return "a two-square advance without its column" + Where(k, side);
+    if (c.move.kind == KIND_PROMOTION && r.tag != c.promoted) return "a promotion whose tag is not its piece" + Where(k, side);
     return "";
 }
 
@@ -68,22 +72,21 @@ std::string PlayedEntryProblem(const HalfMoveRecord& r, const std::string& at) {
 // counters (no take-back, refusal or capture is kept for a half-move after the current one).
 std::string RecordProblem(const PositionData& p, int k, int side) {
     const HalfMoveRecord& r = p.records[static_cast<size_t>(k)][static_cast<size_t>(side)];
-    const std::string at = " at " + std::to_string(k + 1) + (side == 0 ? "w" : "b");
-    if (std::string problem = EntryValueProblem(r, at); !problem.empty()) return problem;
+    if (std::string problem = EntryValueProblem(r, k, side); !problem.empty()) return problem;
     const BoardChange& c = r.change;
     if (k == 0 && side < p.startSide && (r.capture != 0 || r.tag != 0 || r.refused != 0 || c.count != 0))
         return "an entry for White's half of move 1 in a game Black starts";
-    if (c.count < 0 || c.count > static_cast<int16_t>(c.squares.size())) return "undo count" + at;
-    if (c.count > 0 && r.refused == 1) return "a refused half-move with an undo record" + at;
+    if (c.count < 0 || c.count > static_cast<int16_t>(c.squares.size())) return "undo count" + Where(k, side);
+    if (c.count > 0 && r.refused == 1) return "a refused half-move with an undo record" + Where(k, side);
     const bool after = IsAfterCurrent(p, k + 1, side);
-    if (c.count > 0 && after) return "an undo record after the current half-move" + at;
-    if (after && r.refused != 0) return "a refusal after the current half-move" + at;
-    if (after && r.capture != 0) return "a capture entry after the current half-move" + at;
+    if (c.count > 0 && after) return "an undo record after the current half-move" + Where(k, side);
+    if (after && r.refused != 0) return "a refusal after the current half-move" + Where(k, side);
+    if (after && r.capture != 0) return "a capture entry after the current half-move" + Where(k, side);
     for (int16_t i = 0; i < c.count; ++i) {
-        if (!c.squares[i].OnBoard()) return "undo square off the board" + at;
-        if (r.before[i] != EMPTY && !IsPieceCode(r.before[i])) return "undo code" + at;
+        if (!c.squares[i].OnBoard()) return "undo square off the board" + Where(k, side);
+        if (r.before[i] != EMPTY && !IsPieceCode(r.before[i])) return "undo code" + Where(k, side);
     }
-    return c.count > 0 ? PlayedEntryProblem(r, at) : "";
+    return c.count > 0 ? PlayedEntryProblem(r, k, side) : "";
 }
 
 // The current half-move, when played, left its piece (a promotion's new one) on its destination.
