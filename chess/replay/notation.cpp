@@ -194,9 +194,12 @@ int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     if (IsResultWord(slot)) return DECODED_RESULT_WORD;
     if (t[1] == 'x' || t[2] == 'x') cs.decoded[2] = 'x';
     // The destination is the last two characters written, whatever came before them.
-    int filled = 4;
-    for (int p = 4; p >= 0 && filled >= 3; --p) {
-        if (t[p] != ' ') cs.decoded[filled--] = t[p];
+    int p = 4;
+    while (p >= 0 && t[p] == ' ') --p;
+    if (p >= 0) {
+        cs.decoded[4] = t[p--];
+        while (p >= 0 && t[p] == ' ') --p;
+        if (p >= 0) cs.decoded[3] = t[p];
     }
     // A piece letter names the piece (a pawn never has one); a file letter names a pawn.
     PieceType type = t[0] == 'P' ? PieceType::NONE : PieceTypeFromLetter(t[0]);
