@@ -133,7 +133,9 @@ bool ReadPlainMoveNumber(TokenCursor& t, const char* piece, int& i, bool& ended)
     if (MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i + digits])] != MoveCharacter::BLANK) return false;
     ReadingState& r = t.r;
     // The number buffer as the token leaves it: the digits, blanks after them.
-    for (int d = 0; d < 3; ++d) r.numberBuffer[d] = d < digits ? piece[i + d] : ' ';
+    r.numberBuffer[0] = piece[i];
+    r.numberBuffer[1] = digits > 1 ? piece[i + 1] : ' ';
+    r.numberBuffer[2] = digits > 2 ? piece[i + 2] : ' ';
     i += digits;  // on the blank that ends it
     if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
         t.state = ReadingStep::EXPECTING_NUMBER;
