@@ -148,6 +148,27 @@ bool ReadPlainMoveNumber(TokenCursor& t, const char* piece, int& i, bool& ended)
     return true;
 }
 
+// The characters most lines are made of, read at once without the full reading's steps: one
+// more of a move text, a blank in a move token, the move number that opens a line with the
+// blank after it. True when piece[i] was read so (i on the last character taken); `ended`
+// when the line's reading ends there.
+inline bool ReadCommonCharacter(TokenCursor& t, const char* piece, int& i, bool& ended) {
+    if (t.state >= ReadingStep::IN_WHITE_MOVE) {
+        const MoveCharacter kind = MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i])];
+        if (kind == MoveCharacter::PLAIN && t.j < MoveText::Width()) {
+            StoreInMoveText(t, t.state == ReadingStep::IN_WHITE_MOVE ? 0 : 1, piece[i], i);
+            return true;
+        }
+        // A blank ends a begun move token; before one it is passed over.
+        if (kind != MoveCharacter::BLANK) return false;
+        if (t.started)
+            t.Start(t.state == ReadingStep::IN_WHITE_MOVE ? ReadingStep::IN_BLACK_MOVE : ReadingStep::EXPECTING_NUMBER);
+        return true;
+    }
+    return IsDigit(piece[i]) && (t.state == ReadingStep::EXPECTING_NUMBER || !t.started) &&
+           ReadPlainMoveNumber(t, piece, i, ended);
+}
+
 // Takes one more move-text character of a side's token (the shared part of both move steps).
 // Returns false when the token already holds 5 characters, leaving the overflow to the caller.
 bool StoreMoveCharacter(TokenCursor& t, int side, char c, int& i) {
@@ -344,27 +365,10 @@ void ScanPiece(ReadingState& r) {
     const int length = static_cast<int>(std::strlen(piece));
     TokenCursor t(r);
     for (int i = 0; i < length; ++i) {
-        // Most characters of a move token are one more of its text, stored at once, or a blank.
-        if (t.state >= ReadingStep::IN_WHITE_MOVE) {
-            const MoveCharacter kind = MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i])];
-            if (kind == MoveCharacter::PLAIN && t.j < MoveText::Width()) {
-                StoreInMoveText(t, t.state == ReadingStep::IN_WHITE_MOVE ? 0 : 1, piece[i], i);
-                continue;
-            }
-            // A blank ends a begun move token; before one it is passed over.
-            if (kind == MoveCharacter::BLANK) {
-                if (t.started)
-                    t.Start(t.state == ReadingStep::IN_WHITE_MOVE ? ReadingStep::IN_BLACK_MOVE
-                                                                   : ReadingStep::EXPECTING_NUMBER);
-                continue;
-            }
-        } else if (IsDigit(piece[i]) && (t.state == ReadingStep::EXPECTING_NUMBER || !t.started)) {
-            // The move number that opens a line, with the blank after it.
-            bool ended = false;
-            if (ReadPlainMoveNumber(t, piece, i, ended)) {
-                if (ended) return;
-                continue;
-            }
+        bool ended = false;
+        if (ReadCommonCharacter(t, piece, i, ended)) {
+            if (ended) return;
+            continue;
         }
         // A dot reads as a blank (the characters after it are read as the file has them).
         char c = piece[i] == '.' ? ' ' : piece[i];
