@@ -84,6 +84,69 @@ inline PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
     return EMPTY;
 }
 
+// The squares of each line from each square, as bits of square index, nearest first along it.
+struct LineRays {
+    std::array<std::array<uint64_t, 8>, 64> bits{};
+    constexpr LineRays() {
+        for (int i = 0; i < 64; ++i)
+            for (int d = 0; d < 8; ++d)
+                for (int n = 1, at = i + LINE_DELTAS[d]; n <= LINE_LENGTHS.steps[i][d]; ++n, at += LINE_DELTAS[d])
+                    bits[i][d] |= uint64_t{1} << at;
+    }
+};
+inline constexpr LineRays LINE_RAYS;
+
+// Bit i set when square index i holds anything.
+inline uint64_t OccupiedSquares(const PieceCode* squares) {
+#if defined(__SSE2__)
+    // Two rows at a time: each square's emptiness packed to a byte, the 16 bytes to 16 bits.
+    const __m128i empty = _mm_setzero_si128();
+    uint64_t occupied = 0;
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + pair * 16));
+        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + pair * 16 + 8));
+        const __m128i vacant = _mm_packs_epi16(_mm_cmpeq_epi16(upper, empty), _mm_cmpeq_epi16(lower, empty));
+        const auto vacantBits = static_cast<unsigned>(_mm_movemask_epi8(vacant));
+        occupied |= static_cast<uint64_t>(~vacantBits & 0xFFFFu) << (pair * 16);
+    }
+    return occupied;
+#else
+    uint64_t occupied = 0;
+    for (int i = 0; i < 64; ++i)
+        if (squares[i] != EMPTY) occupied |= uint64_t{1} << i;
+    return occupied;
+#endif
+}
+
+// The first piece along each line from a square, as FirstOnLine finds it. With SSE2 the Board's
+// occupied squares are taken once as bits, so each line costs a mask and a bit search; without
+// it each line is walked.
+class LineLookup {
+public:
+    explicit LineLookup(const PieceCode* squares) : squares_(squares) {
+#if defined(__SSE2__)
+        occupied_ = OccupiedSquares(squares);
+#endif
+    }
+    PieceCode First(int from, int d) const {
+#if defined(__SSE2__)
+        const uint64_t met = LINE_RAYS.bits[from][d] & occupied_;
+        if (met == 0) return EMPTY;
+        // Lines of a positive index step meet their nearest square at the lowest bit.
+        const int at = LINE_DELTAS[d] > 0 ? std::countr_zero(met) : 63 - std::countl_zero(met);
+        return squares_[at];
+#else
+        return FirstOnLine(squares_, from, d);
+#endif
+    }
+
+private:
+    const PieceCode* squares_;
+#if defined(__SSE2__)
+    uint64_t occupied_ = 0;
+#endif
+};
+
 inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight) {
     for (int j = 0; j < KNIGHT_TARGETS.count[from]; ++j)
         if (squares[KNIGHT_TARGETS.to[from][j]] == knight) return true;

@@ -183,12 +183,13 @@ bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
 
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
 bool AttackedAlongLines(const PieceCode* squares, int king, PieceCode enemy) {
+    const LineLookup lines(squares);
     for (int d = 0; d < FIRST_DIAGONAL; ++d) {
-        const PieceCode first = FirstOnLine(squares, king, d);
+        const PieceCode first = lines.First(king, d);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
     for (int d = FIRST_DIAGONAL; d < 8; ++d) {
-        const PieceCode first = FirstOnLine(squares, king, d);
+        const PieceCode first = lines.First(king, d);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
     return false;

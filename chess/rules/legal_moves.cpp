@@ -403,12 +403,13 @@ bool IsSquareAttacked(const Board& board, Square square, Color by) {
     const PieceCode king = CodeOf(by, PieceType::KING), queen = CodeOf(by, PieceType::QUEEN);
     if (KingOnTargets(squares, index, king)) return true;
     const PieceCode rook = CodeOf(by, PieceType::ROOK), bishop = CodeOf(by, PieceType::BISHOP);
+    const LineLookup lines(squares);
     for (int d = 0; d < FIRST_DIAGONAL; ++d) {
-        const PieceCode first = FirstOnLine(squares, index, d);
+        const PieceCode first = lines.First(index, d);
         if (first == rook || first == queen) return true;
     }
     for (int d = FIRST_DIAGONAL; d < 8; ++d) {
-        const PieceCode first = FirstOnLine(squares, index, d);
+        const PieceCode first = lines.First(index, d);
         if (first == bishop || first == queen) return true;
     }
     return false;
