@@ -54,7 +54,8 @@ const LineCase kLineCases[] = {
     {"corners and edges", {{0, ROOK}, {7, KING + BLACK_OFFSET}, {56, QUEEN}, {63, BISHOP}, {15, PAWN}, {48, KNIGHT}}},
     {"a crowded middle", {{27, QUEEN}, {28, PAWN}, {35, KING}, {36, ROOK + BLACK_OFFSET}, {19, BISHOP}, {44, PAWN}}},
     {"one row after another", {{8, PAWN}, {17, PAWN}, {26, PAWN}, {39, PAWN}, {40, PAWN}, {55, PAWN}}},
-    {"codes no piece has", {{9, -3}, {54, 255}, {33, 1000}}},
+    {"codes no piece has", {{9, -3}, {54, 255}, {33, 1000}, {18, 127}, {50, -200}}},
+    {"knights and kings around the middle", {{10, KNIGHT}, {45, KNIGHT}, {20, KING}, {37, KING + BLACK_OFFSET}, {62, KNIGHT}}},
 };
 
 class LineLookupTest : public testing::TestWithParam<LineCase> {};
@@ -67,6 +68,14 @@ TEST_P(LineLookupTest, FindsTheFirstPieceTheWalkFinds) {
     for (int from = 0; from < 64; ++from)
         for (int d = 0; d < 8; ++d)
             EXPECT_EQ(lines.First(from, d), FirstOnLine(board[0].data(), from, d)) << "square " << from << " line " << d;
+    // Every code on the board, and those a packing to bytes could confuse with it.
+    std::vector<PieceCode> codes{KNIGHT, KING + BLACK_OFFSET, 127, -128, 1000 - 256 * 4};
+    for (const auto& [index, code] : GetParam().pieces) codes.push_back(code);
+    for (const PieceCode code : codes)
+        for (int from = 0; from < 64; ++from) {
+            EXPECT_EQ(lines.KnightOn(from, code), KnightOnTargets(board[0].data(), from, code)) << code << " " << from;
+            EXPECT_EQ(lines.KingOn(from, code), KingOnTargets(board[0].data(), from, code)) << code << " " << from;
+        }
 }
 
 TEST(LineLookup, AFullBoardMeetsTheNeighbourOrTheEdge) {
