@@ -123,19 +123,6 @@ void PositionState::Clear() {
     for (auto& row : f_.board) row.fill(EMPTY);
 }
 
-// Looks a square name up on the Board as White sees it: files a to h in either case give
-// columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
-bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
-    File f{};
-    Rank r{};
-    const bool fileFound = FileFromLetter(static_cast<char>(AsciiUpper(file) - 'A' + 'a'), f);
-    const bool rankFound = RankFromDigit(rank, r);
-    const Square square = Square::At(f, r);
-    if (fileFound) col = square.col;
-    if (rankFound) row = square.row;
-    return fileFound && rankFound;
-}
-
 char FenLetter(PieceCode code) {
     if (code >= 1 && code <= 6) return PIECE_LETTERS[code];
     if (code >= 11 && code <= 16) return static_cast<char>(PIECE_LETTERS[code - 10] - 'A' + 'a');
