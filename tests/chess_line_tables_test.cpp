@@ -68,6 +68,14 @@ TEST_P(LineLookupTest, FindsTheFirstPieceTheWalkFinds) {
     for (int from = 0; from < 64; ++from)
         for (int d = 0; d < 8; ++d)
             EXPECT_EQ(lines.First(from, d), FirstOnLine(board[0].data(), from, d)) << "square " << from << " line " << d;
+    // The square itself: the first occupied one along the line, or -1 when the line is empty.
+    for (int from = 0; from < 64; ++from)
+        for (int d = 0; d < 8; ++d) {
+            int expected = -1;
+            for (int n = 1, at = from + LINE_DELTAS[d]; n <= LINE_LENGTHS.steps[from][d] && expected < 0; ++n, at += LINE_DELTAS[d])
+                if (board[static_cast<size_t>(at / 8)][static_cast<size_t>(at % 8)] != EMPTY) expected = at;
+            EXPECT_EQ(lines.FirstSquare(from, d), expected) << "square " << from << " line " << d;
+        }
     // Every code on the board, and those a packing to bytes could confuse with it.
     std::vector<PieceCode> codes{KNIGHT, KING + BLACK_OFFSET, 127, -128, 1000 - 256 * 4};
     for (const auto& [index, code] : GetParam().pieces) codes.push_back(code);

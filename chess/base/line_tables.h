@@ -134,13 +134,27 @@ public:
     }
     PieceCode First(int from, int d) const {
 #if defined(__SSE2__)
-        const uint64_t met = LINE_RAYS.bits[from][d] & occupied_;
-        if (met == 0) return EMPTY;
-        // Lines of a positive index step meet their nearest square at the lowest bit.
-        const int at = LINE_DELTAS[d] > 0 ? std::countr_zero(met) : 63 - std::countl_zero(met);
-        return squares_[at];
+        const int at = FirstSquare(from, d);
+        return at < 0 ? EMPTY : squares_[at];
 #else
         return FirstOnLine(squares_, from, d);
+#endif
+    }
+    // The square index of that first piece, -1 at the edge.
+    int FirstSquare(int from, int d) const {
+#if defined(__SSE2__)
+        const uint64_t met = LINE_RAYS.bits[from][d] & occupied_;
+        if (met == 0) return -1;
+        // Lines of a positive index step meet their nearest square at the lowest bit.
+        return LINE_DELTAS[d] > 0 ? std::countr_zero(met) : 63 - std::countl_zero(met);
+#else
+        const int step = LINE_DELTAS[d];
+        int at = from;
+        for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
+            at += step;
+            if (squares_[at] != EMPTY) return at;
+        }
+        return -1;
 #endif
     }
     bool KnightOn(int from, PieceCode knight) const {
