@@ -112,8 +112,9 @@ std::string PositionState::Invariant() const {
     return CurrentProblem(f_);
 }
 
-void PositionState::SetUp(const Board& start, int16_t startSide) {
+void PositionState::SetUp(const Board& start, int16_t startSide, size_t moves) {
     f_ = PositionData{};
+    f_.records.Reserve(moves);
     f_.board = start;
     f_.startSide = startSide;
 }

@@ -43,6 +43,10 @@ public:
     }
     const Row& operator[](size_t k) const { return k < rows_.size() ? rows_[k] : EmptyRow(); }
     size_t size() const { return rows_.size(); }
+    // Rows for a game of this many moves made at once, all empty, so its replay never grows them.
+    void Reserve(size_t rows) {
+        if (rows > rows_.size()) rows_.resize(rows);
+    }
     typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
     typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
 
@@ -167,8 +171,9 @@ public:
     // Whether the records have an entry for the current half-move.
     bool HasHalfMoveEntry() const { return f_.HasHalfMoveEntry(); }
 
-    // The start of a game on this board, `startSide` to move: no half-move played, no records.
-    void SetUp(const Board& start, int16_t startSide);
+    // The start of a game on this board, `startSide` to move: no half-move played, no records
+    // (room made for `moves` moves of them).
+    void SetUp(const Board& start, int16_t startSide, size_t moves = 0);
     // The start of a game the replay does not show (a PGN game of another variant): no
     // half-move played, and an empty Board.
     void Clear();

@@ -189,7 +189,7 @@ public:
 };
 
 void ResetPositionState(PositionState& position, const GameRecord& game) {
-    position.SetUp(game.start.board, game.StartSide());
+    position.SetUp(game.start.board, game.StartSide(), static_cast<size_t>(MoveCount(game)));
 }
 
 // White's or Black's text of the current move number.
