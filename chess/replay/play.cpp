@@ -189,6 +189,9 @@ public:
     static void PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& record, HalfMoveResult& result);
     // The same into the current half-move's record, or a scratch one when the counters have none.
     static void PlayCurrent(PositionState& position, const GameRecord& game, HalfMoveResult& result);
+    // Counters outside the records: the half-move is decided and kept nowhere. Apart, so the
+    // scratch record costs the common path nothing.
+    [[gnu::noinline]] static void PlayUnrecorded(PositionState& position, const GameRecord& game, HalfMoveResult& result);
 };
 
 void ResetPositionState(PositionState& position, const GameRecord& game) {
@@ -233,12 +236,15 @@ HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game) {
 void PositionEditor::PlayCurrent(PositionState& position, const GameRecord& game, HalfMoveResult& result) {
     PositionData& p = Fields(position);
     if (!p.HasHalfMoveEntry()) [[unlikely]] {
-        // Counters outside the records: the half-move is decided and kept nowhere.
-        HalfMoveRecord scratch;
-        PlayInto(position, game, scratch, result);
+        PlayUnrecorded(position, game, result);
         return;
     }
     PlayInto(position, game, p.Current(), result);
+}
+
+void PositionEditor::PlayUnrecorded(PositionState& position, const GameRecord& game, HalfMoveResult& result) {
+    HalfMoveRecord scratch;
+    PlayInto(position, game, scratch, result);
 }
 
 // The record is the current half-move's, or a scratch one when the counters have none.
