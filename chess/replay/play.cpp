@@ -19,8 +19,9 @@ void Note(HalfMoveRecord& r, const Board& board, Square s) {
     c.Add(s);
 }
 
-// Moves whatever stands on `from` to `to`, overwriting it, noting both squares first.
-void MoveOnBoard(PositionData& p, HalfMoveRecord& r, Square from, Square to) {
+// Moves whatever stands on `from` to `to`, overwriting it, noting both squares first; inlined,
+// as every half-move runs it.
+[[gnu::always_inline]] inline void MoveOnBoard(PositionData& p, HalfMoveRecord& r, Square from, Square to) {
     if (!from.OnBoard() || !to.OnBoard()) return;
     Note(r, p.board, from);
     Note(r, p.board, to);
