@@ -123,10 +123,12 @@ PieceCode PieceFromFenLetter(char letter) {
 }
 
 // Runs of empty squares are counted, pieces named by their letter, ranks parted by '/'.
+// Written into a buffer of the longest placement first: one string made, not grown.
 std::string PiecePlacement(const Board& board) {
-    std::string out;
+    char out[8 * 9];
+    size_t n = 0;
     for (int row = 0; row < 8; ++row) {
-        if (row > 0) out += '/';
+        if (row > 0) out[n++] = '/';
         int empty = 0;
         for (int col = 0; col < 8; ++col) {
             const PieceCode code = board[row][col];
@@ -134,13 +136,13 @@ std::string PiecePlacement(const Board& board) {
                 ++empty;
                 continue;
             }
-            if (empty > 0) out += static_cast<char>('0' + empty);
+            if (empty > 0) out[n++] = static_cast<char>('0' + empty);
             empty = 0;
-            out += FenLetter(code);
+            out[n++] = FenLetter(code);
         }
-        if (empty > 0) out += static_cast<char>('0' + empty);
+        if (empty > 0) out[n++] = static_cast<char>('0' + empty);
     }
-    return out;
+    return std::string(out, n);
 }
 
 }  // namespace vx
