@@ -201,8 +201,12 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
                             pgn.errorColumn},
                     false);
     }
-    if (request.wantLines) g.lines += "final " + PiecePlacement(pgn.finalPosition.board) + '\n';
     g.fen = WriteFen(pgn.finalPosition);
+    if (request.wantLines) {
+        g.lines += "final ";
+        g.lines.append(g.fen, 0, g.fen.find(' '));  // the FEN's first field is the placement
+        g.lines += '\n';
+    }
 }
 
 }  // namespace

@@ -271,6 +271,64 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
     }
 }
 
+// The move of the side's pawn on (r, c), if one stands there, to the square: a step, the
+// two-square advance, a capture or en passant, as four promotions on the last rank.
+void AddPawnMoveTo(MoveSink& sink, int r, int c, Square to) {
+    const ChessPosition& pos = sink.pos;
+    if (pos.board[r][c] != CodeOf(pos.side, PieceType::PAWN)) return;
+    const bool white = pos.side == Color::WHITE;
+    const int dir = white ? -1 : 1;
+    const PieceCode target = pos.board[to.row][to.col];
+    MoveKind kind = KIND_ORDINARY;
+    if (c == to.col) {
+        if (target != EMPTY) return;
+        const bool twoSquare = to.row == r + 2 * dir && r == (white ? 6 : 1) && pos.board[r + dir][c] == EMPTY;
+        if (to.row != r + dir && !twoSquare) return;
+        if (twoSquare) kind = KIND_TWO_SQUARE;
+    } else {
+        if (to.row != r + dir || (to.col - c != 1 && c - to.col != 1)) return;
+        if (target != EMPTY && ColorOfCode(target) == pos.side) return;
+        if (target == EMPTY) {
+            const bool enPassant = to.col == pos.enPassantCol && to.row == (white ? 2 : 5) &&
+                                   pos.board[r][to.col] == CodeOf(~pos.side, PieceType::PAWN);
+            if (!enPassant) return;
+            kind = KIND_EN_PASSANT;
+        }
+    }
+    Move m{At(r, c), to, kind, PieceType::NONE};
+    if (to.row != (white ? 0 : 7)) {
+        sink.AddIfSafe(m);
+        return;
+    }
+    m.kind = KIND_PROMOTION;
+    for (PieceType promo : {PieceType::QUEEN, PieceType::ROOK, PieceType::BISHOP, PieceType::KNIGHT}) {
+        m.promotion = promo;
+        sink.AddIfSafe(m);
+    }
+}
+
+// A named piece other than a pawn or king reaches the square only from a knight's jump away
+// or as the first piece along a line from it, with the one move straight there.
+void AddPieceMovesTo(MoveSink& sink, Square to, PieceType type, bool jumps, bool straight, bool diagonal) {
+    const Board& board = sink.pos.board;
+    const PieceCode target = board[to.row][to.col];
+    if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
+    const PieceCode mine = CodeOf(sink.pos.side, type);
+    if (jumps) {
+        for (const auto& s : KNIGHT_STEPS) {
+            const int r = to.row + s[0], c = to.col + s[1];
+            if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+        }
+        return;
+    }
+    for (const auto& d : KING_STEPS) {
+        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
+        int r = to.row + d[0], c = to.col + d[1];
+        while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
+        if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+    }
+}
+
 // Only a piece a knight's jump away or first along a line from the square can move there (a
 // pawn's two-square advance and en passant included), so for one destination those few
 // squares are all that is looked at.
@@ -286,15 +344,22 @@ void AddMovesTo(MoveSink& sink, Square to) {
             if (type == PieceType::PAWN && d[0] != back) continue;
             const int r = to.row + d[0], c = to.col + d[1];
             if (!OnBoard(c, r)) continue;
-            AddMovesFrom(sink, r, c);
-            if (type == PieceType::PAWN && d[1] == 0 && board[r][c] == EMPTY && OnBoard(c, r + back))
-                AddMovesFrom(sink, r + back, c);
+            if (type == PieceType::KING) {
+                AddMovesFrom(sink, r, c);
+                continue;
+            }
+            AddPawnMoveTo(sink, r, c, to);
+            if (d[1] == 0 && board[r][c] == EMPTY && OnBoard(c, r + back)) AddPawnMoveTo(sink, r + back, c, to);
         }
         return;
     }
     const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
     const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
     const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
+    if (type != PieceType::NONE) {
+        AddPieceMovesTo(sink, to, type, jumps, straight, diagonal);
+        return;
+    }
     for (const auto& s : KNIGHT_STEPS) {
         if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];
