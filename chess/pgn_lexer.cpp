@@ -255,6 +255,25 @@ private:
 };
 #endif
 
+constexpr size_t NOT_FOUND = ~size_t{0};
+
+// After the comment that opens at s: a comment closed in the buffer, without control bytes,
+// and without a bracket after a newline (where a tag section might begin inside it), is
+// passed whole; NOT_FOUND leaves any other to the token-by-token reading. Line by line:
+// after a newline, a bracket anywhere on the lines after it.
+template <class Scan>
+inline size_t ClosedCommentEnd(Scan& scan, const unsigned char* p, size_t s, size_t end) {
+    size_t k = scan.CommentStop(p, s + 1, end);
+    bool newline = false, bracket = false;
+    while (k < end && p[k] != '}' && !IsControl(p[k]) && !(newline && bracket)) {
+        newline = newline || p[k] == '\n';
+        const size_t next = scan.CommentStop(p, k + 1, end);
+        bracket = newline && std::memchr(p + k + 1, '[', next - k - 1) != nullptr;
+        k = next;
+    }
+    return k < end && p[k] == '}' && !(newline && bracket) ? k + 1 : NOT_FOUND;
+}
+
 bool WideScanAvailable() {
 #if VX_PGN_WIDE_SCAN
     __builtin_cpu_init();  // also when a reader is made before the runtime's own set-up
@@ -729,64 +748,30 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
     for (;;) {
         const size_t s = scan.Stop(p, i, end);
         if (s == end) {
-            // A token or a NAG may go on in the next buffer: stop before it.
-            size_t k = end;
-            while (k > i && !IsDelimiter(p[k - 1])) --k;
-            if (k > i && p[k - 1] == '$') --k;
-            if (eof_) k = end;
-            stopAt(k);
+            stopAt(BufferEndStop(i));
             return false;
         }
         const unsigned char b = p[s];
         if (IsDelimiter(b)) {
-            if (IsSpace(b)) {
-                i = s + 1;
-                continue;
-            }
-            if (b == '(') {
-                if (depth == 0) variationFrom = s;
-                ++depth;
-                i = s + 1;
-                continue;
-            }
-            if (b == ')') {
-                if (depth > 0) --depth;
-                i = s + 1;
-                continue;
-            }
-            if (b == '{') {
-                // A comment closed in this buffer, without control bytes, and without a
-                // bracket after a newline (where a tag section might begin inside it).
-                // Line by line: after a newline, a bracket anywhere on the lines after it.
-                size_t k = scan.CommentStop(p, s + 1, end);
-                bool newline = false, bracket = false;
-                while (k < end && p[k] != '}' && !IsControl(p[k]) && !(newline && bracket)) {
-                    newline = newline || p[k] == '\n';
-                    const size_t next = scan.CommentStop(p, k + 1, end);
-                    bracket = newline && std::memchr(p + k + 1, '[', next - k - 1) != nullptr;
-                    k = next;
-                }
-                if (k < end && p[k] == '}' && !(newline && bracket)) {
-                    i = k + 1;
-                    continue;
-                }
+            size_t next = NOT_FOUND;
+            if (IsSpace(b) || b == '(' || b == ')') {
+                next = s + 1;
+                if (b == '(' && depth++ == 0) variationFrom = s;
+                if (b == ')' && depth > 0) --depth;
+            } else if (b == '{') {
+                next = ClosedCommentEnd(scan, p, s, end);
             } else if (b == ';') {
-                size_t k = s + 1;
-                while (k < end && p[k] != '\n' && !IsControl(p[k])) ++k;
-                if (k < end && p[k] == '\n') {
-                    i = k;
-                    continue;
-                }
+                next = LineCommentEnd(s);
             }
-            stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
-            return false;
+            if (next == NOT_FOUND) {
+                stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
+                return false;
+            }
+            i = next;
+            continue;
         }
         // A stop inside a token: the whole token, from its start (after a NAG's digits).
-        size_t ts = s;
-        while (ts > i && !IsDelimiter(p[ts - 1])) --ts;
-        if (ts > i && p[ts - 1] == '$') {
-            while (ts < s && IsDigit(p[ts])) ++ts;
-        }
+        const size_t ts = TokenStart(i, s);
         const bool lineStart = s == pos_ ? place_.column == 1 : p[s - 1] == '\n';
         if (b == 0xEF || (b == '%' && ts == s && lineStart)) {
             stopAt(ts);
@@ -808,6 +793,37 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
         }
         i = te;
     }
+}
+
+// Where a scan that found no stop from i to the buffer's end gives over: before a token or
+// a NAG that may go on in the next buffer, or at the end of the file.
+size_t PgnReader::BufferEndStop(size_t i) const {
+    if (eof_) return end_;
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    size_t k = end_;
+    while (k > i && !IsDelimiter(p[k - 1])) --k;
+    if (k > i && p[k - 1] == '$') --k;
+    return k;
+}
+
+// The newline that ends the line comment at s, or NOT_FOUND when a control byte or the
+// buffer's end comes first.
+size_t PgnReader::LineCommentEnd(size_t s) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    size_t k = s + 1;
+    while (k < end_ && p[k] != '\n' && !IsControl(p[k])) ++k;
+    return k < end_ && p[k] == '\n' ? k : NOT_FOUND;
+}
+
+// The start of the token that holds the stop at s, not before i (after a NAG's digits).
+size_t PgnReader::TokenStart(size_t i, size_t s) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
+    size_t ts = s;
+    while (ts > i && !IsDelimiter(p[ts - 1])) --ts;
+    if (ts > i && p[ts - 1] == '$') {
+        while (ts < s && IsDigit(p[ts])) ++ts;
+    }
+    return ts;
 }
 
 bool PgnReader::ReadGame(PgnVisitor& v) {

@@ -122,6 +122,9 @@ private:
     bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // where AVX2 is built in
     template <class Scan>
     bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
+    size_t BufferEndStop(size_t i) const;
+    size_t LineCommentEnd(size_t s) const;
+    size_t TokenStart(size_t i, size_t s) const;
     void AdvanceTo(size_t to);
 
     ByteSource& source_;
