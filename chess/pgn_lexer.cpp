@@ -274,6 +274,32 @@ inline size_t ClosedCommentEnd(Scan& scan, const unsigned char* p, size_t s, siz
     return k < end && p[k] == '}' && !(newline && bracket) ? k + 1 : NOT_FOUND;
 }
 
+// The newline that ends the line comment at s, or NOT_FOUND when a control byte or the
+// buffer's end comes first. The comment's stops are a superset of those.
+template <class Scan>
+inline size_t LineCommentEnd(Scan& scan, const unsigned char* p, size_t s, size_t end) {
+    size_t k = scan.CommentStop(p, s + 1, end);
+    while (k < end && p[k] != '\n' && !IsControl(p[k])) k = scan.CommentStop(p, k + 1, end);
+    return k < end && p[k] == '\n' ? k : NOT_FOUND;
+}
+
+// The byte after the last newline in [from, to), or from when there is none: eight bytes a
+// step, back from the end.
+size_t AfterLastNewline(const unsigned char* p, size_t from, size_t to) {
+    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL, NEWLINES = 0x0a0a0a0a0a0a0a0aULL;
+    size_t k = to;
+    for (; k >= from + 8; k -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p + k - 8, 8);
+        const uint64_t y = x ^ NEWLINES;  // a newline's byte 0
+        // The top bit of each byte that is 0, and of no other (no borrow runs between bytes).
+        const uint64_t zeros = ~(((y & LOW7) + LOW7) | y | LOW7);
+        if (zeros != 0) return k - 8 + static_cast<size_t>(63 - __builtin_clzll(zeros)) / 8 + 1;
+    }
+    while (k > from && p[k - 1] != '\n') --k;
+    return k;
+}
+
 bool WideScanAvailable() {
 #if VX_PGN_WIDE_SCAN
     __builtin_cpu_init();  // also when a reader is made before the runtime's own set-up
@@ -531,7 +557,7 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     if (c == ']') ++k;
     const PgnPlace tagAt = place_;
     place_.offset += k - pos_;
-    place_.column += CountColumns(p, pos_, k);
+    if (p[k] != '\n') place_.column += CountColumns(p, pos_, k);  // the newline starts the count again
     lineHasText_ = true;
     pos_ = k;
     if (!tagName_.empty()) v.Tag(tagName_, value, tagAt);
@@ -657,15 +683,18 @@ bool PgnReader::NextTagNameGiven() {
     for (int c = Peek(i); c != END && (IsLetter(c) || IsDigit(c) || c == '_') && name.size() < MAX_TOKEN; c = Peek(++i)) {
         name += static_cast<char>(c);
     }
-    return std::find(tagNames_.begin(), tagNames_.begin() + static_cast<std::ptrdiff_t>(tagCount_), name) !=
-           tagNames_.begin() + static_cast<std::ptrdiff_t>(tagCount_);
+    for (size_t at = 0; at < tagNames_.size(); at += 1 + static_cast<unsigned char>(tagNames_[at])) {
+        if (std::string_view(tagNames_).substr(at + 1, static_cast<unsigned char>(tagNames_[at])) == name) return true;
+    }
+    return false;
 }
 
 // The tag just read is one of the game's; the names' storage is kept from game to game.
 void PgnReader::NoteTagName() {
     if (tagCount_ >= MAX_TAG_NAMES) return;
-    if (tagCount_ == tagNames_.size()) tagNames_.emplace_back();
-    tagNames_[tagCount_++].assign(tagName_);
+    ++tagCount_;
+    tagNames_ += static_cast<char>(tagName_.size());  // at most MAX_TOKEN
+    tagNames_.append(tagName_);
 }
 
 // After a problem: on to the next line that starts a tag section.
@@ -680,8 +709,7 @@ void PgnReader::SkipToNextGame() {
 void PgnReader::AdvanceTo(size_t to) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
     // Back from the end to the last newline: the columns and text of the line it leaves open.
-    size_t k = to;
-    while (k > pos_ && p[k - 1] != '\n') --k;
+    const size_t k = AfterLastNewline(p, pos_, to);
     const int columns = CountColumns(p, k, to);
     size_t t = to;
     while (t > k && !IsText(p[t - 1])) --t;
@@ -761,7 +789,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
             } else if (b == '{') {
                 next = ClosedCommentEnd(scan, p, s, end);
             } else if (b == ';') {
-                next = LineCommentEnd(s);
+                next = LineCommentEnd(scan, p, s, end);
             }
             if (next == NOT_FOUND) {
                 stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
@@ -806,15 +834,6 @@ size_t PgnReader::BufferEndStop(size_t i) const {
     return k;
 }
 
-// The newline that ends the line comment at s, or NOT_FOUND when a control byte or the
-// buffer's end comes first.
-size_t PgnReader::LineCommentEnd(size_t s) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
-    size_t k = s + 1;
-    while (k < end_ && p[k] != '\n' && !IsControl(p[k])) ++k;
-    return k < end_ && p[k] == '\n' ? k : NOT_FOUND;
-}
-
 // The start of the token that holds the stop at s, not before i (after a NAG's digits).
 size_t PgnReader::TokenStart(size_t i, size_t s) const {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get());
@@ -831,6 +850,7 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     firstInFile_ = false;
     bool begun = false, hasTags = false, moved = false, movetext = false;
     tagCount_ = 0;
+    tagNames_.clear();
     PgnSkip skipMoves = PgnSkip::NO;
     int depth = 0, skipFrom = 0;  // skipFrom: the depth of the variation being skipped, 0 none
     PgnPlace variationAt;

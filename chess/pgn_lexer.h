@@ -123,7 +123,6 @@ private:
     template <class Scan>
     bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
     size_t BufferEndStop(size_t i) const;
-    size_t LineCommentEnd(size_t s) const;
     size_t TokenStart(size_t i, size_t s) const;
     void AdvanceTo(size_t to);
 
@@ -140,9 +139,11 @@ private:
     std::string error_;
     std::string token_, text_;
     std::string_view tagName_;  // the last tag's name, in the buffer or token_, until the next read
-    // The names of the game's tags so far, so a tag section that gives one again starts a game.
+    // The names of the game's tags so far, so a tag section that gives one again starts a game:
+    // each as its length in one byte and its bytes, kept from game to game.
     static constexpr size_t MAX_TAG_NAMES = 256;
-    std::vector<std::string> tagNames_;
+    static_assert(MAX_TOKEN <= 255, "a tag name's length is kept in one byte");
+    std::string tagNames_;
     size_t tagCount_ = 0;
 };
 
