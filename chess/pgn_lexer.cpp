@@ -365,6 +365,48 @@ int CountColumns(const unsigned char* p, size_t i, size_t end) {
 
 bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The first byte from k that is no letter, digit or '_', where the bytes before end hold one:
+// sixteen bytes a step where the vector unit has SSE2 and sixteen are there.
+size_t TagNameEnd(const unsigned char* p, size_t k, size_t end) {
+#if defined(__SSE2__)
+    for (; k + 16 <= end; k += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i digit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+        const __m128i name = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter),
+                                                       _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit)),
+                                          _mm_cmpeq_epi8(b, _mm_set1_epi8('_')));
+        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xffff) return k + static_cast<size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (IsLetter(p[k]) || IsDigit(p[k]) || p[k] == '_') ++k;
+    return k;
+}
+
+// The first byte from k that ends a tag value's plain run (VALUE_STOP), where the bytes
+// before end hold one; with SSE2, sixteen bytes a step by a superset (a quote, a backslash,
+// the bytes below a space and DEL), each found looked at.
+size_t TagValueStop(const unsigned char* p, size_t k, size_t end) {
+#if defined(__SSE2__)
+    while (k + 16 <= end) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1f)), b);
+        const __m128i m = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7f))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('"')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\\'))));
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
+        if (bits == 0) {
+            k += 16;
+            continue;
+        }
+        k += static_cast<size_t>(__builtin_ctz(bits));
+        if ((CLASSES[p[k]] & VALUE_STOP) != 0) return k;
+        ++k;  // a tab or another blank
+    }
+#endif
+    while ((CLASSES[p[k]] & VALUE_STOP) == 0) ++k;
+    return k;
+}
+
 // Results as real files write them: any dash, and the half as ½ (UTF-8 or Latin-1).
 struct ResultSpelling {
     std::string_view text;
@@ -535,14 +577,15 @@ void PgnReader::ReadTag(PgnVisitor& v) {
     int c = at(k);
     while (c == ' ' || c == '\t') c = at(++k);
     const size_t name = k;
-    while (c != END && (IsLetter(c) || IsDigit(c) || c == '_')) c = at(++k);
+    k = TagNameEnd(p, k, end_);
+    c = at(k);
     tagName_ = std::string_view(buffer_.get() + name, std::min(k - name, MAX_TOKEN));
     while (c != END && c != '"' && c != ']' && c != '\n' && !IsControl(c)) c = at(++k);
     // The value is handed over straight from the buffer unless an escape makes it differ.
     std::string_view value;
     if (c == '"') {
         const size_t from = ++k;
-        while ((CLASSES[p[k]] & VALUE_STOP) == 0) ++k;  // the newline stops it
+        k = TagValueStop(p, k, end_);  // the newline stops it
         c = at(k);
         if (c == '\\') {
             text_.assign(buffer_.get() + from, std::min(MAX_TAG_VALUE, k - from));
