@@ -888,12 +888,12 @@ size_t PgnReader::TokenStart(size_t i, size_t s) const {
     return ts;
 }
 
-bool PgnReader::ReadGame(PgnVisitor& v) {
-    const bool firstInFile = firstInFile_;
-    firstInFile_ = false;
+// What the reading of one game has seen so far, and what it tells the visitor on the way.
+struct PgnReader::GameState {
+    explicit GameState(PgnVisitor& visitor, bool first) : v(visitor), firstInFile(first) {}
+    PgnVisitor& v;
+    const bool firstInFile;
     bool begun = false, hasTags = false, moved = false, movetext = false;
-    tagCount_ = 0;
-    tagNames_.clear();
     PgnSkip skipMoves = PgnSkip::NO;
     int depth = 0, skipFrom = 0;  // skipFrom: the depth of the variation being skipped, 0 none
     PgnPlace variationAt;
@@ -902,210 +902,262 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     std::vector<std::string> early;
     size_t earlyBytes = 0;
     PgnPlace earlyAt;
-    auto begin = [&](const PgnPlace& at) {
+
+    void Begin(const PgnPlace& at) {
         if (begun) return;
         begun = true;
         v.BeginGame(early.empty() ? at : earlyAt);
         for (const std::string& c : early) v.Comment(c);
         early.clear();
-    };
-    auto beginMovetext = [&]() {
+    }
+    void BeginMovetext() {
         if (!movetext) {
             movetext = true;
             skipMoves = v.BeginMovetext();
         }
-    };
-    auto reporting = [&]() { return skipMoves == PgnSkip::NO && skipFrom == 0; };
-    auto endWithProblem = [&](const PgnPlace& at, std::string_view message) {
+    }
+    bool Reporting() const { return skipMoves == PgnSkip::NO && skipFrom == 0; }
+    Step EndWithProblem(const PgnPlace& at, std::string_view message) {
         v.Problem(at, message);
         v.EndGame();
-        return true;
-    };
-    auto deliverComment = [&](const PgnPlace& at) {
-        if (begun) {
-            beginMovetext();
-            if (reporting()) v.Comment(text_);
-        } else if (earlyBytes < MAX_COMMENT) {
-            if (early.empty()) earlyAt = at;
-            earlyBytes += text_.size();
-            early.push_back(text_);
-        }
-    };
+        return Step::GAME_READ;
+    }
+    Step EndWithOutcome(const char* result) {
+        v.Outcome(result);
+        v.EndGame();
+        return Step::GAME_READ;
+    }
+};
 
+// A run of spaces in one step.
+inline void PgnReader::PassSpaces() {
+    size_t i = pos_ + 1;
+    while (i < end_ && buffer_[i] == ' ') ++i;
+    place_.offset += i - pos_;
+    place_.column += static_cast<int>(i - pos_);
+    pos_ = i;
+}
+
+bool PgnReader::ReadGame(PgnVisitor& v) {
+    GameState g(v, firstInFile_);
+    firstInFile_ = false;
+    tagCount_ = 0;
+    tagNames_.clear();
     for (;;) {
-        if (fastSkip_ && skipMoves == PgnSkip::YES && moved && pos_ < end_ && SkipMovetextRun(v, depth, variationAt)) {
+        if (fastSkip_ && g.skipMoves == PgnSkip::YES && g.moved && pos_ < end_ && SkipMovetextRun(v, g.depth, g.variationAt)) {
             v.EndGame();
             return true;
         }
         const int c = Peek();
         if (c == END) break;
+        // Blanks here, the items in ReadItem.
         if (c == ' ') {
-            // A run of spaces in one step.
-            size_t i = pos_ + 1;
-            while (i < end_ && buffer_[i] == ' ') ++i;
-            place_.offset += i - pos_;
-            place_.column += static_cast<int>(i - pos_);
-            pos_ = i;
+            PassSpaces();
             continue;
         }
         if (IsSpace(c)) {
             Next();
             continue;
         }
-        if (c == 0xEF && AtByteOrderMark()) {
-            Next(), Next(), Next();
-            continue;
-        }
-        if (c == '%' && place_.column == 1) {
-            SkipLine();
-            continue;
-        }
-        if (IsControl(c)) {
-            const PgnPlace at = place_;
-            // Binary before the first game's tags: no text file at all.
-            if (firstInFile && !hasTags) {
-                error_ = "not a PGN file: binary data at line " + std::to_string(at.line);
-                return false;
-            }
-            // NUL bytes to the end are padding: the game read so far is whole.
-            int d = c;
-            while (d == 0 || (d != END && IsSpace(d))) Next(), d = Peek();
-            if (d == END) break;
-            if (!begun && c == 0) continue;  // padding between games
-            begin(at);
-            char message[64];
-            std::snprintf(message, sizeof message, "binary data (byte 0x%02X)", static_cast<unsigned>(c));
-            SkipToNextGame();
-            return endWithProblem(at, message);
-        }
-        if (c == '[') {
-            if (depth > 0) {
-                if (AtTagStart()) return endWithProblem(variationAt, "unclosed variation");
-                Next();
-                continue;
-            }
-            if (moved || (hasTags && lastLineBlank_ && place_.column == 1 && NextTagNameGiven())) {
-                break;  // the next game's tags
-            }
-            begin(place_);
-            ReadTag(v);
-            hasTags = true;
-            NoteTagName();
-            // The header's next line at once, as the loop would take its newline and tag.
-            while (pos_ + 1 < end_ && buffer_[pos_] == '\n' && buffer_[pos_ + 1] == '[') {
-                Next();
-                ReadTag(v);
-                NoteTagName();
-            }
-            continue;
-        }
-        if (c == '{') {
-            const PgnPlace at = place_;
-            if (!ReadComment(v, !begun || reporting())) {
-                begin(at);
-                return endWithProblem(at, "unclosed comment");
-            }
-            deliverComment(at);
-            continue;
-        }
-        if (c == ';') {
-            const PgnPlace at = place_;
-            Next();
-            text_.clear();
-            for (int d = Peek(); d != END && d != '\n' && !IsControl(d); d = Peek()) {
-                if (text_.size() < MAX_COMMENT) text_ += static_cast<char>(d);
-                Next();
-            }
-            deliverComment(at);
-            continue;
-        }
-        if (c == ']' || c == '}') {
-            Next();  // strays
-            continue;
-        }
-        begin(place_);
-        beginMovetext();
-        moved = true;
-        if (c == '(') {
-            if (depth == 0) variationAt = place_;
-            Next();
-            ++depth;
-            if (reporting() && v.BeginVariation() == PgnSkip::YES) skipFrom = depth;
-            continue;
-        }
-        if (c == ')') {
-            Next();
-            if (depth == 0) continue;
-            if (skipFrom == depth) skipFrom = 0;
-            else if (reporting()) v.EndVariation();
-            --depth;
-            continue;
-        }
-        if (c == '$') {
-            Next();
-            int nag = 0;
-            for (int d = Peek(); IsDigit(d); d = Peek()) {
-                if (nag < 10000) nag = nag * 10 + (d - '0');
-                Next();
-            }
-            if (reporting()) v.Nag(nag);
-            continue;
-        }
-        const PgnPlace at = place_;
-        ReadToken(token_);
-        std::string_view token(token_);
-        if (token.empty()) {
-            Next();  // a byte no token holds (a lone quote)
-            continue;
-        }
-        if (const char* result = ResultOf(token)) {
-            if (depth > 0) continue;
-            v.Outcome(result);
-            v.EndGame();
-            return true;
-        }
-        if (!reporting()) continue;
-        // A move number with its dots, maybe glued to the move: 12.e4, 12...Nf6, 12. ... Nf6.
-        size_t skip = 0;
-        while (skip < token.size() && IsDigit(token[skip])) ++skip;
-        if (skip == token.size()) continue;  // a number without dots
-        if (token[skip] == '.' || skip == 0) {
-            while (skip < token.size() && token[skip] == '.') ++skip;
-        } else {
-            skip = 0;  // digits and then letters: no move number
-        }
-        token.remove_prefix(skip);
-        if (token.empty()) continue;
-        size_t marks = token.size();
-        while (marks > 0 && std::strchr("+#!?", token[marks - 1]) != nullptr) --marks;
-        if (IsEnPassantWord(token.substr(0, marks))) {
-            // "exd6 e.p.+": the marks after the word are the move's.
-            if (marks < token.size()) v.San(token.substr(marks), at);
-            continue;
-        }
-        if (token == "+" || token == "#") {
-            v.San(token, at);
-            continue;
-        }
-        if (const int nag = GlyphNag(token)) {
-            v.Nag(nag);
-            continue;
-        }
-        PgnPlace sanAt = at;
-        sanAt.offset += skip;
-        sanAt.column += static_cast<int>(skip);
-        const char* glued = nullptr;
-        const size_t gluedLength = depth == 0 ? GluedResultLength(token, glued) : 0;
-        v.San(token.substr(0, token.size() - gluedLength), sanAt);
-        if (glued != nullptr) {
-            v.Outcome(glued);
-            v.EndGame();
-            return true;
-        }
+        const Step step = ReadItem(g, c);
+        if (step == Step::GO_ON) continue;
+        if (step == Step::GAME_ENDS) break;
+        return step == Step::GAME_READ;
     }
-    if (!begun) return false;
+    if (!g.begun) return false;
     v.EndGame();
     return true;
+}
+
+// The item that begins with c (no blank), up to the next one.
+PgnReader::Step PgnReader::ReadItem(GameState& g, int c) {
+    if (c == 0xEF && AtByteOrderMark()) {
+        Next(), Next(), Next();
+        return Step::GO_ON;
+    }
+    if (c == '%' && place_.column == 1) {
+        SkipLine();
+        return Step::GO_ON;
+    }
+    if (IsControl(c)) return ReadControlByte(g, c);
+    if (c == '[') return ReadTagSection(g);
+    if (c == '{') return ReadBraceComment(g);
+    if (c == ';') {
+        ReadLineComment(g);
+        return Step::GO_ON;
+    }
+    if (c == ']' || c == '}') {
+        Next();  // strays
+        return Step::GO_ON;
+    }
+    g.Begin(place_);
+    g.BeginMovetext();
+    g.moved = true;
+    if (c == '(' || c == ')') {
+        ReadVariationBracket(g, c);
+        return Step::GO_ON;
+    }
+    if (c == '$') {
+        ReadNag(g);
+        return Step::GO_ON;
+    }
+    return ReadMoveToken(g);
+}
+
+PgnReader::Step PgnReader::ReadControlByte(GameState& g, int c) {
+    const PgnPlace at = place_;
+    // Binary before the first game's tags: no text file at all.
+    if (g.firstInFile && !g.hasTags) {
+        error_ = "not a PGN file: binary data at line " + std::to_string(at.line);
+        return Step::FAILED;
+    }
+    // NUL bytes to the end are padding: the game read so far is whole.
+    int d = c;
+    while (d == 0 || (d != END && IsSpace(d))) Next(), d = Peek();
+    if (d == END) return Step::GAME_ENDS;
+    if (!g.begun && c == 0) return Step::GO_ON;  // padding between games
+    g.Begin(at);
+    char message[64];
+    std::snprintf(message, sizeof message, "binary data (byte 0x%02X)", static_cast<unsigned>(c));
+    SkipToNextGame();
+    return g.EndWithProblem(at, message);
+}
+
+// A tag line and the header's lines straight after it, or where the game ends before them.
+PgnReader::Step PgnReader::ReadTagSection(GameState& g) {
+    if (g.depth > 0) {
+        if (AtTagStart()) return g.EndWithProblem(g.variationAt, "unclosed variation");
+        Next();
+        return Step::GO_ON;
+    }
+    if (g.moved || (g.hasTags && lastLineBlank_ && place_.column == 1 && NextTagNameGiven())) {
+        return Step::GAME_ENDS;  // the next game's tags
+    }
+    g.Begin(place_);
+    ReadTag(g.v);
+    g.hasTags = true;
+    NoteTagName();
+    // The header's next line at once, as the loop would take its newline and tag.
+    while (pos_ + 1 < end_ && buffer_[pos_] == '\n' && buffer_[pos_ + 1] == '[') {
+        Next();
+        ReadTag(g.v);
+        NoteTagName();
+    }
+    return Step::GO_ON;
+}
+
+PgnReader::Step PgnReader::ReadBraceComment(GameState& g) {
+    const PgnPlace at = place_;
+    if (!ReadComment(g.v, !g.begun || g.Reporting())) {
+        g.Begin(at);
+        return g.EndWithProblem(at, "unclosed comment");
+    }
+    DeliverComment(g, at);
+    return Step::GO_ON;
+}
+
+void PgnReader::ReadLineComment(GameState& g) {
+    const PgnPlace at = place_;
+    Next();
+    text_.clear();
+    for (int d = Peek(); d != END && d != '\n' && !IsControl(d); d = Peek()) {
+        if (text_.size() < MAX_COMMENT) text_ += static_cast<char>(d);
+        Next();
+    }
+    DeliverComment(g, at);
+}
+
+// The comment in text_, told now or kept until the game begins.
+void PgnReader::DeliverComment(GameState& g, const PgnPlace& at) {
+    if (g.begun) {
+        g.BeginMovetext();
+        if (g.Reporting()) g.v.Comment(text_);
+    } else if (g.earlyBytes < MAX_COMMENT) {
+        if (g.early.empty()) g.earlyAt = at;
+        g.earlyBytes += text_.size();
+        g.early.push_back(text_);
+    }
+}
+
+void PgnReader::ReadVariationBracket(GameState& g, int c) {
+    if (c == '(') {
+        if (g.depth == 0) g.variationAt = place_;
+        Next();
+        ++g.depth;
+        if (g.Reporting() && g.v.BeginVariation() == PgnSkip::YES) g.skipFrom = g.depth;
+        return;
+    }
+    Next();
+    if (g.depth == 0) return;
+    if (g.skipFrom == g.depth) g.skipFrom = 0;
+    else if (g.Reporting()) g.v.EndVariation();
+    --g.depth;
+}
+
+void PgnReader::ReadNag(GameState& g) {
+    Next();
+    int nag = 0;
+    for (int d = Peek(); IsDigit(d); d = Peek()) {
+        if (nag < 10000) nag = nag * 10 + (d - '0');
+        Next();
+    }
+    if (g.Reporting()) g.v.Nag(nag);
+}
+
+// A token of movetext: a result, a move number, a move, a check mark or a glyph.
+PgnReader::Step PgnReader::ReadMoveToken(GameState& g) {
+    const PgnPlace at = place_;
+    ReadToken(token_);
+    std::string_view token(token_);
+    if (token.empty()) {
+        Next();  // a byte no token holds (a lone quote)
+        return Step::GO_ON;
+    }
+    if (const char* result = ResultOf(token)) {
+        if (g.depth > 0) return Step::GO_ON;
+        return g.EndWithOutcome(result);
+    }
+    if (!g.Reporting()) return Step::GO_ON;
+    // A move number with its dots, maybe glued to the move: 12.e4, 12...Nf6, 12. ... Nf6.
+    size_t skip = 0;
+    while (skip < token.size() && IsDigit(token[skip])) ++skip;
+    if (skip == token.size()) return Step::GO_ON;  // a number without dots
+    if (token[skip] == '.' || skip == 0) {
+        while (skip < token.size() && token[skip] == '.') ++skip;
+    } else {
+        skip = 0;  // digits and then letters: no move number
+    }
+    token.remove_prefix(skip);
+    if (token.empty()) return Step::GO_ON;
+    PgnPlace sanAt = at;
+    sanAt.offset += skip;
+    sanAt.column += static_cast<int>(skip);
+    return ReportMove(g, token, at, sanAt);
+}
+
+// A token after its move number: marks after an en passant word, a lone check mark, a
+// glyph, or a move with maybe a result glued to it.
+PgnReader::Step PgnReader::ReportMove(GameState& g, std::string_view token, const PgnPlace& at, const PgnPlace& sanAt) {
+    PgnVisitor& v = g.v;
+    size_t marks = token.size();
+    while (marks > 0 && std::strchr("+#!?", token[marks - 1]) != nullptr) --marks;
+    if (IsEnPassantWord(token.substr(0, marks))) {
+        // "exd6 e.p.+": the marks after the word are the move's.
+        if (marks < token.size()) v.San(token.substr(marks), at);
+        return Step::GO_ON;
+    }
+    if (token == "+" || token == "#") {
+        v.San(token, at);
+        return Step::GO_ON;
+    }
+    if (const int nag = GlyphNag(token)) {
+        v.Nag(nag);
+        return Step::GO_ON;
+    }
+    const char* glued = nullptr;
+    const size_t gluedLength = g.depth == 0 ? GluedResultLength(token, glued) : 0;
+    v.San(token.substr(0, token.size() - gluedLength), sanAt);
+    return glued != nullptr ? g.EndWithOutcome(glued) : Step::GO_ON;
 }
 
 }  // namespace vx

@@ -104,6 +104,22 @@ private:
     static constexpr size_t BUFFER = 1 << 16;
     static constexpr int END = -1;
 
+    // How the reading of a game goes on after an item: to the next item, to the game's end
+    // (the next game's tags, the file's end), or done (the game told to its end, or no game).
+    enum class Step : uint8_t { GO_ON, GAME_ENDS, GAME_READ, FAILED };
+    struct GameState;
+
+    Step ReadItem(GameState& g, int c);
+    void PassSpaces();
+    Step ReadControlByte(GameState& g, int c);
+    Step ReadTagSection(GameState& g);
+    Step ReadBraceComment(GameState& g);
+    void ReadLineComment(GameState& g);
+    void DeliverComment(GameState& g, const PgnPlace& at);
+    void ReadVariationBracket(GameState& g, int c);
+    void ReadNag(GameState& g);
+    Step ReadMoveToken(GameState& g);
+    Step ReportMove(GameState& g, std::string_view token, const PgnPlace& at, const PgnPlace& sanAt);
     int Peek(size_t ahead = 0);
     void Next();
     bool Refill(size_t need);
