@@ -173,8 +173,209 @@ __attribute__((target("avx2"))) size_t FindSkipStopWide(const unsigned char* p, 
     return i;
 }
 
+// The bytes of a 64-byte block that a skipped movetext's scan looks at, one bit a byte (bit k
+// for the block's byte k).
+struct BlockMasks {
+    uint64_t open = 0, close = 0;                    // { }
+    uint64_t variationOpen = 0, variationClose = 0;  // ( )
+    uint64_t newline = 0, bracket = 0;               // LF [
+    // Bytes below a space but tab, LF and CR, and DEL: every control byte and a few blanks.
+    // A comment holding one is left to the token-by-token reading.
+    uint64_t low = 0;
+    // The skip stops but the brackets of comments and variations.
+    uint64_t other = 0;
+};
+
+constexpr uint8_t BLOCK_OPEN = 1, BLOCK_CLOSE = 2, BLOCK_VARIATION_OPEN = 4, BLOCK_VARIATION_CLOSE = 8,
+                  BLOCK_NEWLINE = 16, BLOCK_BRACKET = 32, BLOCK_LOW = 64, BLOCK_OTHER = 128;
+
+constexpr std::array<uint8_t, 256> BlockClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool low = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+        const bool other = IsSkipStop(c) && c != '{' && c != '(' && c != ')';
+        classes[static_cast<size_t>(c)] = static_cast<uint8_t>(
+            (c == '{' ? BLOCK_OPEN : 0) | (c == '}' ? BLOCK_CLOSE : 0) | (c == '(' ? BLOCK_VARIATION_OPEN : 0) |
+            (c == ')' ? BLOCK_VARIATION_CLOSE : 0) | (c == '\n' ? BLOCK_NEWLINE : 0) | (c == '[' ? BLOCK_BRACKET : 0) |
+            (low ? BLOCK_LOW : 0) | (other ? BLOCK_OTHER : 0));
+    }
+    return classes;
+}
+constexpr std::array<uint8_t, 256> BLOCK_CLASSES = BlockClasses();
+
+// The masks of the first n (at most 64) bytes at p, byte by byte: the buffer's last part
+// short of a block, and every block where the vector unit has no SSE2.
+BlockMasks ScalarBlockMasks(const unsigned char* p, size_t n) {
+    BlockMasks m;
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t c = BLOCK_CLASSES[p[k]];
+        m.open |= (c & 1) << k;
+        m.close |= ((c >> 1) & 1) << k;
+        m.variationOpen |= ((c >> 2) & 1) << k;
+        m.variationClose |= ((c >> 3) & 1) << k;
+        m.newline |= ((c >> 4) & 1) << k;
+        m.bracket |= ((c >> 5) & 1) << k;
+        m.low |= ((c >> 6) & 1) << k;
+        m.other |= ((c >> 7) & 1) << k;
+    }
+    return m;
+}
+
+// A block's masks sixteen bytes a step with SSE2, byte by byte elsewhere.
+struct NarrowMasks {
+#if defined(__SSE2__)
+    static BlockMasks Masks(const unsigned char* p) {
+        BlockMasks m;
+        for (unsigned part = 0; part < 64; part += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part));
+            auto bits = [&](__m128i x) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << part; };
+            auto is = [&](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+            const __m128i below = _mm_set1_epi8(0x20), two = _mm_set1_epi8(0x02);
+            const __m128i blank = _mm_or_si128(_mm_or_si128(is('\n'), is('\r')), is('\t'));
+            const __m128i del = is(0x7f);
+            // Signed: bytes from 0x80 count as below a space here, as the stops want.
+            __m128i stop = _mm_andnot_si128(blank, _mm_cmplt_epi8(b, below));
+            const __m128i lower = _mm_or_si128(b, below);
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('{')),
+                                                   _mm_cmpeq_epi8(lower, _mm_set1_epi8(';'))));
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('%')),
+                                                   _mm_cmpeq_epi8(_mm_or_si128(b, two), _mm_set1_epi8('/'))));
+            const __m128i fromParen = _mm_sub_epi8(b, _mm_set1_epi8('('));  // ( ) * as 0 1 2
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_min_epu8(fromParen, two), fromParen));
+            stop = _mm_or_si128(stop, del);
+            const __m128i open = is('{'), variationOpen = is('('), variationClose = is(')');
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1f)), b);
+            m.open |= bits(open);
+            m.close |= bits(is('}'));
+            m.variationOpen |= bits(variationOpen);
+            m.variationClose |= bits(variationClose);
+            m.newline |= bits(is('\n'));
+            m.bracket |= bits(is('['));
+            m.low |= bits(_mm_or_si128(_mm_andnot_si128(blank, control), del));
+            m.other |= bits(_mm_andnot_si128(_mm_or_si128(open, _mm_or_si128(variationOpen, variationClose)), stop));
+        }
+        return m;
+    }
+#else
+    static BlockMasks Masks(const unsigned char* p) { return ScalarBlockMasks(p, 64); }
+#endif
+};
+
+#if VX_PGN_WIDE_SCAN
+// The same masks 32 bytes a step, where the processor has AVX2. The stops are looked up by
+// each byte's low and high four bits, a stop where the two share a bit. Bits: 1 any byte of
+// its row (rows 1 and 8 to F), 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /, 8 the
+// ; [ { of rows 3, 5 and 7, 16 DEL.
+struct WideMasks {
+    __attribute__((target("avx2"))) static BlockMasks Masks(const unsigned char* p) {
+        BlockMasks m;
+        Half(p, 0, m);
+        Half(p + 32, 32, m);
+        return m;
+    }
+    __attribute__((target("avx2"))) static void Half(const unsigned char* p, unsigned shift, BlockMasks& m) {
+        const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
+                                               3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
+        const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                                2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
+        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
+        const __m256i open = Is(b, '{'), variationOpen = Is(b, '('), variationClose = Is(b, ')');
+        const __m256i blank = _mm256_or_si256(_mm256_or_si256(Is(b, '\n'), Is(b, '\r')), Is(b, '\t'));
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(b, _mm256_set1_epi8(0x1f)), b);
+        m.open |= Bits(open, shift);
+        m.close |= Bits(Is(b, '}'), shift);
+        m.variationOpen |= Bits(variationOpen, shift);
+        m.variationClose |= Bits(variationClose, shift);
+        m.newline |= Bits(Is(b, '\n'), shift);
+        m.bracket |= Bits(Is(b, '['), shift);
+        m.low |= Bits(_mm256_or_si256(_mm256_andnot_si256(blank, control), Is(b, 0x7f)), shift);
+        const __m256i passed = _mm256_or_si256(plain, _mm256_or_si256(open, _mm256_or_si256(variationOpen, variationClose)));
+        m.other |= Bits(_mm256_andnot_si256(passed, _mm256_set1_epi8(-1)), shift);
+    }
+    __attribute__((target("avx2"))) static __m256i Is(__m256i b, char c) { return _mm256_cmpeq_epi8(b, _mm256_set1_epi8(c)); }
+    __attribute__((target("avx2"))) static uint64_t Bits(__m256i x, unsigned shift) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(x))) << shift;
+    }
+};
+#endif
+
+constexpr size_t BLOCK = 64;
+
+// The bits from bit k on (none for k of 64), those above bit k, and the running parity of
+// x's bits (bit k: whether bits 0 to k hold an odd number).
+inline uint64_t BitsFrom(size_t k) { return k >= BLOCK ? 0 : ~uint64_t{0} << k; }
+inline uint64_t BitsAbove(size_t k) { return BitsFrom(k + 1); }
+inline uint64_t RunningParity(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+template <class Masks>
+BlockMasks MasksAt(const unsigned char* p, size_t base, size_t end) {
+    return base + BLOCK <= end ? Masks::Masks(p + base) : ScalarBlockMasks(p + base, end - base);
+}
+
+// Skipped movetext from i (outside any comment), a 64-byte block at a time: comments and the
+// brackets of variations are passed (depth counts them; variationFrom is where the
+// outermost one opened, when it opens here), and the answer is the first byte the caller
+// must look at one by one, or end. A block's comments are where the running parity of its
+// braces is odd; a brace that breaks that order (a '{' inside a comment, a stray '}'), a
+// control byte in a comment, or a bracket after a newline in one (a tag section may begin
+// there: taken as any bracket after any newline in a block's comments) is looked at from
+// its comment's '{' (the stray brace itself); so is a comment open at the buffer's end.
+template <class Masks>
+size_t PassBlocks(const unsigned char* p, size_t i, size_t end, int& depth, size_t& variationFrom) {
+    bool inComment = false, newlineSeen = false;  // newlineSeen: in the comment still open
+    size_t commentOpen = 0;
+    for (size_t base = i; base < end; base += BLOCK) {
+        const BlockMasks m = MasksAt<Masks>(p, base, end);
+        const uint64_t inside = RunningParity(m.open | m.close) ^ (inComment ? ~uint64_t{0} : 0);  // with each '{'
+        const uint64_t newlines = m.newline & inside;
+        const uint64_t afterNewline = inComment && newlineSeen ? ~uint64_t{0}
+                                      : newlines != 0         ? BitsAbove(static_cast<size_t>(__builtin_ctzll(newlines)))
+                                                              : 0;
+        const uint64_t trouble = (m.open & ~inside) | (m.close & inside) | ((m.low | (m.bracket & afterNewline)) & inside);
+        const uint64_t stops = m.other & ~inside;
+        const uint64_t first = trouble | stops;
+        uint64_t parens = (m.variationOpen | m.variationClose) & ~inside;
+        size_t stopAt = end;
+        if (first != 0) {
+            const uint64_t bit = first & (~first + 1);
+            const uint64_t opensBefore = m.open & (bit - 1);
+            if ((bit & (stops | m.close)) != 0) stopAt = base + static_cast<size_t>(__builtin_ctzll(bit));
+            else stopAt = opensBefore != 0 ? base + static_cast<size_t>(63 - __builtin_clzll(opensBefore)) : commentOpen;
+            parens &= stopAt > base ? ~BitsFrom(stopAt - base) : 0;
+        }
+        for (; parens != 0; parens &= parens - 1) {
+            const size_t at = static_cast<size_t>(__builtin_ctzll(parens));
+            if (((m.variationOpen >> at) & 1) != 0) {
+                if (depth++ == 0) variationFrom = base + at;
+            } else if (depth > 0) {
+                --depth;
+            }
+        }
+        if (first != 0) return stopAt;
+        // The comment still open at the block's end began at its last '{', or before it.
+        const size_t lastOpen = static_cast<size_t>(63 - __builtin_clzll(m.open | 1));
+        newlineSeen = m.open != 0 ? (newlines & BitsAbove(lastOpen)) != 0 : newlineSeen || newlines != 0;
+        commentOpen = m.open != 0 ? base + lastOpen : commentOpen;
+        inComment = (inside >> 63) != 0;
+    }
+    return inComment ? commentOpen : end;
+}
+
 // How a skipping scan finds its stops: with SSE2 (or byte by byte), or with AVX2.
 struct NarrowScan {
+    using Masks = NarrowMasks;
     static size_t Stop(const unsigned char* p, size_t i, size_t end) { return FindSkipStopNarrow(p, i, end); }
     static size_t CommentStop(const unsigned char* p, size_t i, size_t end) { return FindCommentStopNarrow(p, i, end); }
 };
@@ -185,6 +386,7 @@ struct NarrowScan {
 // mostly lands in the same block, answered by a shift of the mask it already has.
 class WideScan {
 public:
+    using Masks = WideMasks;
     __attribute__((target("avx2"))) size_t Stop(const unsigned char* p, size_t i, size_t end) {
         return Find(p, i, end, stopFrom_, stops_, &StopMask, &FindSkipStopWide);
     }
@@ -817,7 +1019,7 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
         AdvanceTo(at);
     };
     for (;;) {
-        const size_t s = scan.Stop(p, i, end);
+        const size_t s = PassBlocks<typename Scan::Masks>(p, i, end, depth, variationFrom);
         if (s == end) {
             stopAt(BufferEndStop(i));
             return false;
