@@ -262,10 +262,11 @@ struct NarrowMasks {
 };
 
 #if VX_PGN_WIDE_SCAN
-// The same masks 32 bytes a step, where the processor has AVX2. The stops are looked up by
-// each byte's low and high four bits, a stop where the two share a bit. Bits: 1 any byte of
-// its row (rows 1 and 8 to F), 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /, 8 the
-// ; [ { of rows 3, 5 and 7, 16 DEL.
+// The same masks 32 bytes a step, where the processor has AVX2: each byte's classes are
+// looked up by its low and its high four bits, a class where the two share its bit. Bits: 1
+// row 1, 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /, 8 the ; [ { of rows 3, 5 and 7,
+// 16 DEL, 32 rows 8 to F (1 to 32 together: the skip stops; 1, 2 and 16: the low bytes),
+// 64 LF, 128 '['.
 struct WideMasks {
     __attribute__((target("avx2"))) static BlockMasks Masks(const unsigned char* p) {
         BlockMasks m;
@@ -274,27 +275,24 @@ struct WideMasks {
         return m;
     }
     __attribute__((target("avx2"))) static void Half(const unsigned char* p, unsigned shift, BlockMasks& m) {
-        const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
-                                               3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
-        const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                                2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i byLow = _mm256_setr_epi8(35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55,  //
+                                               35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55);
+        const __m256i byHigh = _mm256_setr_epi8(66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32,  //
+                                                66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32);
         const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
-        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
-        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
-        const __m256i open = Is(b, '{'), variationOpen = Is(b, '('), variationClose = Is(b, ')');
-        const __m256i blank = _mm256_or_si256(_mm256_or_si256(Is(b, '\n'), Is(b, '\r')), Is(b, '\t'));
-        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(b, _mm256_set1_epi8(0x1f)), b);
-        m.open |= Bits(open, shift);
+        const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble)),
+                                                 _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
+        const uint64_t stop = ~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(classes, _mm256_set1_epi8(0x3f)), zero), 0);
+        const uint64_t open = Bits(Is(b, '{'), 0), variationOpen = Bits(Is(b, '('), 0), variationClose = Bits(Is(b, ')'), 0);
+        m.open |= open << shift;
         m.close |= Bits(Is(b, '}'), shift);
-        m.variationOpen |= Bits(variationOpen, shift);
-        m.variationClose |= Bits(variationClose, shift);
-        m.newline |= Bits(Is(b, '\n'), shift);
-        m.bracket |= Bits(Is(b, '['), shift);
-        m.low |= Bits(_mm256_or_si256(_mm256_andnot_si256(blank, control), Is(b, 0x7f)), shift);
-        const __m256i passed = _mm256_or_si256(plain, _mm256_or_si256(open, _mm256_or_si256(variationOpen, variationClose)));
-        m.other |= Bits(_mm256_andnot_si256(passed, _mm256_set1_epi8(-1)), shift);
+        m.variationOpen |= variationOpen << shift;
+        m.variationClose |= variationClose << shift;
+        m.newline |= Bits(_mm256_slli_epi16(classes, 1), shift);  // bit 64 to the top
+        m.bracket |= Bits(classes, shift);
+        m.low |= (~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(classes, _mm256_set1_epi8(0x13)), zero), 0) & 0xffffffffULL) << shift;
+        m.other |= ((stop & ~(open | variationOpen | variationClose)) & 0xffffffffULL) << shift;
     }
     __attribute__((target("avx2"))) static __m256i Is(__m256i b, char c) { return _mm256_cmpeq_epi8(b, _mm256_set1_epi8(c)); }
     __attribute__((target("avx2"))) static uint64_t Bits(__m256i x, unsigned shift) {
@@ -319,6 +317,8 @@ inline uint64_t RunningParity(uint64_t x) {
     return x;
 }
 
+inline uint64_t AllOnesIf(bool b) { return ~static_cast<uint64_t>(b) + 1; }
+
 template <class Masks>
 BlockMasks MasksAt(const unsigned char* p, size_t base, size_t end) {
     return base + BLOCK <= end ? Masks::Masks(p + base) : ScalarBlockMasks(p + base, end - base);
@@ -334,15 +334,15 @@ BlockMasks MasksAt(const unsigned char* p, size_t base, size_t end) {
 // its comment's '{' (the stray brace itself); so is a comment open at the buffer's end.
 template <class Masks>
 size_t PassBlocks(const unsigned char* p, size_t i, size_t end, int& depth, size_t& variationFrom) {
-    bool inComment = false, newlineSeen = false;  // newlineSeen: in the comment still open
+    // All ones or none, so the carry from block to block takes no branch: inside a comment at
+    // the block's start, and a newline seen in the comment still open.
+    uint64_t inComment = 0, newlineSeen = 0;
     size_t commentOpen = 0;
     for (size_t base = i; base < end; base += BLOCK) {
         const BlockMasks m = MasksAt<Masks>(p, base, end);
-        const uint64_t inside = RunningParity(m.open | m.close) ^ (inComment ? ~uint64_t{0} : 0);  // with each '{'
+        const uint64_t inside = RunningParity(m.open | m.close) ^ inComment;  // with each '{'
         const uint64_t newlines = m.newline & inside;
-        const uint64_t afterNewline = inComment && newlineSeen ? ~uint64_t{0}
-                                      : newlines != 0         ? BitsAbove(static_cast<size_t>(__builtin_ctzll(newlines)))
-                                                              : 0;
+        const uint64_t afterNewline = (inComment & newlineSeen) | (~((newlines & (~newlines + 1)) << 1) + 1);
         const uint64_t trouble = (m.open & ~inside) | (m.close & inside) | ((m.low | (m.bracket & afterNewline)) & inside);
         const uint64_t stops = m.other & ~inside;
         const uint64_t first = trouble | stops;
@@ -357,20 +357,21 @@ size_t PassBlocks(const unsigned char* p, size_t i, size_t end, int& depth, size
         }
         for (; parens != 0; parens &= parens - 1) {
             const size_t at = static_cast<size_t>(__builtin_ctzll(parens));
-            if (((m.variationOpen >> at) & 1) != 0) {
-                if (depth++ == 0) variationFrom = base + at;
-            } else if (depth > 0) {
-                --depth;
-            }
+            const int opens = static_cast<int>((m.variationOpen >> at) & 1);
+            variationFrom = opens != 0 && depth == 0 ? base + at : variationFrom;
+            depth += opens != 0 ? 1 : -static_cast<int>(depth > 0);
         }
         if (first != 0) return stopAt;
-        // The comment still open at the block's end began at its last '{', or before it.
+        // The comment still open at the block's end began at its last '{', or before the block.
         const size_t lastOpen = static_cast<size_t>(63 - __builtin_clzll(m.open | 1));
-        newlineSeen = m.open != 0 ? (newlines & BitsAbove(lastOpen)) != 0 : newlineSeen || newlines != 0;
-        commentOpen = m.open != 0 ? base + lastOpen : commentOpen;
-        inComment = (inside >> 63) != 0;
+        const uint64_t opened = AllOnesIf(m.open != 0);
+        const uint64_t newlineAfterOpen = AllOnesIf((newlines & BitsAbove(lastOpen)) != 0);
+        const uint64_t anyNewline = AllOnesIf(newlines != 0);
+        newlineSeen = (opened & newlineAfterOpen) | (~opened & (newlineSeen | anyNewline));
+        commentOpen = (opened & (base + lastOpen)) | (~opened & commentOpen);
+        inComment = AllOnesIf((inside >> 63) != 0);
     }
-    return inComment ? commentOpen : end;
+    return inComment != 0 ? commentOpen : end;
 }
 
 // How a skipping scan finds its stops: with SSE2 (or byte by byte), or with AVX2.
