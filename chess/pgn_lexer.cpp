@@ -929,8 +929,9 @@ bool PgnReader::NextTagNameGiven() {
     for (int c = Peek(i); c != END && (IsLetter(c) || IsDigit(c) || c == '_') && name.size() < MAX_TOKEN; c = Peek(++i)) {
         name += static_cast<char>(c);
     }
-    for (size_t at = 0; at < tagNames_.size(); at += 1 + static_cast<unsigned char>(tagNames_[at])) {
-        if (std::string_view(tagNames_).substr(at + 1, static_cast<unsigned char>(tagNames_[at])) == name) return true;
+    const std::string_view names(tagNames_.data(), tagNamesSize_);
+    for (size_t at = 0; at < names.size(); at += 1 + static_cast<unsigned char>(names[at])) {
+        if (names.substr(at + 1, static_cast<unsigned char>(names[at])) == name) return true;
     }
     return false;
 }
@@ -939,8 +940,11 @@ bool PgnReader::NextTagNameGiven() {
 void PgnReader::NoteTagName() {
     if (tagCount_ >= MAX_TAG_NAMES) return;
     ++tagCount_;
-    tagNames_ += static_cast<char>(tagName_.size());  // at most MAX_TOKEN
-    tagNames_.append(tagName_);
+    const size_t size = tagNamesSize_ + 1 + tagName_.size();
+    if (size > tagNames_.size()) tagNames_.resize(std::max(size, 2 * tagNames_.size()));
+    tagNames_[tagNamesSize_] = static_cast<char>(tagName_.size());  // at most MAX_TOKEN
+    std::memcpy(tagNames_.data() + tagNamesSize_ + 1, tagName_.data(), tagName_.size());
+    tagNamesSize_ = size;
 }
 
 // After a problem: on to the next line that starts a tag section.
@@ -1145,7 +1149,7 @@ bool PgnReader::ReadGame(PgnVisitor& v) {
     GameState g(v, firstInFile_);
     firstInFile_ = false;
     tagCount_ = 0;
-    tagNames_.clear();
+    tagNamesSize_ = 0;
     for (;;) {
         if (fastSkip_ && g.skipMoves == PgnSkip::YES && g.moved && pos_ < end_ && SkipMovetextRun(v, g.depth, g.variationAt)) {
             v.EndGame();

@@ -156,10 +156,12 @@ private:
     std::string token_, text_;
     std::string_view tagName_;  // the last tag's name, in the buffer or token_, until the next read
     // The names of the game's tags so far, so a tag section that gives one again starts a game:
-    // each as its length in one byte and its bytes, kept from game to game.
+    // each as its length in one byte and its bytes, in the first tagNamesSize_ bytes of a
+    // store that is kept from game to game.
     static constexpr size_t MAX_TAG_NAMES = 256;
     static_assert(MAX_TOKEN <= 255, "a tag name's length is kept in one byte");
     std::string tagNames_;
+    size_t tagNamesSize_ = 0;
     size_t tagCount_ = 0;
 };
 
