@@ -711,6 +711,8 @@ PgnReader::PgnReader(ByteSource& source, PgnPlace start)
     : source_(source), buffer_(new char[BUFFER]), bufferOffset_(start.offset), place_(start),
       firstInFile_(start.offset == 0), wideScan_(WideScanAvailable()) {}
 
+void PgnReader::SetWideScan(bool on) { wideScan_ = on && WideScanAvailable(); }
+
 bool PgnReader::Refill(size_t need) {
     if (pos_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);

@@ -94,6 +94,9 @@ public:
     // Skipped movetext is scanned in runs of plain bytes; off, it is taken token by token as
     // read movetext is (the same games, places and problems, only slower: what tests compare).
     void SetFastSkip(bool on) { fastSkip_ = on; }
+    // Off, the skip scans with the narrower vector unit (SSE2, or byte by byte) even where the
+    // processor has AVX2: the same results, what tests compare on such a processor.
+    void SetWideScan(bool on);
 
     // Longest token, tag or comment kept; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_TOKEN = 255;
