@@ -486,6 +486,18 @@ inline size_t LineCommentEnd(Scan& scan, const unsigned char* p, size_t s, size_
     return k < end && p[k] == '\n' ? k : NOT_FOUND;
 }
 
+// After a delimiter the block scan stops at (never a variation's bracket: the blocks pass
+// those): a blank, a comment the scan passes whole; NOT_FOUND for one the token-by-token
+// reading is to take.
+template <class Scan>
+inline size_t PassedDelimiter(Scan& scan, const unsigned char* p, size_t s, size_t end) {
+    const unsigned char b = p[s];
+    if (IsSpace(b)) return s + 1;
+    if (b == '{') return ClosedCommentEnd(scan, p, s, end);
+    if (b == ';') return LineCommentEnd(scan, p, s, end);
+    return NOT_FOUND;
+}
+
 // The byte after the last newline in [from, to), or from when there is none: eight bytes a
 // step, back from the end.
 size_t AfterLastNewline(const unsigned char* p, size_t from, size_t to) {
@@ -1033,22 +1045,12 @@ inline bool PgnReader::SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& var
         }
         const unsigned char b = p[s];
         if (IsDelimiter(b)) {
-            size_t next = NOT_FOUND;
-            if (IsSpace(b) || b == '(' || b == ')') {
-                next = s + 1;
-                if (b == '(' && depth++ == 0) variationFrom = s;
-                if (b == ')' && depth > 0) --depth;
-            } else if (b == '{') {
-                next = ClosedCommentEnd(scan, p, s, end);
-            } else if (b == ';') {
-                next = LineCommentEnd(scan, p, s, end);
+            if (const size_t next = PassedDelimiter(scan, p, s, end); next != NOT_FOUND) {
+                i = next;
+                continue;
             }
-            if (next == NOT_FOUND) {
-                stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
-                return false;
-            }
-            i = next;
-            continue;
+            stopAt(s);  // '[', a control byte, or a comment left to the token-by-token reading
+            return false;
         }
         // A stop inside a token: the whole token, from its start (after a NAG's digits).
         const size_t ts = TokenStart(i, s);
