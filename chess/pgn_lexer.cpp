@@ -593,6 +593,8 @@ size_t TagNameEnd(const unsigned char* p, size_t k, size_t end) {
                                           _mm_cmpeq_epi8(b, _mm_set1_epi8('_')));
         if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xffff) return k + static_cast<size_t>(__builtin_ctz(other));
     }
+#else
+    (void)end;
 #endif
     while (IsLetter(p[k]) || IsDigit(p[k]) || p[k] == '_') ++k;
     return k;
@@ -617,6 +619,8 @@ size_t TagValueStop(const unsigned char* p, size_t k, size_t end) {
         if ((CLASSES[p[k]] & VALUE_STOP) != 0) return k;
         ++k;  // a tab or another blank
     }
+#else
+    (void)end;
 #endif
     while ((CLASSES[p[k]] & VALUE_STOP) == 0) ++k;
     return k;
