@@ -45,10 +45,11 @@ public:
     std::string log;
 };
 
-std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
+std::string BoundariesOf(const uint8_t* data, size_t size, bool fast, bool wide = true) {
     vx::MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
     vx::PgnReader reader(source);
     reader.SetFastSkip(fast);
+    reader.SetWideScan(wide);
     Boundaries visitor;
     while (reader.ReadGame(visitor)) visitor.Add('e', reader.Place());
     return visitor.log + reader.Error();
@@ -57,7 +58,8 @@ std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (BoundariesOf(data, size, true) != BoundariesOf(data, size, false)) std::abort();
+    const std::string reference = BoundariesOf(data, size, false);
+    if (BoundariesOf(data, size, true) != reference || BoundariesOf(data, size, true, false) != reference) std::abort();
     static vx::GameRecord record;  // reused like the viewer's one record
     vx::PgnFile file;
     file.SetBytes(std::string(reinterpret_cast<const char*>(data), size));
