@@ -7,7 +7,7 @@
 
 #include "tests/gamefile_dump.h"
 #include "tests/support/run_program.h"
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 namespace {
@@ -84,6 +84,7 @@ const std::vector<ReaderCase>& ReaderCases() {
         {"a number alone before the line-feed records nothing", "12\n", "", {}},
         {"a number and a dot records the move number", "12.\n", "12 [     ][   ][ ] [     ][   ][ ]\n", {}},
         {"number tokens longer than three skip the line", "1234 e4 e5\n1000. d4\n", "", {}},
+        {"a number run into a move is a token of four", "12e4 e5\n3. d4\n", "3 [d4   ][   ][ ] [     ][   ][ ]\n", {}},
         {"move numbers above 100 skip the line", "5. e4\n101. d4 d5\n# still move 5\n",
          "5 [e4   ][   ][ ] [     ][   ][ ]\n#5/0 0+1\n", {" still move 5"}},
         {"move 100 and its comments", "100. e4 e5 # last\n$ after\n",
@@ -245,6 +246,7 @@ TEST(Reader, KeepsWhereEachMoveTextBegan) {
         {"after a header and CRLF lines", "@White\r\n@Black\r\n\r\n1. e4 e5\r\n2. Nf3  Nc6\r\n", 2, 1, 5, 9},
         {"a note mark first takes no position", "1. e4 +e5\n", 1, 1, 1, 8},
         {"a long line read in pieces", longLine, 1, 1, 1, 309},
+        {"a text cut by the end of a piece keeps where it began", PadTo("1. e2-e4", 252, "e7-e5\n"), 1, 1, 1, 253},
         {"a move given again", "1. e2-e4\n1. d2-d4\n", 1, 0, 2, 4},
         {"short notation converted keeps the place", "1. e4 e5\n2. Nf3 Nc6\n", 2, 0, 2, 4},
         {"a move the file did not give", "1. e4\n", 1, 1, 0, 0},

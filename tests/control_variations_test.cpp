@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "chess/pgn_record.h"
+#include "chess/pgn/pgn_record.h"
 #include "control_test_viewer.h"
 #include "viewer/control/game_listing.h"
 #include "viewer/control/main_loop.h"
@@ -59,7 +59,7 @@ std::string MovePanel(const TestViewer& v) {
     return out;
 }
 
-std::string Placement(const TestViewer& v) { return PiecePlacement(v.vx.position.board); }
+std::string Placement(const TestViewer& v) { return PiecePlacement(v.vx.position.board()); }
 
 class Variations : public ::testing::Test {
 protected:
