@@ -59,12 +59,6 @@ namespace {
 
 // Byte classes, looked up once a byte: the lexer's inner loops test nothing else.
 constexpr uint8_t SPACE = 1, CONTROL = 2, DELIMITER = 4;
-// Bytes a skipped movetext's scan stops at: every byte that can change where the game ends
-// (brackets, comment starts, '%', control bytes, a byte-order mark's first byte) and every
-// byte some result is written with ('-', '/', '*', the half's last byte, the dashes' first),
-// so a run without them holds no result. Chosen so that a few vector compares find them;
-// a few more stop (bytes from 0x80, ESC) and are looked at and passed.
-constexpr uint8_t SKIP_STOP = 8;
 // Bytes that end a run of plain text in a tag value: the closing quote, an escape, the line's
 // end and the control bytes.
 constexpr uint8_t VALUE_STOP = 16;
@@ -72,6 +66,11 @@ constexpr uint8_t VALUE_STOP = 16;
 // section may begin inside), the control bytes and every blank but the space.
 constexpr uint8_t COMMENT_STOP = 32;
 
+// Bytes a skipped movetext's scan stops at: every byte that can change where the game ends
+// (brackets, comment starts, '%', control bytes, a byte-order mark's first byte) and every
+// byte some result is written with ('-', '/', '*', the half's last byte, the dashes' first),
+// so a run without them holds no result. Chosen so that a few vector compares find them;
+// a few more stop (bytes from 0x80, ESC) and are looked at and passed.
 constexpr bool IsSkipStop(int c) {
     const bool low = c < 0x20 && c != '\n' && c != '\r' && c != '\t';
     const bool high = c >= 0x80;
@@ -90,7 +89,6 @@ constexpr std::array<uint8_t, 256> ByteClasses() {
                                c == '[' || c == ']' || c == '$' || c == '"';
         classes[static_cast<size_t>(c)] =
             static_cast<uint8_t>((space ? SPACE : 0) | (control ? CONTROL : 0) | (delimiter ? DELIMITER : 0) |
-                                 (IsSkipStop(c) ? SKIP_STOP : 0) |
                                  (c == '"' || c == '\\' || c == '\n' || control ? VALUE_STOP : 0) |
                                  (c == '}' || c == '[' || control || (space && c != ' ') ? COMMENT_STOP : 0));
     }
@@ -104,56 +102,6 @@ inline bool IsControl(int c) { return c >= 0 && (CLASSES[static_cast<size_t>(c)]
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 inline bool IsDelimiter(unsigned char c) { return (CLASSES[c] & DELIMITER) != 0; }
 inline bool IsText(unsigned char c) { return (CLASSES[c] & SPACE) == 0; }
-
-// The first byte from i before end that is a skip stop, or end. Sixteen bytes a step where
-// the vector unit has SSE2, one at a time elsewhere.
-size_t FindSkipStopNarrow(const unsigned char* p, size_t i, size_t end) {
-#if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi8(0x20), newline = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
-                  tab = _mm_set1_epi8('\t'), brace = _mm_set1_epi8('{'), semicolon = _mm_set1_epi8(';'),
-                  percent = _mm_set1_epi8('%'), two = _mm_set1_epi8(0x02), slash = _mm_set1_epi8('/'),
-                  paren = _mm_set1_epi8('('), del = _mm_set1_epi8(0x7f);
-    for (; i + 16 <= end; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // Signed: bytes from 0x80 count as below a space, as wanted.
-        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, newline), _mm_cmpeq_epi8(b, cr)),
-                                           _mm_cmpeq_epi8(b, tab));
-        __m128i m = _mm_andnot_si128(blank, _mm_cmplt_epi8(b, below));
-        const __m128i lower = _mm_or_si128(b, below);
-        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(lower, brace), _mm_cmpeq_epi8(lower, semicolon)));
-        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(lower, percent), _mm_cmpeq_epi8(_mm_or_si128(b, two), slash)));
-        const __m128i fromParen = _mm_sub_epi8(b, paren);  // ( ) * as 0 1 2
-        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_min_epu8(fromParen, two), fromParen));
-        m = _mm_or_si128(m, _mm_cmpeq_epi8(b, del));
-        if (const int bits = _mm_movemask_epi8(m)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
-    }
-#endif
-    while (i < end && (CLASSES[p[i]] & SKIP_STOP) == 0) ++i;
-    return i;
-}
-
-#if VX_PGN_WIDE_SCAN
-// The same stops 32 bytes a step, where the processor has AVX2: each byte's class is looked
-// up by its low and its high four bits, and it stops where the two share a bit. Bits: 1 any
-// byte of its row (rows 1 and 8 to F), 2 row 0 but tab, LF and CR, 4 row 2's % ( ) * - /,
-// 8 the ; [ { of rows 3, 5 and 7, 16 DEL.
-__attribute__((target("avx2"))) size_t FindSkipStopWide(const unsigned char* p, size_t i, size_t end) {
-    const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
-                                           3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
-    const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                            2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
-    const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
-    for (; i + 32 <= end; i += 32) {
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
-        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
-        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
-        if (const auto bits = ~static_cast<unsigned>(_mm256_movemask_epi8(plain)))
-            return i + static_cast<size_t>(__builtin_ctz(bits));
-    }
-    return FindSkipStopNarrow(p, i, end);
-}
-#endif
 
 // The first byte from i before end that may end a brace comment's plain run: '}', a newline,
 // or a byte below a space other than a tab or CR, or DEL (a superset of the control bytes).
@@ -374,23 +322,20 @@ size_t PassBlocks(const unsigned char* p, size_t i, size_t end, int& depth, size
     return inComment != 0 ? commentOpen : end;
 }
 
-// How a skipping scan finds its stops: with SSE2 (or byte by byte), or with AVX2.
+// How a skipping scan finds a block's masks and a comment's stops: with SSE2 (or byte by
+// byte), or with AVX2.
 struct NarrowScan {
     using Masks = NarrowMasks;
-    static size_t Stop(const unsigned char* p, size_t i, size_t end) { return FindSkipStopNarrow(p, i, end); }
     static size_t CommentStop(const unsigned char* p, size_t i, size_t end) { return FindCommentStopNarrow(p, i, end); }
 };
 
 #if VX_PGN_WIDE_SCAN
-// The AVX2 scan keeps the stop masks of the 64-byte block it looked at last: a skipped
-// movetext stops every few dozen bytes (comments, variations), and the next search then
-// mostly lands in the same block, answered by a shift of the mask it already has.
+// The AVX2 scan keeps the comment stop mask of the 64-byte block it looked at last: a
+// comment's next stop then mostly lands in the same block, answered by a shift of the mask
+// it already has.
 class WideScan {
 public:
     using Masks = WideMasks;
-    __attribute__((target("avx2"))) size_t Stop(const unsigned char* p, size_t i, size_t end) {
-        return Find(p, i, end, stopFrom_, stops_, &StopMask, &FindSkipStopWide);
-    }
     __attribute__((target("avx2"))) size_t CommentStop(const unsigned char* p, size_t i, size_t end) {
         return Find(p, i, end, commentFrom_, commentStops_, &CommentMask, &FindCommentStopWide);
     }
@@ -398,21 +343,6 @@ public:
 private:
     static constexpr size_t BLOCK = 64, NONE = ~size_t{0};
 
-    __attribute__((target("avx2"))) static uint64_t StopMask(const unsigned char* p) {
-        return StopHalf(p) | (StopHalf(p + 32) << 32);
-    }
-    __attribute__((target("avx2"))) static uint64_t StopHalf(const unsigned char* p) {
-        const __m256i byLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23,  //
-                                               3, 3, 3, 3, 3, 7, 3, 3, 7, 5, 5, 11, 3, 5, 3, 23);
-        const __m256i byHigh = _mm256_setr_epi8(2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                                2, 1, 4, 8, 0, 8, 0, 24, 1, 1, 1, 1, 1, 1, 1, 1);
-        const __m256i nibble = _mm256_set1_epi8(0x0f), zero = _mm256_setzero_si256();
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i low = _mm256_shuffle_epi8(byLow, _mm256_and_si256(b, nibble));
-        const __m256i high = _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
-        const __m256i plain = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), zero);
-        return ~static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(plain))) & 0xffffffffULL;
-    }
     __attribute__((target("avx2"))) static uint64_t CommentMask(const unsigned char* p) {
         return CommentHalf(p) | (CommentHalf(p + 32) << 32);
     }
@@ -453,8 +383,8 @@ private:
         return rest(p, i, end);
     }
 
-    size_t stopFrom_ = NONE, commentFrom_ = NONE;
-    uint64_t stops_ = 0, commentStops_ = 0;
+    size_t commentFrom_ = NONE;
+    uint64_t commentStops_ = 0;
 };
 #endif
 
