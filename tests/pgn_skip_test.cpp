@@ -51,11 +51,12 @@ private:
     bool skip_;
 };
 
-std::string ReadAll(const std::string& text, size_t chunk, bool skip, bool fast, bool wide = true) {
+std::string ReadAll(const std::string& text, size_t chunk, bool skip, bool fast,
+                    PgnScanWidth width = PgnScanWidth::AVX512) {
     TrickleSource source(text, chunk);
     PgnReader reader(source);
     reader.SetFastSkip(fast);
-    reader.SetWideScan(wide);
+    reader.SetScanWidth(width);
     BoundaryLog visitor(skip);
     while (reader.ReadGame(visitor)) visitor.log += " at " + PlaceText(reader.Place()) + "\n";
     return visitor.log + "error " + reader.Error();
@@ -174,9 +175,9 @@ TEST_P(SkipTable, FindsWhatTokenByTokenFinds) {
     const SkipCase& c = GetParam();
     const std::string expected = ReadAll(c.text, 1 << 20, true, false);
     for (const size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, size_t{16}, size_t{1} << 20}) {
-        for (const bool wide : {true, false}) {
-            EXPECT_EQ(ReadAll(c.text, chunk, true, true, wide), expected)
-                << c.name << ", read " << chunk << " bytes at a time, " << (wide ? "wide" : "narrow") << " scan";
+        for (const PgnScanWidth width : {PgnScanWidth::NARROW, PgnScanWidth::AVX2, PgnScanWidth::AVX512}) {
+            EXPECT_EQ(ReadAll(c.text, chunk, true, true, width), expected)
+                << c.name << ", read " << chunk << " bytes at a time, scan width " << static_cast<int>(width);
         }
     }
 }

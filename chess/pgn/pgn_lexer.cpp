@@ -249,6 +249,39 @@ struct WideMasks {
 };
 #endif
 
+#if VX_PGN_WIDE_SCAN
+// The same masks 64 bytes at once, where the processor has AVX-512BW: the classes as
+// WideMasks looks them up, each mask one test.
+struct WidestMasks {
+    // The lookup tables of WideMasks, once for each of the four 16-byte lanes.
+    static constexpr int8_t BY_LOW[64] = {35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55,  //
+                                          35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55,  //
+                                          35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55,  //
+                                          35, 35, 35, 35, 35, 39, 35, 35, 39, 37, 101, -85, 35, 37, 35, 55};
+    static constexpr int8_t BY_HIGH[64] = {66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32,  //
+                                           66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32,  //
+                                           66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32,  //
+                                           66, 1, 4, 8, 0, -120, 0, 24, 32, 32, 32, 32, 32, 32, 32, 32};
+    __attribute__((target("avx512bw"))) static BlockMasks Masks(const unsigned char* p) {
+        const __m512i byLow = _mm512_loadu_si512(BY_LOW), byHigh = _mm512_loadu_si512(BY_HIGH);
+        const __m512i nibble = _mm512_set1_epi8(0x0f);
+        const __m512i b = _mm512_loadu_si512(p);
+        const __m512i classes = _mm512_and_si512(_mm512_shuffle_epi8(byLow, _mm512_and_si512(b, nibble)),
+                                                 _mm512_shuffle_epi8(byHigh, _mm512_and_si512(_mm512_srli_epi16(b, 4), nibble)));
+        BlockMasks m;
+        m.open = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('{'));
+        m.close = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('}'));
+        m.variationOpen = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('('));
+        m.variationClose = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(')'));
+        m.newline = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(0x40));
+        m.bracket = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(-128));
+        m.low = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(0x13));
+        m.other = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(0x3f)) & ~(m.open | m.variationOpen | m.variationClose);
+        return m;
+    }
+};
+#endif
+
 constexpr size_t BLOCK = 64;
 
 // The bits from bit k on (none for k of 64), those above bit k, and the running parity of
@@ -386,6 +419,12 @@ private:
     size_t commentFrom_ = NONE;
     uint64_t commentStops_ = 0;
 };
+
+// The AVX2 scan with its blocks' masks from AVX-512BW.
+class WidestScan : public WideScan {
+public:
+    using Masks = WidestMasks;
+};
 #endif
 
 constexpr size_t NOT_FOUND = ~size_t{0};
@@ -445,13 +484,13 @@ size_t AfterLastNewline(const unsigned char* p, size_t from, size_t to) {
     return k;
 }
 
-bool WideScanAvailable() {
+PgnScanWidth AvailableScanWidth() {
 #if VX_PGN_WIDE_SCAN
     __builtin_cpu_init();  // also when a reader is made before the runtime's own set-up
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+    if (__builtin_cpu_supports("avx512bw")) return PgnScanWidth::AVX512;
+    if (__builtin_cpu_supports("avx2")) return PgnScanWidth::AVX2;
 #endif
+    return PgnScanWidth::NARROW;
 }
 
 size_t CountNewlines(const unsigned char* p, size_t i, size_t end) {
@@ -655,9 +694,9 @@ bool IsEnPassantWord(std::string_view t) { return t == "e.p." || t == "ep" || t 
 
 PgnReader::PgnReader(ByteSource& source, PgnPlace start)
     : source_(source), buffer_(new char[BUFFER]), bufferOffset_(start.offset), place_(start),
-      firstInFile_(start.offset == 0), wideScan_(WideScanAvailable()) {}
+      firstInFile_(start.offset == 0), scanWidth_(AvailableScanWidth()) {}
 
-void PgnReader::SetWideScan(bool on) { wideScan_ = on && WideScanAvailable(); }
+void PgnReader::SetScanWidth(PgnScanWidth widest) { scanWidth_ = std::min(widest, AvailableScanWidth()); }
 
 bool PgnReader::Refill(size_t need) {
     if (pos_ > 0) {
@@ -922,7 +961,7 @@ void PgnReader::AdvanceTo(size_t to) {
         while (j > pos_ && p[j - 1] != '\n' && !IsText(p[j - 1])) --j;
         lastLineBlank_ = j > pos_ ? p[j - 1] == '\n' : !lineHasText_;
 #if VX_PGN_WIDE_SCAN
-        const size_t lines = wideScan_ ? CountNewlinesWide(p, pos_, last + 1) : CountNewlines(p, pos_, last + 1);
+        const size_t lines = scanWidth_ != PgnScanWidth::NARROW ? CountNewlinesWide(p, pos_, last + 1) : CountNewlines(p, pos_, last + 1);
 #else
         const size_t lines = CountNewlines(p, pos_, last + 1);
 #endif
@@ -941,18 +980,22 @@ void PgnReader::AdvanceTo(size_t to) {
 // outside any variation ended the game (the visitor told), false when the token-by-token
 // reading is to take the next item from where this stopped.
 bool PgnReader::SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
-    if (wideScan_) {
 #if VX_PGN_WIDE_SCAN
-        return SkipMovetextWide(v, depth, variationAt);
+    if (scanWidth_ == PgnScanWidth::AVX512) return SkipMovetextWidest(v, depth, variationAt);
+    if (scanWidth_ == PgnScanWidth::AVX2) return SkipMovetextWide(v, depth, variationAt);
 #endif
-    }
     return SkipMovetextWith<NarrowScan>(v, depth, variationAt);
 }
 
 #if VX_PGN_WIDE_SCAN
-// Flattened: the scan and its stops inlined, all in AVX2 code.
+// Flattened: the scan and its stops inlined, all in AVX2 (and AVX-512) code.
 __attribute__((target("avx2"), flatten)) bool PgnReader::SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt) {
     return SkipMovetextWith<WideScan>(v, depth, variationAt);
+}
+
+__attribute__((target("avx512bw,avx2"), flatten)) bool PgnReader::SkipMovetextWidest(PgnVisitor& v, int& depth,
+                                                                                     PgnPlace& variationAt) {
+    return SkipMovetextWith<WidestScan>(v, depth, variationAt);
 }
 #endif
 

@@ -56,6 +56,9 @@ private:
 
 enum class PgnSkip : uint8_t { NO, YES };
 
+// The vector units a skipped movetext's scan may use, narrowest first.
+enum class PgnScanWidth : uint8_t { NARROW, AVX2, AVX512 };
+
 // What the reader reports, in file order. Text handed over lives only for the call.
 class PgnVisitor {
 public:
@@ -94,9 +97,10 @@ public:
     // Skipped movetext is scanned in runs of plain bytes; off, it is taken token by token as
     // read movetext is (the same games, places and problems, only slower: what tests compare).
     void SetFastSkip(bool on) { fastSkip_ = on; }
-    // Off, the skip scans with the narrower vector unit (SSE2, or byte by byte) even where the
-    // processor has AVX2: the same results, what tests compare on such a processor.
-    void SetWideScan(bool on);
+    // The widest vector unit the skip scans with, as far as the processor has it (at first
+    // the widest it has; NARROW: SSE2, or byte by byte): each gives the same results, what
+    // tests compare.
+    void SetScanWidth(PgnScanWidth widest);
 
     // Longest token, tag or comment kept; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_TOKEN = 255;
@@ -138,7 +142,8 @@ private:
     void ReadToken(std::string& token);
     void SkipToNextGame();
     bool SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt);
-    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // where AVX2 is built in
+    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);     // where AVX2 is built in
+    bool SkipMovetextWidest(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // and AVX-512
     template <class Scan>
     bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
     size_t BufferEndStop(size_t i) const;
@@ -154,7 +159,7 @@ private:
     bool lineHasText_ = false, lastLineBlank_ = false;
     bool firstInFile_;
     bool fastSkip_ = true;
-    bool wideScan_;  // the processor has AVX2
+    PgnScanWidth scanWidth_;
     std::string error_;
     std::string token_, text_;
     std::string_view tagName_;  // the last tag's name, in the buffer or token_, until the next read
