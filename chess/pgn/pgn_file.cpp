@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,8 +49,9 @@ bool PgnFile::Open(const std::string& path, std::string& error) {
     }
     *this = PgnFile();
     fileSize_ = static_cast<uint64_t>(info.st_size);
+    ReserveIndex();
     source_ = std::make_unique<FdSource>(fd);
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
     return true;
 }
@@ -58,7 +60,7 @@ void PgnFile::Open(std::unique_ptr<ByteSource> source, uint64_t size) {
     *this = PgnFile();
     fileSize_ = size;
     source_ = std::move(source);
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
 }
 
@@ -66,8 +68,16 @@ void PgnFile::SetBytes(std::string bytes) {
     *this = PgnFile();
     fileSize_ = bytes.size();
     source_ = std::make_unique<MemorySource>(std::move(bytes));
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
+}
+
+// Room for as many games as the file's size suggests (a kilobyte a game, few games are
+// shorter), so a long file's index is not copied again as it grows; only the part the games
+// fill is ever touched.
+void PgnFile::ReserveIndex() {
+    constexpr uint64_t BYTES_PER_GAME = 1024, MOST_GAMES = uint64_t{1} << 22;
+    games_.reserve(static_cast<size_t>(std::min(fileSize_ / BYTES_PER_GAME + 1, MOST_GAMES)));
 }
 
 uint64_t PgnFile::BytesRead() const { return index_ ? index_->Place().offset : fileSize_; }
