@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/reader.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
+#include "chess/replay/reader.h"
 
 namespace {
 

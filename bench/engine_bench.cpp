@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/console/keys.h"
 #include "viewer/context.h"

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "chess/pgn_file.h"
+#include "chess/pgn/pgn_file.h"
 #include "viewer/control/game_list.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 
 namespace {
 

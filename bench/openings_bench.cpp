@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "chess/openings.h"
-#include "chess/san.h"
+#include "chess/rules/openings.h"
+#include "chess/rules/san.h"
 
 namespace {
 

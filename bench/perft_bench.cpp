@@ -1,8 +1,8 @@
 // Move generation speed as perft nodes a second, over the start position and Kiwipete.
 #include <benchmark/benchmark.h>
 
-#include "chess/fen.h"
-#include "chess/perft.h"
+#include "chess/rules/fen.h"
+#include "chess/rules/perft.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
 
 namespace {
 

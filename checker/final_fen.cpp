@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "chess/fen.h"
+#include "chess/rules/fen.h"
 
 namespace vx {
 

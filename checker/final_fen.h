@@ -4,7 +4,7 @@
 // and rooks have kept, the square a pawn just passed over, and the two counters.
 #include <string>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 
 namespace vx {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <utility>
 
-#include "chess/fen.h"
-#include "chess/game_moves.h"
-#include "chess/pgn_lexer.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/shown_text.h"
-#include "chess/reader.h"
+#include "chess/rules/fen.h"
+#include "chess/replay/game_moves.h"
+#include "chess/pgn/pgn_lexer.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
+#include "chess/base/shown_text.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 

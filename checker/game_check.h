@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/game_record.h"
-#include "chess/pgn_game.h"
+#include "chess/replay/game_record.h"
+#include "chess/pgn/pgn_game.h"
 
 namespace vx {
 

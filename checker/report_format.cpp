@@ -1,6 +1,6 @@
 #include "checker/report_format.h"
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 
 namespace vx {
 

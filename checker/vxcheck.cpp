@@ -15,8 +15,8 @@
 #include "checker/game_check.h"
 #include "checker/ordered_pool.h"
 #include "checker/report_format.h"
-#include "chess/file_bytes.h"
-#include "chess/pgn_lexer.h"
+#include "chess/base/file_bytes.h"
+#include "chess/pgn/pgn_lexer.h"
 #include "platform/input/input_stream.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "chess/file_bytes.h"
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_lexer.h"
-#include "chess/pgn_record.h"
-#include "chess/shown_text.h"
-#include "chess/reader.h"
+#include "chess/base/file_bytes.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_lexer.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/base/shown_text.h"
+#include "chess/replay/reader.h"
 #include "platform/input/input_stream.h"
 #include "platform/system/program_info.h"
 #include "platform/system/safe_file.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "chess/fen.h"
+#include "chess/rules/fen.h"
 
 namespace {
 

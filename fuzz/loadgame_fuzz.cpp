@@ -7,9 +7,9 @@
 #include <cstring>
 #include <span>
 
-#include "chess/notation.h"
-#include "chess/play.h"
-#include "chess/reader.h"
+#include "chess/replay/notation.h"
+#include "chess/replay/play.h"
+#include "chess/replay/reader.h"
 
 namespace {
 

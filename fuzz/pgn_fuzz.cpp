@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_lexer.h"
-#include "chess/pgn_record.h"
-#include "chess/reader.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_lexer.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/reader.h"
 #include <span>
 
 namespace {

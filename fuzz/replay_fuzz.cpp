@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/play.h"
-#include "chess/reader.h"
+#include "chess/replay/play.h"
+#include "chess/replay/reader.h"
 #include "platform/gfx/graphics.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/console/key_script.h"

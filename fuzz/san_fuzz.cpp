@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/legal_moves.h"
-#include "chess/san.h"
+#include "chess/rules/legal_moves.h"
+#include "chess/rules/san.h"
 
 namespace {
 

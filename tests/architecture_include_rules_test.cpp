@@ -147,7 +147,8 @@ TEST(IncludeRules, EveryLayeredFileKeepsToTheArchitectureTable) {
     const fs::path tree = test::SourceDir();
     const auto rows = ReadLayerTable(ReadWhole(tree / "docs/architecture.md"));
     ASSERT_GE(rows.size(), 5u) << "the layer table was not found in docs/architecture.md";
-    for (const std::string folder : {"chess/", "platform/", "viewer/display/", "viewer/control/"})
+    for (const std::string folder :
+         {"chess/base/", "chess/rules/", "chess/replay/", "chess/pgn/", "platform/", "viewer/display/", "viewer/control/"})
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
                                 [&](const LayerRow& r) { return std::count(r.own.begin(), r.own.end(), folder) > 0; }))
             << folder;

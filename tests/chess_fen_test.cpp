@@ -5,9 +5,9 @@
 #include <array>
 #include <filesystem>
 
-#include "chess/fen.h"
-#include "chess/play.h"
-#include "chess/reader.h"
+#include "chess/rules/fen.h"
+#include "chess/replay/play.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "chess/line_tables.h"
-#include "chess/position.h"
+#include "chess/base/line_tables.h"
+#include "chess/base/position.h"
 
 namespace vx {
 namespace {

@@ -12,8 +12,8 @@
 #include "tests/gamefile_dump.h"
 #include "tests/gamefile_fen.h"
 #include "tests/support/run_program.h"
-#include "chess/notation.h"
-#include "chess/reader.h"
+#include "chess/replay/notation.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 namespace {

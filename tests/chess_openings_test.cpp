@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "chess/game_moves.h"
-#include "chess/openings.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/san.h"
+#include "chess/replay/game_moves.h"
+#include "chess/rules/openings.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/rules/san.h"
 #include "tests/support/opening_oracle.h"
 #include "tests/support/run_program.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "chess/outcome.h"
-#include "chess/san.h"
+#include "chess/rules/outcome.h"
+#include "chess/rules/san.h"
 #include "tests/gamefile_fen.h"
 
 namespace vx {

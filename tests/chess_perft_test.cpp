@@ -1,7 +1,7 @@
 // The move generator against the published perft counts of the six standard test positions.
 #include <gtest/gtest.h>
 
-#include "chess/perft.h"
+#include "chess/rules/perft.h"
 #include "tests/gamefile_fen.h"
 
 namespace vx {

@@ -7,7 +7,7 @@
 
 #include "tests/gamefile_dump.h"
 #include "tests/support/run_program.h"
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 namespace {

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "chess/fen.h"
-#include "chess/game_moves.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
-#include "chess/san.h"
+#include "chess/rules/fen.h"
+#include "chess/replay/game_moves.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
+#include "chess/rules/san.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 #include "tests/gamefile_fen.h"
 
 namespace vx::test {

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "chess/types.h"
+#include "chess/base/types.h"
 
 namespace vx {
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "chess/reader.h"
-#include "chess/rules.h"
+#include "chess/replay/reader.h"
+#include "chess/replay/rules.h"
 #include "tests/chess_test_fixture.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "chess/pgn_file.h"
+#include "chess/pgn/pgn_file.h"
 #include "control_test_viewer.h"
 #include "platform/gfx/png_io.h"
 #include "tests/support/screenshots.h"

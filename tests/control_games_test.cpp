@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 #include "tests/control_test_viewer.h"
 #include "tests/support/run_program.h"
 #include "viewer/control/stepping.h"

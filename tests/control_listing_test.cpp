@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 #include "tests/support/run_program.h"
 #include "viewer/control/game_listing.h"
 

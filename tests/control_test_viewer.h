@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 #include "platform/gfx/graphics.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/console/key_script.h"

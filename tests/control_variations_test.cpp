@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "chess/pgn_record.h"
+#include "chess/pgn/pgn_record.h"
 #include "control_test_viewer.h"
 #include "viewer/control/game_listing.h"
 #include "viewer/control/main_loop.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "chess/game_record.h"
+#include "chess/replay/game_record.h"
 
 namespace vx::test {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "chess/fen.h"
+#include "chess/rules/fen.h"
 
 namespace vx::test {
 

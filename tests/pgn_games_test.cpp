@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/san.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/rules/san.h"
 #include "tests/pgn_test_support.h"
 #include "tests/support/run_program.h"
-#include "chess/reader.h"
+#include "chess/replay/reader.h"
 
 namespace vx {
 namespace {

@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/san.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/rules/san.h"
 #include "tests/support/run_program.h"
 
 namespace vx {

@@ -1,11 +1,11 @@
 // The PGN reader as real files hold it: small texts and the record each must give.
 #include <gtest/gtest.h>
 
-#include "chess/fen.h"
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/play.h"
+#include "chess/rules/fen.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
 #include "tests/pgn_test_support.h"
 #include "tests/support/run_program.h"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <span>
 
-#include "chess/game_text.h"
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
-#include "chess/reader.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/reader.h"
 #include "tests/pgn_test_support.h"
 #include "tests/support/run_program.h"
 

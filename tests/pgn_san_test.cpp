@@ -2,7 +2,7 @@
 // disambiguation the writer must give.
 #include <gtest/gtest.h>
 
-#include "chess/san.h"
+#include "chess/rules/san.h"
 #include "tests/gamefile_fen.h"
 
 namespace vx {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "chess/pgn_file.h"
-#include "chess/pgn_lexer.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_lexer.h"
 
 namespace vx {
 namespace {

@@ -2,8 +2,8 @@
 // Small views of a record for PGN tests: its moves and comment lines as text.
 #include <string>
 
-#include "chess/legal_moves.h"
-#include "chess/game_record.h"
+#include "chess/rules/legal_moves.h"
+#include "chess/replay/game_record.h"
 
 namespace vx::test {
 

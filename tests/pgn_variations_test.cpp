@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "chess/pgn_file.h"
-#include "chess/pgn_record.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_record.h"
 #include "tests/pgn_test_support.h"
 
 namespace vx {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/messages.h"
-#include "chess/types.h"
+#include "chess/base/messages.h"
+#include "chess/base/types.h"
 
 namespace vx::test {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "chess/pgn_file.h"
+#include "chess/pgn/pgn_file.h"
 #include "platform/console/keys.h"
 #include "platform/gfx/png_io.h"
 #include "tests/support/screenshots.h"

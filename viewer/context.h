@@ -8,9 +8,9 @@
 
 #include "platform/console/console.h"
 #include "platform/gfx/graphics.h"
-#include "chess/game_record.h"
-#include "chess/pgn_file.h"
-#include "chess/position.h"
+#include "chess/replay/game_record.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/base/position.h"
 #include "viewer/control/auto_play.h"
 #include "viewer/control/variations.h"
 #include "viewer/display/display_view.h"

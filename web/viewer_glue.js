@@ -90,7 +90,7 @@ Module.vxNextRequest = async function (pathBuffer, size) {
     vxRequestWaker = null;
   }
   // The opening names go into the module's memory before the first game, where the table
-  // reads them on first use (chess/openings_file.cpp).
+  // reads them on first use (chess/rules/openings_file.cpp).
   if (Module.vxOpenings) {
     var openings = await Module.vxOpenings;
     Module.vxOpenings = null;

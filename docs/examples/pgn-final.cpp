@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include <vx/chess/fen.h>
-#include <vx/chess/pgn_record.h>
+#include <vx/chess/rules/fen.h>
+#include <vx/chess/pgn/pgn_record.h>
 #include <vx/chess/version.h>
 
 int main(int argc, char** argv) {

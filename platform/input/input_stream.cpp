@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "chess/file_bytes.h"
+#include "chess/base/file_bytes.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/pgn_lexer.h"
+#include "chess/pgn/pgn_lexer.h"
 
 namespace vx {
 

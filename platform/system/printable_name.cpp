@@ -1,6 +1,6 @@
 #include "platform/system/printable_name.h"
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 
 namespace vx {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "chess/openings.h"
-#include "chess/san.h"
+#include "chess/rules/openings.h"
+#include "chess/rules/san.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         return out ? 0 : 1;
     }
     out << "// Made by make_openings from the CC0 opening names of assets/openings; do not edit.\n"
-           "#include \"chess/openings.h\"\n\n"
+           "#include \"chess/rules/openings.h\"\n\n"
            // Views made by the literal operator carry their length: taking it from each of
            // the thousands of strings at compile time made this the slowest file to build.
            "using namespace std::string_view_literals;\n\nnamespace vx {\n\nextern const OpeningEntry GENERATED_OPENINGS[];\n"

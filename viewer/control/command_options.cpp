@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 #include "platform/system/program_info.h"
 #include "viewer/control/gif_export.h"
 

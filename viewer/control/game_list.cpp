@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "chess/pgn_file.h"
-#include "chess/pgn_game.h"
-#include "chess/pgn_record.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/pgn/pgn_game.h"
+#include "chess/pgn/pgn_record.h"
 #include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/pgn_games.h"

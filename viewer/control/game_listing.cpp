@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "chess/file_bytes.h"
-#include "chess/game_moves.h"
+#include "chess/base/file_bytes.h"
+#include "chess/replay/game_moves.h"
 #include "viewer/display/player_view.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/pgn_game.h"
+#include "chess/pgn/pgn_game.h"
 #include "viewer/context.h"
 
 namespace vx {

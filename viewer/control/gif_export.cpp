@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 #include "platform/console/keys.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/gfx/gif_writer.h"

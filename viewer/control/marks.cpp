@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"
 #include "viewer/display/panels.h"

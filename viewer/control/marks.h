@@ -3,8 +3,8 @@
 // go-to replays the position and shows it; each takes only what it reads or changes.
 #include <cstdint>
 
-#include "chess/game_record.h"
-#include "chess/position.h"
+#include "chess/replay/game_record.h"
+#include "chess/base/position.h"
 #include "viewer/display/display_view.h"
 
 namespace vx {

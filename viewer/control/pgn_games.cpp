@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "chess/file_bytes.h"
-#include "chess/pgn_record.h"
-#include "chess/reader.h"
-#include "chess/shown_text.h"
+#include "chess/base/file_bytes.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/reader.h"
+#include "chess/base/shown_text.h"
 #include "platform/console/keys.h"
 #include "platform/input/input_stream.h"
 #include "platform/system/printable_name.h"

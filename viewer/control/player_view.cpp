@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "chess/file_bytes.h"
-#include "chess/game_text.h"
-#include "chess/pgn_record.h"
+#include "chess/base/file_bytes.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_record.h"
 #include "platform/gfx/display_backend.h"
 #include "platform/system/printable_name.h"
 #include "viewer/context.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chess/game_text.h"
-#include "chess/pgn_game.h"
+#include "chess/pgn/game_text.h"
+#include "chess/pgn/pgn_game.h"
 
 namespace vx {
 

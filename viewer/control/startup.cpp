@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <new>
 
-#include "chess/file_bytes.h"
-#include "chess/pgn_file.h"
-#include "chess/shown_text.h"
+#include "chess/base/file_bytes.h"
+#include "chess/pgn/pgn_file.h"
+#include "chess/base/shown_text.h"
 #include "platform/console/text_mode.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/gfx/display_backend.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 #include "viewer/context.h"
 #include "viewer/display/board.h"
 #include "viewer/display/boxes.h"

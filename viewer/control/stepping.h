@@ -1,7 +1,7 @@
 #pragma once
 // The stepping commands: the core moves the position, the display shows the step, and a
 // refusal is shown in its message box.
-#include "chess/play.h"
+#include "chess/replay/play.h"
 
 namespace vx {
 

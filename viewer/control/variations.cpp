@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "chess/pgn_record.h"
-#include "chess/play.h"
+#include "chess/pgn/pgn_record.h"
+#include "chess/replay/play.h"
 #include "platform/console/keys.h"
 #include "viewer/context.h"
 #include "viewer/control/player_view.h"

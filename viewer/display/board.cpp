@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chess/types.h"
+#include "chess/base/types.h"
 #include "platform/system/safe_file.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/painter.h"

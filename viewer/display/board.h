@@ -2,8 +2,8 @@
 // The chess board on screen: squares, labels, piece pictures, in the normal or the turned view.
 #include <cstdint>
 
-#include "chess/play.h"
-#include "chess/position.h"
+#include "chess/replay/play.h"
+#include "chess/base/position.h"
 #include "viewer/display/display_state.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/piece_images.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/types.h"
+#include "chess/base/types.h"
 #include "platform/console/keys.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/entry_field.h"

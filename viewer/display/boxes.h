@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/messages.h"
+#include "chess/base/messages.h"
 #include "viewer/display/display_view.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/messages.h"
+#include "chess/base/messages.h"
 #include "viewer/display/piece_images.h"
 #include "viewer/display/player_notes.h"
 #include "viewer/display/text_board.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "chess/game_record.h"
-#include "chess/play.h"
-#include "chess/position.h"
+#include "chess/replay/game_record.h"
+#include "chess/replay/play.h"
+#include "chess/base/position.h"
 #include "viewer/display/display_view.h"
 
 namespace vx {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "chess/game_moves.h"
-#include "chess/openings.h"
-#include "chess/position.h"
+#include "chess/replay/game_moves.h"
+#include "chess/rules/openings.h"
+#include "chess/base/position.h"
 
 namespace vx {
 

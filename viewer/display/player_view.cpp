@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chess/play.h"
+#include "chess/replay/play.h"
 #include "viewer/display/board.h"
 #include "viewer/display/painter.h"
 #include "viewer/display/panels.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "chess/game_record.h"
-#include "chess/position.h"
+#include "chess/replay/game_record.h"
+#include "chess/base/position.h"
 #include "viewer/display/display_view.h"
 #include "viewer/display/player_notes.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 #include "platform/gfx/png_io.h"
 
 namespace vx {

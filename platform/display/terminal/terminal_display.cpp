@@ -15,7 +15,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "chess/shown_text.h"
+#include "chess/base/shown_text.h"
 #include "platform/system/locale_name.h"
 
 namespace vx {
