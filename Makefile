@@ -37,10 +37,9 @@ programs: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vx_programs
 
 # make run's own build, apart from the tests' one so that neither rebuilds the other: the viewer
-# alone, no tests,
-# each library compiled in a few large units (CMake's unity build), optimised only as far as
-# -Og (a fifth less compile time than -O1; the viewer opens a game as fast). All of it is
-# compiler time spent before the window opens.
+# alone, no tests, each library compiled in a few large units (CMake's unity build), optimised
+# only as far as -Og (a fifth less compile time than -O1; the viewer opens a game as fast). All
+# of it is compiler time spent before the window opens.
 $(RUN_BUILD)/build.ninja:
 	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-Og -DNDEBUG" \
 	  -DVX_TESTS=OFF -DVX_VIEWER_ONLY=ON -DCMAKE_UNITY_BUILD=ON
