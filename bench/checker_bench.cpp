@@ -70,13 +70,13 @@ void CheckLoadedGame(const vx::GameRecord& game, std::string& out) {
     for (;;) {
         const vx::StepReport step = vx::StepForward(p, game);
         if (step.outcome == vx::StepOutcome::NOTHING || step.outcome == vx::StepOutcome::END_OF_LIST) break;
-        out += std::to_string(p.moveNumber);
-        out += p.halfMoveSide == 0 ? 'w' : 'b';
+        out += std::to_string(p.moveNumber());
+        out += p.halfMoveSide() == 0 ? 'w' : 'b';
         out.append(vx::CurrentMoveText(p, game).c_str(), 5);
         if (step.outcome == vx::StepOutcome::RESULT_WORD) break;
         out += step.outcome == vx::StepOutcome::REFUSED ? ": refused\n" : ": played\n";
     }
-    for (const auto& row : p.board) out.append(reinterpret_cast<const char*>(row.data()), row.size());
+    for (const auto& row : p.board()) out.append(reinterpret_cast<const char*>(row.data()), row.size());
     if (out.size() > 65536) out.clear();
 }
 

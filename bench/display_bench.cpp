@@ -62,13 +62,18 @@ BENCHMARK(BM_ReverseBoard)->Unit(benchmark::kMicrosecond);
 void BM_RedrawChangedSquares(benchmark::State& state) {
     Screen s;
     vx::RedrawScreen(s.vx->displayView(), s.vx->position, s.vx->game);
-    vx::Board& board = s.vx->position.board;
+    // The start and the position after e2-e4, drawn in turn.
+    vx::Board board = s.vx->position.board();
+    std::swap(board[6][4], board[4][4]);
+    vx::PositionState moved;
+    moved.SetUp(board, vx::BLACK_SIDE);
     vx::BoardChange change;
     change.Add({4, 6});
     change.Add({4, 4});
+    bool after = false;
     for (auto _ : state) {
-        std::swap(board[6][4], board[4][4]);
-        vx::RedrawChangedSquares(s.vx->displayView(), s.vx->position, change);
+        after = !after;
+        vx::RedrawChangedSquares(s.vx->displayView(), after ? moved : s.vx->position, change);
     }
 }
 BENCHMARK(BM_RedrawChangedSquares)->Unit(benchmark::kMicrosecond);
@@ -85,9 +90,10 @@ struct Step {
         shadowBefore = s.graphics.Shadow();
         boardBefore = s.vx->display.textBoard;
         // The pawn moved on the Board, and the two squares redrawn as a step redraws them.
-        vx::Board& board = s.vx->position.board;
+        vx::Board board = s.vx->position.board();
         board[4][4] = board[6][4];
         board[6][4] = vx::EMPTY;
+        s.vx->position.SetUp(board, vx::BLACK_SIDE);
         vx::BoardChange change;
         change.Add({4, 6});
         change.Add({4, 4});

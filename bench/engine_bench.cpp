@@ -55,7 +55,7 @@ void FillRecord(vx::GameRecord& game, const std::vector<std::string>& halfMoves)
 int ReplaySilent(vx::PositionState& p, const vx::GameRecord& game) {
     vx::ResetPositionState(p);
     int refused = 0;
-    while (p.gameEnded == 0)
+    while (p.gameEnded() == 0)
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::REFUSED) ++refused;
     return refused;
 }
@@ -64,11 +64,9 @@ int ReplaySilent(vx::PositionState& p, const vx::GameRecord& game) {
 int ReplayDrawn(vx::ViewerContext& vx) {
     vx::ResetGame(vx);
     int refused = 0;
-    while (vx.position.gameEnded == 0) {
+    while (vx.position.gameEnded() == 0) {
         vx::NextMove(vx);
-        if (vx.position.halfMoveSide >= 0 &&
-            vx.position.refusedHalfMoves[vx.position.moveNumber - 1][vx.position.halfMoveSide])
-            ++refused;
+        if (vx.position.CurrentRefused()) ++refused;
     }
     return refused;
 }
@@ -165,10 +163,12 @@ BENCHMARK(BM_ReplayBoardOnly);
 
 // The rules check alone, on the position before a quiet knight move.
 void BM_CheckMove(benchmark::State& state) {
+    vx::GameRecord game;
+    FillRecord(game, {"g1-f3"});
     vx::PositionState p;
-    p.halfMoveSide = 0;
-    vx::LookUpSquare('g', '1', p.fromCol, p.fromRow);
-    vx::LookUpSquare('f', '3', p.toCol, p.toRow);
+    vx::ResetPositionState(p, game);
+    vx::AdvanceHalfMove(p);
+    vx::DecodeHalfMove(p, game);
     for (auto _ : state) benchmark::DoNotOptimize(vx::CheckMove(p));
 }
 BENCHMARK(BM_CheckMove);

@@ -100,40 +100,38 @@ void NoteRefusal(GameOutcome& g, const CheckRequest& request, Refusal refusal, b
 
 // Steps through a game text file's record to its end as the Down arrow does.
 void ReplayGame(const GameRecord& game, const CheckRequest& request, GameOutcome& g) {
-    // The game's start, without clearing the large fresh record a second time.
     PositionState p;
-    p.board = game.start.board;
-    p.startSide = game.StartSide();
+    ResetPositionState(p, game);
     FenTracker fen;
     for (;;) {
         const StepReport step = StepForward(p, game);
         if (step.outcome == StepOutcome::NOTHING || step.outcome == StepOutcome::END_OF_LIST) break;
         const MoveText& slot = CurrentMoveText(p, game);
         // As the game counts its moves: a set-up game from its FEN's number.
-        const int number = game.moveNumbers[static_cast<size_t>(p.moveNumber - 1)];
+        const int number = game.moveNumbers[static_cast<size_t>(p.moveNumber() - 1)];
         if (step.outcome == StepOutcome::RESULT_WORD) {
-            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "end");
+            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide(), slot, "end");
             break;
         }
         if (step.outcome != StepOutcome::REFUSED) {
             ++g.played;
-            fen.Played(step.result.change, p.board, p.halfMoveSide, p.moveNumber);
-            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide, slot, "played");
+            fen.Played(step.result.change, p.board(), p.halfMoveSide(), p.moveNumber());
+            if (request.wantLines) AppendStepLine(g.lines, number, p.halfMoveSide(), slot, "played");
             continue;
         }
         const std::string message = MessageTable[step.result.verdict.refusal];
         std::string line;
-        AppendStepLine(line, number, p.halfMoveSide, slot, "refused " + message);
+        AppendStepLine(line, number, p.halfMoveSide(), slot, "refused " + message);
         if (request.wantLines) g.lines += line;
         if (request.wantRefusedLines) g.refusedLines += line;
         const MoveSource source =
-            game.moveSources[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
-        NoteRefusal(g, request, Refusal{number, p.halfMoveSide, SlotText(slot), message, source.line, source.column},
+            game.moveSources[static_cast<size_t>(p.moveNumber() - 1)][static_cast<size_t>(p.halfMoveSide())];
+        NoteRefusal(g, request, Refusal{number, p.halfMoveSide(), SlotText(slot), message, source.line, source.column},
                     true);
     }
-    if (request.wantLines) g.lines += "final " + PiecePlacement(p.board) + '\n';
+    if (request.wantLines) g.lines += "final " + PiecePlacement(p.board()) + '\n';
     // A set-up game's half-moves were resolved by the full rules, whose position is the one to write.
-    g.fen = game.fullRules ? WriteFen(PlayRecordMoves(game).positions.back()) : fen.Fen(p.board);
+    g.fen = game.fullRules ? WriteFen(PlayRecordMoves(game).positions.back()) : fen.Fen(p.board());
 }
 
 // One game's text, served at the offsets it had in its file.
@@ -201,8 +199,12 @@ void ReportResolvedGame(const GameRecord& game, const CheckRequest& request, con
                             pgn.errorColumn},
                     false);
     }
-    if (request.wantLines) g.lines += "final " + PiecePlacement(pgn.finalPosition.board) + '\n';
     g.fen = WriteFen(pgn.finalPosition);
+    if (request.wantLines) {
+        g.lines += "final ";
+        g.lines.append(g.fen, 0, g.fen.find(' '));  // the FEN's first field is the placement
+        g.lines += '\n';
+    }
 }
 
 }  // namespace

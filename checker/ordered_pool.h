@@ -21,29 +21,25 @@ public:
     using Work = std::function<Result(int thread)>;
     using Deliver = std::function<void(Result&)>;
 
-    // One thread runs the work on the caller's thread, as it is given.
+    // One thread runs the work on the caller's thread, as it is given. More are started only
+    // as work waits with no thread free, so a small input never pays for every core.
     OrderedPool(int threads, size_t inFlight, Deliver deliver)
-        : inFlight_(inFlight < 1 ? 1 : inFlight), deliver_(std::move(deliver)) {
-        if (threads <= 1) return;
-        // Where no more threads can be made (a tight memory limit), the work runs on those
-        // there are, or on the caller's thread when there is none.
-        try {
-            for (int t = 0; t < threads; ++t) workers_.emplace_back([this, t] { RunWorker(t); });
-        } catch (const std::system_error&) {
-        }
-    }
+        : inFlight_(inFlight < 1 ? 1 : inFlight), deliver_(std::move(deliver)),
+          maxWorkers_(threads <= 1 ? 0 : static_cast<size_t>(threads)) {}
     ~OrderedPool() { Finish(); }
     OrderedPool(const OrderedPool&) = delete;
     OrderedPool& operator=(const OrderedPool&) = delete;
 
     // Queues the work; delivers what is ready in order, waiting while too much is in flight.
     void Submit(Work work) {
+        std::unique_lock lock(mutex_);
+        if (queued_ >= idle_) StartWorker();
         if (workers_.empty()) {
+            lock.unlock();
             Result r = work(0);
             deliver_(r);
             return;
         }
-        std::unique_lock lock(mutex_);
         slots_.push_back(Slot{std::move(work), std::nullopt});
         ++queued_;
         workReady_.notify_one();
@@ -86,10 +82,24 @@ private:
         }
     }
 
+    // Where no more threads can be made (a tight memory limit), the work runs on those there
+    // are, or on the caller's thread when there is none.
+    void StartWorker() {
+        if (workers_.size() >= maxWorkers_ || cannotStart_) return;
+        const int t = static_cast<int>(workers_.size());
+        try {
+            workers_.emplace_back([this, t] { RunWorker(t); });
+        } catch (const std::system_error&) {
+            cannotStart_ = true;
+        }
+    }
+
     void RunWorker(int thread) {
         std::unique_lock lock(mutex_);
         for (;;) {
+            ++idle_;
             workReady_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+            --idle_;
             if (queued_ == 0) return;
             // The first slot not taken yet; slots before it are running or done.
             size_t index = slots_.size() - queued_;
@@ -112,6 +122,9 @@ private:
     size_t front_ = 0;        // how many were delivered: the front slot's ticket
     size_t queued_ = 0;       // slots at the back not taken by a worker yet
     bool stopping_ = false;
+    const size_t maxWorkers_;
+    size_t idle_ = 0;          // workers waiting for work
+    bool cannotStart_ = false;  // the system refused a thread: go on with those there are
     std::vector<std::thread> workers_;
 };
 

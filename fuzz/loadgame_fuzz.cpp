@@ -24,16 +24,16 @@ void CheckSlot(const vx::TextSlot<N>& slot) {
 void ReplayForwardAndBack(const vx::GameRecord& game) {
     vx::PositionState p;
     vx::ResetPositionState(p, game);  // a header line may set a position up
-    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.gameEnded == 0; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.gameEnded() == 0; ++guard) {
         if (vx::StepForward(p, game).outcome == vx::StepOutcome::NOTHING) break;
         if (!p.Invariant().empty()) std::abort();
     }
-    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.halfMoveSide != -1; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::GAME_TEXT_MAX_MOVES && p.halfMoveSide() != -1; ++guard) {
         vx::StepBack(p, game);
         if (!p.Invariant().empty()) std::abort();
     }
-    if (p.halfMoveSide != -1) std::abort();
-    if (p.board != game.start.board) std::abort();
+    if (p.halfMoveSide() != -1) std::abort();
+    if (p.board() != game.start.board) std::abort();
 }
 
 // The same bytes coming in blocks cut anywhere (as a file is read) must give the same record.

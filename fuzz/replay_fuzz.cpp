@@ -38,21 +38,21 @@ constexpr size_t KEY_KINDS = sizeof kKeys / sizeof kKeys[0];
 
 // Half-moves played so far (a game Black starts has no White half of move 1).
 int HalfMoveIndex(const vx::PositionState& p, const vx::GameRecord& game) {
-    return p.halfMoveSide == -1 ? 0 : game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1;
+    return p.halfMoveSide() == -1 ? 0 : game.PlayedIndex(p.moveNumber(), p.halfMoveSide()) + 1;
 }
 
 // The Board after each step forward from the start, by half-move index.
 std::vector<vx::Board> ReplayBoards(const vx::GameRecord& game) {
     vx::PositionState p;
     vx::ResetPositionState(p, game);  // a header line may set a position up
-    std::vector<vx::Board> boards = {p.board};
+    std::vector<vx::Board> boards = {p.board()};
     for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p, game);
         vx::StepForward(p, game);
         if (!p.Invariant().empty()) std::abort();
         if (HalfMoveIndex(p, game) == before) break;
-        boards.push_back(p.board);
-        if (p.gameEnded) break;
+        boards.push_back(p.board());
+        if (p.gameEnded()) break;
     }
     return boards;
 }
@@ -64,16 +64,16 @@ void CheckPosition(const vx::ViewerContext& vx, const std::vector<vx::Board>& bo
         std::fprintf(stderr, "replay_fuzz: %s at half-move %d\n", problem.c_str(), index);
         std::abort();
     }
-    if (index >= static_cast<int>(boards.size()) || vx.position.board != boards[index]) {
+    if (index >= static_cast<int>(boards.size()) || vx.position.board() != boards[index]) {
         std::fprintf(stderr, "replay_fuzz: Board differs from the replay at half-move %d\n", index);
         std::abort();
     }
     vx::PositionState back = vx.position;
-    for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2 && back.halfMoveSide != -1; ++guard) {
+    for (int guard = 0; guard <= 2 * vx::MAX_RECORD_MOVES + 2 && back.halfMoveSide() != -1; ++guard) {
         vx::StepBack(back, vx.game);
         if (!back.Invariant().empty()) std::abort();
     }
-    if (back.halfMoveSide != -1 || back.board != vx.game.start.board) {
+    if (back.halfMoveSide() != -1 || back.board() != vx.game.start.board) {
         std::fprintf(stderr, "replay_fuzz: stepping back from half-move %d does not give the start\n", index);
         std::abort();
     }

@@ -39,5 +39,15 @@ TEST(OrderedPool, HandsBackInOrderWithABoundedNumberInFlight) {
     }
 }
 
+// Threads start only as work waits with none free: work handed over one piece at a time, each
+// done before the next, runs on the first thread alone however many the pool may start.
+TEST(OrderedPool, StartsNoThreadTheWorkDoesNotNeed) {
+    std::vector<int> threadsUsed;
+    OrderedPool<int> pool(8, 1, [&](int& thread) { threadsUsed.push_back(thread); });
+    for (int i = 0; i < 100; ++i) pool.Submit([](int thread) { return thread; });
+    pool.Finish();
+    EXPECT_EQ(threadsUsed, std::vector<int>(100, 0));
+}
+
 }  // namespace
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "chess/rules/fen.h"
 #include "chess/replay/play.h"
 #include "chess/replay/reader.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -206,20 +207,20 @@ ChessPosition FollowReplay(const ChessPosition& before, const PositionState& rep
     for (int i = 0; i < legal.count; ++i) {
         const Move& m = legal.moves[i];
         if (m.from != change.move.from || m.to != change.move.to) continue;
-        if (m.promotion != PieceType::NONE && CodeOf(before.side, m.promotion) != replay.board[m.to.row][m.to.col])
+        if (m.promotion != PieceType::NONE && CodeOf(before.side, m.promotion) != replay.board()[m.to.row][m.to.col])
             continue;
         ChessPosition after = before;
         MakeMove(after, m);
-        if (after.board == replay.board) return after;
+        if (after.board == replay.board()) return after;
     }
     ChessPosition after;
-    after.board = replay.board;
+    after.board = replay.board();
     after.side = ~before.side;
     for (const Color colour : {Color::WHITE, Color::BLACK}) {
         const int row = colour == Color::WHITE ? 7 : 0;
         const PieceCode rook = CodeOf(colour, PieceType::ROOK);
-        const bool king = replay.board[row][4] == CodeOf(colour, PieceType::KING);
-        after.castling[IndexOf(colour)] = {king && replay.board[row][7] == rook, king && replay.board[row][0] == rook};
+        const bool king = replay.board()[row][4] == CodeOf(colour, PieceType::KING);
+        after.castling[IndexOf(colour)] = {king && replay.board()[row][7] == rook, king && replay.board()[row][0] == rook};
     }
     after.fullMoveNumber = before.fullMoveNumber + (before.side == Color::BLACK ? 1 : 0);
     return after;
@@ -240,7 +241,7 @@ TEST(Fen, EveryPositionOfTheGameFilesSurvivesTheRoundTrip) {
         ASSERT_NE(LoadGame(game, file), -1);
         PositionState replay;
         ChessPosition position;
-        for (int step = 0; step < 2 * MAX_HALF_MOVE_TABLE + 2 && !replay.gameEnded; ++step) {
+        for (int step = 0; step < 2 * MAX_HALF_MOVE_TABLE + 2 && !replay.gameEnded(); ++step) {
             const StepReport report = StepForward(replay, game);
             if (report.outcome != StepOutcome::PLAYED) continue;
             position = FollowReplay(position, replay, report.result.change);

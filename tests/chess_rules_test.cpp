@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/chess_test_fixture.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -143,19 +144,21 @@ TEST_P(RuleTest, VerdictNamesTheMessageAndTheKindAndChangesNothing) {
     const RuleCase& c = GetParam();
     ChessFixture f;
     PositionState& p = f.position;
-    p.board = test::BoardFromPlacement(c.placement);
-    p.halfMoveSide = c.side;
-    p.moveNumber = c.moveNumber;
-    if (c.tagMove > 0) p.halfMoveTags[c.tagMove - 1][c.tagSide] = c.tagValue;
+    test::Data(p).board = test::BoardFromPlacement(c.placement);
+    test::Data(p).halfMoveSide = c.side;
+    test::Data(p).moveNumber = c.moveNumber;
+    if (c.tagMove > 0) test::Data(p).records[c.tagMove - 1][c.tagSide].tag = c.tagValue;
     test::SetText(c.side == 0 ? f.game.whiteMoves[c.moveNumber - 1] : f.game.blackMoves[c.moveNumber - 1], c.text);
     DecodeHalfMove(p, f.game);
     const PositionState before = p;
 
     const Verdict verdict = CheckMove(p);
     EXPECT_EQ(verdict.Played() ? PASS : REFUSED, c.result);
-    EXPECT_EQ(p.board, before.board) << "the check must never change the Board";
-    EXPECT_EQ(p.refusedHalfMoves, before.refusedHalfMoves);
-    EXPECT_EQ(p.specialKind, before.specialKind);
+    EXPECT_EQ(p.board(), before.board()) << "the check must never change the Board";
+    for (size_t k = 0; k < std::max(p.RecordRows(), before.RecordRows()); ++k)
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(p.refusedHalfMoves(static_cast<int>(k), side), before.refusedHalfMoves(static_cast<int>(k), side));
+    EXPECT_EQ(p.specialKind(), before.specialKind());
     if (c.result == PASS) {
         EXPECT_EQ(verdict.kind, c.kind);
         EXPECT_EQ(verdict.refusal, MSG_NONE);
@@ -166,9 +169,9 @@ TEST_P(RuleTest, VerdictNamesTheMessageAndTheKindAndChangesNothing) {
     // Playing it notes a refusal in the position, and only a refusal.
     const HalfMoveResult played = PlayHalfMove(p, f.game);
     EXPECT_EQ(played.verdict.refusal, verdict.refusal);
-    EXPECT_EQ(p.refusedHalfMoves[c.moveNumber - 1][c.side], c.result == PASS ? 0 : 1);
+    EXPECT_EQ(p.refusedHalfMoves(c.moveNumber - 1, c.side), c.result == PASS ? 0 : 1);
     if (c.result != PASS) {
-        EXPECT_EQ(p.board, before.board);
+        EXPECT_EQ(p.board(), before.board());
     }
 }
 
@@ -184,9 +187,9 @@ TEST(BuildTestBoard, TurnsSoThatTheMoverPlaysFromRowZero) {
     for (int16_t side : {0, 1}) {
         ChessFixture f;
         PositionState& p = f.position;
-        p.halfMoveSide = side;
-        LookUpSquare('e', side == 0 ? '1' : '8', p.fromCol, p.fromRow);
-        LookUpSquare('e', side == 0 ? '2' : '7', p.toCol, p.toRow);
+        test::Data(p).halfMoveSide = side;
+        LookUpSquare('e', side == 0 ? '1' : '8', test::Data(p).fromCol, test::Data(p).fromRow);
+        LookUpSquare('e', side == 0 ? '2' : '7', test::Data(p).toCol, test::Data(p).toRow);
         const TestBoard test = BuildTestBoard(p);
         const PieceCode king = side == 0 ? KING : KING + BLACK_OFFSET;
         EXPECT_EQ(test.from.row, 0);

@@ -14,6 +14,7 @@
 #include "chess/replay/play.h"
 #include "chess/rules/san.h"
 #include "tests/support/run_program.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -130,7 +131,7 @@ TEST(Chess960, EveryStartCastlesBothWaysForBothSides) {
                 ResetPositionState(p, record);
                 const StepReport step = StepForward(p, record);
                 ASSERT_EQ(step.outcome, StepOutcome::PLAYED) << what;
-                EXPECT_EQ(p.board, after.board) << what;
+                EXPECT_EQ(p.board(), after.board) << what;
                 EXPECT_EQ(p.Invariant(), "") << what;
                 for (int c = 0; c < 8; ++c) {
                     if (start.board[row][c] == after.board[row][c]) continue;
@@ -140,8 +141,8 @@ TEST(Chess960, EveryStartCastlesBothWaysForBothSides) {
                     EXPECT_TRUE(reported) << what << ": column " << c << " changed unreported";
                 }
                 StepBack(p, record);
-                EXPECT_EQ(p.board, start.board) << what;
-                EXPECT_EQ(p.halfMoveSide, -1) << what;
+                EXPECT_EQ(p.board(), start.board) << what;
+                EXPECT_EQ(p.halfMoveSide(), -1) << what;
                 EXPECT_EQ(p.Invariant(), "") << what;
             }
         }
@@ -212,12 +213,12 @@ TEST(SetUpGames, ReplayAsChessopsPlaysThem) {
         };
         PositionState p;
         ResetPositionState(p, record);
-        std::vector<Board> boards{p.board};
+        std::vector<Board> boards{p.board()};
         StepOutcome outcome = StepOutcome::PLAYED;
         for (size_t ply = 0; ply < expected[g].size(); ++ply) {
             const std::string where = "game " + std::to_string(g + 1) + " ply " + std::to_string(ply);
             EXPECT_EQ(fields(played.positions[ply]), expected[g][ply]) << where;
-            EXPECT_EQ(PiecePlacement(p.board), expected[g][ply].substr(0, expected[g][ply].find(' '))) << where;
+            EXPECT_EQ(PiecePlacement(p.board()), expected[g][ply].substr(0, expected[g][ply].find(' '))) << where;
             ASSERT_EQ(p.Invariant(), "") << where;
             outcome = StepForward(p, record).outcome;
             if (ply + 1 == expected[g].size()) {
@@ -225,16 +226,16 @@ TEST(SetUpGames, ReplayAsChessopsPlaysThem) {
                 break;
             }
             ASSERT_EQ(outcome, StepOutcome::PLAYED) << where;
-            boards.push_back(p.board);
+            boards.push_back(p.board());
         }
         if (outcome == StepOutcome::RESULT_WORD) StepBack(p, record);  // off the result word
         for (size_t ply = boards.size() - 1; ply > 0; --ply) {
-            ASSERT_EQ(p.board, boards[ply]) << "game " << g + 1 << " back at ply " << ply;
+            ASSERT_EQ(p.board(), boards[ply]) << "game " << g + 1 << " back at ply " << ply;
             StepBack(p, record);
             ASSERT_EQ(p.Invariant(), "") << "game " << g + 1 << " back at ply " << ply;
         }
-        EXPECT_EQ(p.board, record.start.board) << "game " << g + 1;
-        EXPECT_EQ(p.halfMoveSide, -1) << "game " << g + 1;
+        EXPECT_EQ(p.board(), record.start.board) << "game " << g + 1;
+        EXPECT_EQ(p.halfMoveSide(), -1) << "game " << g + 1;
     }
     EXPECT_EQ(expected.size(), 180u);
     EXPECT_GT(blackStarts, 10);
@@ -253,10 +254,10 @@ TEST(SetUpGames, TheInvariantKeepsWhitesFirstHalfEmptyWhenBlackStarts) {
         const char* what;
         void (*spoil)(PositionState&);
     } cases[] = {
-        {"counters on White's half of move 1", [](PositionState& q) { q.halfMoveSide = WHITE_SIDE; }},
-        {"a capture kept for it", [](PositionState& q) { q.capturedPieces[0][0] = ROOK; }},
-        {"a refusal kept for it", [](PositionState& q) { q.refusedHalfMoves[0][0] = 1; }},
-        {"a first side that is no side", [](PositionState& q) { q.startSide = 2; }},
+        {"counters on White's half of move 1", [](PositionState& q) { test::Data(q).halfMoveSide = WHITE_SIDE; }},
+        {"a capture kept for it", [](PositionState& q) { test::Data(q).records[0][0].capture = ROOK; }},
+        {"a refusal kept for it", [](PositionState& q) { test::Data(q).records[0][0].refused = 1; }},
+        {"a first side that is no side", [](PositionState& q) { test::Data(q).startSide = 2; }},
     };
     for (const Case& c : cases) {
         PositionState spoilt = p;
@@ -270,12 +271,12 @@ TEST(SetUpGames, TheInvariantKeepsWhitesFirstHalfEmptyWhenBlackStarts) {
     OneMoveRecord(start, move, record);
     ResetPositionState(p, record);
     ASSERT_EQ(StepForward(p, record).outcome, StepOutcome::PLAYED);
-    EXPECT_EQ(p.halfMoveSide, BLACK_SIDE);
-    EXPECT_EQ(p.moveNumber, 1);
+    EXPECT_EQ(p.halfMoveSide(), BLACK_SIDE);
+    EXPECT_EQ(p.moveNumber(), 1);
     EXPECT_EQ(p.Invariant(), "");
     StepBack(p, record);
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.board, start.board);
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.board(), start.board);
     EXPECT_EQ(p.Invariant(), "");
 }
 

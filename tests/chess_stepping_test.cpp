@@ -4,6 +4,7 @@
 
 #include "tests/chess_test_fixture.h"
 #include "tests/stepping_cases.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -27,18 +28,18 @@ TEST(PositionReset, PutsEverythingBackToTheStart) {
     ChessFixture f;
     f.SetMoves({"e2-e4", "d7-d5", "e4xd5"});
     Steps(f, 3);
-    f.position.refusedHalfMoves[4][1] = 1;
+    test::Data(f.position).records[4][1].refused = 1;
     ResetPositionState(f.position);
     const PositionState& p = f.position;
-    EXPECT_EQ(p.board, initialPosition);
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(p.gameEnded, 0);
-    EXPECT_EQ(p.toCol, 4);
-    EXPECT_EQ(p.toRow, 5);
-    EXPECT_EQ(p.capturedPieces[1][0], 0);
-    EXPECT_EQ(p.halfMoveTags[0][0], 0);
-    EXPECT_EQ(p.refusedHalfMoves[4][1], 0);
+    EXPECT_EQ(p.board(), initialPosition);
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.moveNumber(), 1);
+    EXPECT_EQ(p.gameEnded(), 0);
+    EXPECT_EQ(p.toCol(), 4);
+    EXPECT_EQ(p.toRow(), 5);
+    EXPECT_EQ(p.capturedPieces(1, 0), 0);
+    EXPECT_EQ(p.halfMoveTags(0, 0), 0);
+    EXPECT_EQ(p.refusedHalfMoves(4, 1), 0);
 }
 
 TEST(SquareNames, AreFoundInEitherCaseOnTheBoardAsWhiteSeesIt) {
@@ -63,41 +64,41 @@ TEST(Counters, RunThroughTheHalfMovesAndStopAtTheEndOfTheList) {
     const int16_t expected[][2] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}};
     for (const auto& e : expected) {
         f.Forward();
-        EXPECT_EQ(p.halfMoveSide, e[0]);
-        EXPECT_EQ(p.moveNumber, e[1]);
-        EXPECT_EQ(p.gameEnded, 0);
+        EXPECT_EQ(p.halfMoveSide(), e[0]);
+        EXPECT_EQ(p.moveNumber(), e[1]);
+        EXPECT_EQ(p.gameEnded(), 0);
     }
     EXPECT_EQ(f.Forward().outcome, StepOutcome::END_OF_LIST);  // move 3 is not in the list
-    EXPECT_EQ(p.gameEnded, 1);
-    EXPECT_EQ(p.halfMoveSide, 1);
-    EXPECT_EQ(p.moveNumber, 2);
-    const Board end = p.board;
+    EXPECT_EQ(p.gameEnded(), 1);
+    EXPECT_EQ(p.halfMoveSide(), 1);
+    EXPECT_EQ(p.moveNumber(), 2);
+    const Board end = p.board();
     f.Forward();
-    EXPECT_EQ(p.board, end);
+    EXPECT_EQ(p.board(), end);
 
     // One step back lets the last half-move be played again.
     f.Back();
-    EXPECT_EQ(p.gameEnded, 0);
+    EXPECT_EQ(p.gameEnded(), 0);
     EXPECT_EQ(f.NormalPlacement(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
     f.Forward();
-    EXPECT_EQ(p.board, end);
+    EXPECT_EQ(p.board(), end);
 
     Backs(f, 4);
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(p.board, initialPosition);
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.moveNumber(), 1);
+    EXPECT_EQ(p.board(), initialPosition);
     f.Back();  // before the first half-move nothing changes
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(p.board, initialPosition);
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.moveNumber(), 1);
+    EXPECT_EQ(p.board(), initialPosition);
 }
 
 TEST(Counters, AGameWithNoMovesDoesNothing) {
     ChessFixture f;
     f.Forward();
-    EXPECT_EQ(f.position.halfMoveSide, -1);
-    EXPECT_EQ(f.position.gameEnded, 0);
-    EXPECT_EQ(f.position.board, initialPosition);
+    EXPECT_EQ(f.position.halfMoveSide(), -1);
+    EXPECT_EQ(f.position.gameEnded(), 0);
+    EXPECT_EQ(f.position.board(), initialPosition);
 }
 
 TEST(Counters, CrossTheTenthMoveBothWays) {
@@ -112,10 +113,10 @@ TEST(Counters, CrossTheTenthMoveBothWays) {
     f.SetMoves(moves);
     Steps(f, 20);
     f.Forward();
-    EXPECT_EQ(f.position.moveNumber, 11);
+    EXPECT_EQ(f.position.moveNumber(), 11);
     f.Back();
-    EXPECT_EQ(f.position.moveNumber, 10);
-    EXPECT_EQ(f.position.board, test::BoardFromPlacement(START));
+    EXPECT_EQ(f.position.moveNumber(), 10);
+    EXPECT_EQ(f.position.board(), test::BoardFromPlacement(START));
 }
 
 TEST(Counters, TheEndAfterBlacksTenthMoveKeepsTheLastHalfMove) {
@@ -127,8 +128,8 @@ TEST(Counters, TheEndAfterBlacksTenthMoveKeepsTheLastHalfMove) {
     }
     f.SetMoves(moves);
     Steps(f, 21);
-    EXPECT_EQ(f.position.gameEnded, 1);
-    EXPECT_EQ(f.position.moveNumber, 10);
+    EXPECT_EQ(f.position.gameEnded(), 1);
+    EXPECT_EQ(f.position.moveNumber(), 10);
 }
 
 TEST(ResultWords, EndTheGameWithoutTouchingTheBoard) {
@@ -138,16 +139,16 @@ TEST(ResultWords, EndTheGameWithoutTouchingTheBoard) {
         f.SetMoves({"e2-e4", "e7-e5", word, "g8-f6"});
         const PositionState& p = f.position;
         Steps(f, 3);
-        EXPECT_EQ(p.gameEnded, 1);
-        EXPECT_EQ(p.halfMoveSide, 0);
-        EXPECT_EQ(p.moveNumber, 2);
-        const Board end = p.board;
+        EXPECT_EQ(p.gameEnded(), 1);
+        EXPECT_EQ(p.halfMoveSide(), 0);
+        EXPECT_EQ(p.moveNumber(), 2);
+        const Board end = p.board();
         f.Forward();
-        EXPECT_EQ(p.board, end);
+        EXPECT_EQ(p.board(), end);
         f.Back();
-        EXPECT_EQ(p.board, end);
-        EXPECT_EQ(p.halfMoveSide, 1);
-        EXPECT_EQ(p.gameEnded, 0);
+        EXPECT_EQ(p.board(), end);
+        EXPECT_EQ(p.halfMoveSide(), 1);
+        EXPECT_EQ(p.gameEnded(), 0);
     }
 }
 
@@ -174,34 +175,34 @@ TEST_P(SpecialMoveTest, PlaysRecordsReportsAndTakesBack) {
     (last % 2 == 0 ? f.game.whitePromotions : f.game.blackPromotions)[last / 2][0] = c.promotion;
 
     Steps(f, static_cast<int>(last));
-    const Board beforeBoard = p.board;
+    const Board beforeBoard = p.board();
     const std::string before = f.NormalPlacement();
     const StepReport played = f.Forward();
     ASSERT_EQ(played.outcome, StepOutcome::PLAYED) << "message " << played.result.verdict.refusal;
     EXPECT_EQ(f.NormalPlacement(), c.after);
-    EXPECT_EQ(p.capturedPieces[last / 2][last % 2], c.captured);
+    EXPECT_EQ(p.capturedPieces(last / 2, last % 2), c.captured);
     int16_t tag = c.tag;
     if (tag == -1) tag = 0;
     // The tag names the arrival column on the Board as White sees it: e is column 4.
     if (c.name == std::string("two-square advance")) tag = 24;
-    EXPECT_EQ(p.halfMoveTags[last / 2][last % 2], tag);
-    ExpectChangesAreTheDifference(beforeBoard, p.board, played.result.change);
+    EXPECT_EQ(p.halfMoveTags(last / 2, last % 2), tag);
+    ExpectChangesAreTheDifference(beforeBoard, p.board(), played.result.change);
 
-    const Board afterBoard = p.board;
+    const Board afterBoard = p.board();
     const StepReport back = f.Back();
     EXPECT_EQ(f.NormalPlacement(), before);
-    EXPECT_EQ(p.capturedPieces[last / 2][last % 2], 0);
-    EXPECT_EQ(p.halfMoveTags[last / 2][last % 2], tag) << "a tag stays when its half-move is taken back";
-    ExpectChangesAreTheDifference(afterBoard, p.board, back.result.change);
+    EXPECT_EQ(p.capturedPieces(last / 2, last % 2), 0);
+    EXPECT_EQ(p.halfMoveTags(last / 2, last % 2), tag) << "a tag stays when its half-move is taken back";
+    ExpectChangesAreTheDifference(afterBoard, p.board(), back.result.change);
 
     // Playing it again writes the same records.
     f.Forward();
     EXPECT_EQ(f.NormalPlacement(), c.after);
-    EXPECT_EQ(p.capturedPieces[last / 2][last % 2], c.captured);
+    EXPECT_EQ(p.capturedPieces(last / 2, last % 2), c.captured);
 
     Backs(f, static_cast<int>(last + 1));
     EXPECT_EQ(f.NormalPlacement(), START);
-    EXPECT_EQ(p.halfMoveSide, -1);
+    EXPECT_EQ(p.halfMoveSide(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, SpecialMoveTest, testing::ValuesIn(kSpecialCases), [](const auto& info) {
@@ -219,28 +220,28 @@ TEST_P(RefusalTest, LeavesTheBoardAloneBothWays) {
     PositionState& p = f.position;
     f.SetMoves({"e2-e4", "e7-e5", c.text, "b8-c6", "g1-f3"});
     Steps(f, 2);
-    const Board before = p.board;
+    const Board before = p.board();
     const StepReport report = f.Forward();
     EXPECT_EQ(report.outcome, StepOutcome::REFUSED);
     EXPECT_EQ(report.result.verdict.refusal, c.message);
     EXPECT_EQ(report.result.change.count, 0);
-    EXPECT_EQ(p.board, before);
-    EXPECT_EQ(p.halfMoveSide, 0);
-    EXPECT_EQ(p.moveNumber, 2);
-    EXPECT_EQ(p.gameEnded, 0);
-    EXPECT_EQ(p.capturedPieces[1][0], 0);
-    EXPECT_EQ(p.refusedHalfMoves[1][0], 1);
+    EXPECT_EQ(p.board(), before);
+    EXPECT_EQ(p.halfMoveSide(), 0);
+    EXPECT_EQ(p.moveNumber(), 2);
+    EXPECT_EQ(p.gameEnded(), 0);
+    EXPECT_EQ(p.capturedPieces(1, 0), 0);
+    EXPECT_EQ(p.refusedHalfMoves(1, 0), 1);
 
     // The game goes on from the unchanged Board.
     Steps(f, 2);
     EXPECT_EQ(f.NormalPlacement(), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
     Backs(f, 2);
-    EXPECT_EQ(p.board, before);
+    EXPECT_EQ(p.board(), before);
     EXPECT_EQ(f.Back().result.change.count, 0);
-    EXPECT_EQ(p.board, before) << "taking back a refused half-move changes nothing";
-    EXPECT_EQ(p.refusedHalfMoves[1][0], 0);
-    EXPECT_EQ(p.halfMoveSide, 1);
-    EXPECT_EQ(p.moveNumber, 1);
+    EXPECT_EQ(p.board(), before) << "taking back a refused half-move changes nothing";
+    EXPECT_EQ(p.refusedHalfMoves(1, 0), 0);
+    EXPECT_EQ(p.halfMoveSide(), 1);
+    EXPECT_EQ(p.moveNumber(), 1);
     Backs(f, 2);
     EXPECT_EQ(f.NormalPlacement(), START);
 }
@@ -256,14 +257,14 @@ TEST(DecodeHalfMove, KeepsAFieldWhoseCharacterNamesNothing) {
     ChessFixture f;
     f.SetMoves({"e2-e9"});
     PositionState& p = f.position;
-    p.halfMoveSide = 0;
-    p.toRow = 2;
+    test::Data(p).halfMoveSide = 0;
+    test::Data(p).toRow = 2;
     DecodeHalfMove(p, f.game);
-    EXPECT_EQ(p.fromCol, 4);
-    EXPECT_EQ(p.fromRow, 6);
-    EXPECT_EQ(p.toCol, 4);
-    EXPECT_EQ(p.toRow, 2);
-    EXPECT_EQ(p.halfMoveDecoded, 0);
+    EXPECT_EQ(p.fromCol(), 4);
+    EXPECT_EQ(p.fromRow(), 6);
+    EXPECT_EQ(p.toCol(), 4);
+    EXPECT_EQ(p.toRow(), 2);
+    EXPECT_EQ(p.halfMoveDecoded(), 0);
 }
 
 }  // namespace
@@ -285,22 +286,92 @@ TEST(Invariant, NamesWhatIsBroken) {
         const char* problem;  // the start of the message
     };
     const Case cases[] = {
-        {"a code no piece has", [](PositionState& p) { p.board[4][4] = 8; }, "square 4,4 holds code 8"},
-        {"a second white king", [](PositionState& p) { p.board[4][0] = KING; }, "two kings"},
-        {"a side out of range", [](PositionState& p) { p.halfMoveSide = 2; }, "halfMoveSide 2"},
-        {"the start with a move number", [](PositionState& p) { p.halfMoveSide = -1, p.moveNumber = 3; }, "no half-move"},
-        {"a move number past the tables", [](PositionState& p) { p.moveNumber = MAX_HALF_MOVE_TABLE + 2; }, "moveNumber 1002"},
-        {"a capture entry of no piece", [](PositionState& p) { p.capturedPieces[5][1] = 9; }, "capture 9 at 6b"},
-        {"a tag of nothing", [](PositionState& p) { p.halfMoveTags[0][0] = 50; }, "tag 50 at 1w"},
-        {"an undo record ahead", [](PositionState& p) { p.undoRecords[3][0].count = 1; }, "an undo record after"},
-        {"a refused half-move with its undo", [](PositionState& p) { p.refusedHalfMoves[0][1] = 1; }, "a refused"},
-        {"the piece gone from its destination", [](PositionState& p) { p.board[3][4] = EMPTY; }, "the current half-move"},
+        {"a code no piece has", [](PositionState& p) { test::Data(p).board[4][4] = 8; }, "square 4,4 holds code 8"},
+        {"a second white king", [](PositionState& p) { test::Data(p).board[4][0] = KING; }, "two kings"},
+        {"a side out of range", [](PositionState& p) { test::Data(p).halfMoveSide = 2; }, "halfMoveSide 2"},
+        {"the start with a move number", [](PositionState& p) { test::Data(p).halfMoveSide = -1, test::Data(p).moveNumber = 3; }, "no half-move"},
+        {"a move number past the tables", [](PositionState& p) { test::Data(p).moveNumber = MAX_HALF_MOVE_TABLE + 2; }, "moveNumber 1002"},
+        {"a capture entry of no piece", [](PositionState& p) { test::Data(p).records[5][1].capture = 9; }, "capture 9 at 6b"},
+        {"a tag of nothing", [](PositionState& p) { test::Data(p).records[0][0].tag = 50; }, "tag 50 at 1w"},
+        {"an undo record ahead", [](PositionState& p) { test::Data(p).records[3][0].change.count = 1; }, "an undo record after"},
+        {"a refused half-move with its undo", [](PositionState& p) { test::Data(p).records[0][1].refused = 1; }, "a refused"},
+        {"the piece gone from its destination", [](PositionState& p) { test::Data(p).board[3][4] = EMPTY; }, "the current half-move"},
+        {"a refusal ahead", [](PositionState& p) { test::Data(p).records[2][1].refused = 1; }, "a refusal after the current half-move at 3b"},
+        {"a capture kept ahead", [](PositionState& p) { test::Data(p).records[1][0].capture = KNIGHT; }, "a capture entry after"},
+        {"an undo square off the board", [](PositionState& p) { test::Data(p).records[0][0].change.squares[0] = {9, 0}; }, "undo square off"},
+        {"a taken piece with no capture entry", [](PositionState& p) { test::Data(p).records[0][1].change.captured = QUEEN; }, "a capture entry that is not"},
+        {"a castling with an advance's tag", [](PositionState& p) { test::Data(p).records[0][0].change.move.kind = KIND_CASTLING; }, "a castling without"},
+        {"an advance with another column", [](PositionState& p) { test::Data(p).records[0][0].tag = TAG_TWO_SQUARE_BASE + 3; }, "a two-square advance without its column at 1w"},
     };
     for (const Case& c : cases) {
         PositionState broken = f.position;
         c.breakIt(broken);
         EXPECT_EQ(broken.Invariant().rfind(c.problem, 0), 0u) << c.name << ": " << broken.Invariant();
     }
+}
+
+// A replay from the start lands where as many single steps land, wherever the position stood,
+// and says how far it got, how many move numbers it began after the first, and why it stopped.
+TEST(ReplayTo, StepsFromTheStartAndStopsWhereSteppingStops) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> moves;
+        int halfMoves;
+        int steps, newMoves;
+        StepOutcome last;
+        int16_t side, moveNumber;
+    };
+    const std::vector<std::string> refusedFifth = {"e2-e4", "e7-e5", "g1-f3", "b8-c6", "e4-e5", "a7-a6"};
+    const Case cases[] = {
+        {"nothing asked", refusedFifth, 0, 0, 0, StepOutcome::NOTHING, -1, 1},
+        {"the first half-move", refusedFifth, 1, 1, 0, StepOutcome::PLAYED, 0, 1},
+        {"into the second move", refusedFifth, 3, 3, 1, StepOutcome::PLAYED, 0, 2},
+        {"stopped by a refusal", refusedFifth, 9, 5, 2, StepOutcome::REFUSED, 0, 3},
+        {"stopped by a result word", {"e2-e4", "e7-e5", "RESIG"}, 9, 3, 1, StepOutcome::RESULT_WORD, 0, 2},
+        {"stopped by the list's end", {"e2-e4", "e7-e5"}, 9, 3, 1, StepOutcome::END_OF_LIST, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ChessFixture replayed, stepped;
+        replayed.SetMoves(c.moves);
+        stepped.SetMoves(c.moves);
+        Steps(replayed, 2);  // the replay starts over from wherever the position stands
+        const ReplayReport report = ReplayTo(replayed.position, replayed.game, c.halfMoves);
+        EXPECT_EQ(replayed.position.Invariant(), "") << c.name;
+        EXPECT_EQ(report.steps, c.steps) << c.name;
+        EXPECT_EQ(report.newMoves, c.newMoves) << c.name;
+        EXPECT_EQ(report.last.outcome, c.last) << c.name;
+        EXPECT_EQ(report.Stopped(), c.steps > 0 && c.last != StepOutcome::PLAYED) << c.name;
+        const PositionState& p = replayed.position;
+        EXPECT_EQ(p.halfMoveSide(), c.side) << c.name;
+        EXPECT_EQ(p.moveNumber(), c.moveNumber) << c.name;
+        Steps(stepped, c.steps);
+        EXPECT_EQ(p.board(), stepped.position.board()) << c.name;
+        EXPECT_EQ(p.gameEnded(), stepped.position.gameEnded()) << c.name;
+        EXPECT_EQ(p.CurrentRefused(), c.last == StepOutcome::REFUSED) << c.name;
+    }
+}
+
+// Go-to's count: move 1 is the start itself; later moves begin at White's half, one half-move
+// sooner when Black played the game's first.
+TEST(ReplayTo, HalfMovesToAMoveCountFromTheFirstHalfMovePlayed) {
+    struct Case {
+        Color first;
+        int move, halfMoves;
+    };
+    const Case cases[] = {
+        {Color::WHITE, 1, 0}, {Color::WHITE, 2, 3}, {Color::WHITE, 5, 9},
+        {Color::BLACK, 1, 0}, {Color::BLACK, 2, 2}, {Color::BLACK, 3, 4},
+    };
+    for (const Case& c : cases) {
+        GameRecord game;
+        game.start.side = c.first;
+        EXPECT_EQ(HalfMovesToMove(game, c.move), c.halfMoves) << "move " << c.move;
+    }
+    ChessFixture f;
+    f.SetMoves({"e2-e4", "e7-e5", "g1-f3", "b8-c6", "f1-c4", "g8-f6"});
+    ReplayTo(f.position, f.game, HalfMovesToMove(f.game, 3));
+    EXPECT_EQ(f.position.moveNumber(), 3);
+    EXPECT_EQ(f.position.halfMoveSide(), WHITE_SIDE);
 }
 
 }  // namespace

@@ -43,13 +43,13 @@ struct ChessFixture {
     }
 
     // Piece placement of the Board, rank 8 first.
-    std::string NormalPlacement() const { return PiecePlacement(position.board); }
+    std::string NormalPlacement() const { return PiecePlacement(position.board()); }
 
     // The code on a named square.
     PieceCode At(const char* square) const {
         int16_t col = -1, row = -1;
         if (!LookUpSquare(square[0], square[1], col, row)) return -1;
-        return position.board[row][col];
+        return position.board()[row][col];
     }
 };
 

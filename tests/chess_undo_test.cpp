@@ -12,6 +12,7 @@
 #include "chess/replay/reader.h"
 #include "chess/replay/rules.h"
 #include "tests/chess_test_fixture.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -20,7 +21,7 @@ using test::ChessFixture;
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
-int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 * (p.moveNumber - 1) + p.halfMoveSide + 1; }
+int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide() == -1 ? 0 : 2 * (p.moveNumber() - 1) + p.halfMoveSide() + 1; }
 
 // A game whose last half-move is malformed, what the check makes of it, and the Board after.
 struct MalformedCase {
@@ -67,11 +68,11 @@ TEST_P(MalformedTest, IsCheckedSoundlyAndSteppingBackGivesEachBoardAgain) {
     const MalformedCase& c = GetParam();
     ChessFixture f;
     f.SetMoves(c.moves);
-    std::vector<Board> boards = {f.position.board};
+    std::vector<Board> boards = {f.position.board()};
     StepReport last;
     for (size_t i = 0; i < c.moves.size(); ++i) {
         last = f.Forward();
-        boards.push_back(f.position.board);
+        boards.push_back(f.position.board());
         if (i + 1 < c.moves.size()) {
             ASSERT_EQ(last.outcome, StepOutcome::PLAYED) << "half-move " << i + 1 << " message " << last.result.verdict.refusal;
         }
@@ -81,10 +82,10 @@ TEST_P(MalformedTest, IsCheckedSoundlyAndSteppingBackGivesEachBoardAgain) {
     EXPECT_EQ(f.NormalPlacement(), c.after);
     for (size_t i = c.moves.size(); i > 0; --i) {
         f.Back();
-        ASSERT_EQ(f.position.board, boards[i - 1]) << "after taking back half-move " << i;
+        ASSERT_EQ(f.position.board(), boards[i - 1]) << "after taking back half-move " << i;
     }
     EXPECT_EQ(f.NormalPlacement(), START);
-    EXPECT_EQ(f.position.halfMoveSide, -1);
+    EXPECT_EQ(f.position.halfMoveSide(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedTest, testing::ValuesIn(kMalformed), [](const auto& info) {
@@ -97,24 +98,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedTest, testing::ValuesIn(kMalformed), []
 TEST(TakeBack, OfAHalfMoveNeverPlayedChangesNothing) {
     ChessFixture f;
     f.SetMoves({"e2-e4", "e7-e5"});
-    f.position.halfMoveSide = 1;  // as if Black's half-move were current without being played
-    const Board before = f.position.board;
+    test::Data(f.position).halfMoveSide = 1;  // as if Black's half-move were current without being played
+    const Board before = f.position.board();
     const BoardChange change = TakeBackHalfMove(f.position, f.game);
     EXPECT_EQ(change.count, 0);
-    EXPECT_EQ(f.position.board, before);
+    EXPECT_EQ(f.position.board(), before);
 }
 
 // The Board after each step forward from the start, by half-move index, until the game ends.
 std::vector<Board> ReplayBoards(const GameRecord& game) {
     PositionState p;
-    std::vector<Board> boards = {p.board};
+    std::vector<Board> boards = {p.board()};
     for (int guard = 0; guard <= 2 * MAX_RECORD_MOVES + 2; ++guard) {
         const int before = HalfMoveIndex(p);
         StepForward(p, game);
         EXPECT_EQ(p.Invariant(), "") << "half-move " << before + 1;
         if (HalfMoveIndex(p) == before) break;
-        boards.push_back(p.board);
-        if (p.gameEnded) break;
+        boards.push_back(p.board());
+        if (p.gameEnded()) break;
     }
     return boards;
 }
@@ -133,11 +134,11 @@ void ExpectRandomWalkKeepsTheReplay(const GameRecord& game, std::mt19937& random
         const int index = HalfMoveIndex(p);
         ASSERT_EQ(p.Invariant(), "") << "step " << i;
         ASSERT_LT(index, static_cast<int>(boards.size())) << "step " << i;
-        ASSERT_EQ(p.board, boards[index]) << "step " << i << ", half-move " << index;
+        ASSERT_EQ(p.board(), boards[index]) << "step " << i << ", half-move " << index;
     }
-    for (int guard = 0; guard <= 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide != -1; ++guard) StepBack(p, game);
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.board, initialPosition);
+    for (int guard = 0; guard <= 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide() != -1; ++guard) StepBack(p, game);
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.board(), initialPosition);
 }
 
 std::string SquareName(int col, int row) { return {static_cast<char>('a' + col), static_cast<char>('8' - row)}; }
@@ -155,13 +156,13 @@ std::string RandomHalfMove(PositionState& p, std::mt19937& random) {
     if (roll < 8) return SquareName(square(random), square(random)) + (roll % 2 ? "-" : "x") + SquareName(square(random), square(random));
     if (roll < 9) return "zz-99";
     // Try candidates from occupied squares; keep the first the check passes.
-    const int16_t side = p.halfMoveSide == WHITE_SIDE ? BLACK_SIDE : WHITE_SIDE;
-    const int16_t oldSide = p.halfMoveSide, oldMove = p.moveNumber;
+    const int16_t side = p.halfMoveSide() == WHITE_SIDE ? BLACK_SIDE : WHITE_SIDE;
+    const int16_t oldSide = p.halfMoveSide(), oldMove = p.moveNumber();
     AdvanceHalfMove(p);
     std::string chosen;
     for (int attempt = 0; attempt < 60 && chosen.empty(); ++attempt) {
         const int fc = square(random), fr = square(random);
-        const PieceCode piece = p.board[fr][fc];
+        const PieceCode piece = p.board()[fr][fc];
         if (piece == EMPTY) continue;
         if (percent(random) < 85 && (IsWhite(piece) ? WHITE_SIDE : BLACK_SIDE) != side) continue;
         const int tc = KindOf(piece) == BISHOP || KindOf(piece) == ROOK || KindOf(piece) == QUEEN ? square(random)
@@ -169,17 +170,17 @@ std::string RandomHalfMove(PositionState& p, std::mt19937& random) {
         const int tr = KindOf(piece) == BISHOP || KindOf(piece) == ROOK || KindOf(piece) == QUEEN ? square(random)
                                                                                                   : fr + near(random);
         if (tc < 0 || tc > 7 || tr < 0 || tr > 7) continue;
-        p.fromCol = static_cast<int16_t>(fc);
-        p.fromRow = static_cast<int16_t>(fr);
-        p.toCol = static_cast<int16_t>(tc);
-        p.toRow = static_cast<int16_t>(tr);
-        p.halfMoveDecoded = 1;
+        test::Data(p).fromCol = static_cast<int16_t>(fc);
+        test::Data(p).fromRow = static_cast<int16_t>(fr);
+        test::Data(p).toCol = static_cast<int16_t>(tc);
+        test::Data(p).toRow = static_cast<int16_t>(tr);
+        test::Data(p).halfMoveDecoded = 1;
         if (!CheckMove(p).Played()) continue;
-        chosen = SquareName(fc, fr) + (p.board[tr][tc] == EMPTY ? "-" : "x") + SquareName(tc, tr);
+        chosen = SquareName(fc, fr) + (p.board()[tr][tc] == EMPTY ? "-" : "x") + SquareName(tc, tr);
         if (KindOf(piece) == PAWN && (tr == 0 || tr == 7) && percent(random) < 50) chosen += "=N";
     }
-    p.halfMoveSide = oldSide;
-    p.moveNumber = oldMove;
+    test::Data(p).halfMoveSide = oldSide;
+    test::Data(p).moveNumber = oldMove;
     return chosen.empty() ? SquareName(square(random), square(random)) + "-" + SquareName(square(random), square(random))
                           : chosen;
 }
@@ -222,7 +223,7 @@ TEST(UndoProperty, RandomGameTextsWithMalformedMovesStepBackToTheStart) {
         LoadGameFromBytes(game, std::span<const char>(text.data(), text.size()));
         SCOPED_TRACE("game " + std::to_string(g) + ":\n" + text);
         PositionState p;
-        for (int i = 0; i <= 2 * MAX_RECORD_MOVES && !p.gameEnded; ++i) {
+        for (int i = 0; i <= 2 * MAX_RECORD_MOVES && !p.gameEnded(); ++i) {
             const StepOutcome outcome = StepForward(p, game).outcome;
             played += outcome == StepOutcome::PLAYED;
             refused += outcome == StepOutcome::REFUSED;

@@ -70,16 +70,16 @@ int ForwardToEnd(TestViewer& v, int* refusals = nullptr) {
     PositionState& p = v.vx.position;
     int steps = 0;
     for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2; ++guard) {
-        const Board before = p.board;
-        const int16_t side = p.halfMoveSide, move = p.moveNumber;
+        const Board before = p.board();
+        const int16_t side = p.halfMoveSide(), move = p.moveNumber();
         NextMove(v.vx);
-        if (p.halfMoveSide == side && p.moveNumber == move) break;
+        if (p.halfMoveSide() == side && p.moveNumber() == move) break;
         ++steps;
-        if (p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide]) {
-            EXPECT_EQ(p.board, before) << "refused at " << move;
+        if (p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide())) {
+            EXPECT_EQ(p.board(), before) << "refused at " << move;
             if (refusals) ++*refusals;
         }
-        if (p.gameEnded) break;
+        if (p.gameEnded()) break;
     }
     return steps;
 }
@@ -89,7 +89,7 @@ void Forward(TestViewer& v, int steps) {
 }
 
 void BackToStart(TestViewer& v) {
-    for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && v.vx.position.halfMoveSide != -1; ++guard) PreviousMove(v.vx);
+    for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && v.vx.position.halfMoveSide() != -1; ++guard) PreviousMove(v.vx);
 }
 
 // The board area as drawn square by square equals the board area drawn whole.
@@ -110,11 +110,14 @@ void ExpectBoardAsRedrawn(TestViewer& v) {
 
 void ExpectStart(const TestViewer& v) {
     const PositionState& p = v.vx.position;
-    EXPECT_EQ(p.halfMoveSide, -1);
-    EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(PiecePlacement(p.board), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
-    for (const auto& move : p.capturedPieces) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
-    for (const auto& move : p.refusedHalfMoves) EXPECT_EQ(move, (std::array<int16_t, 2>{0, 0}));
+    EXPECT_EQ(p.halfMoveSide(), -1);
+    EXPECT_EQ(p.moveNumber(), 1);
+    EXPECT_EQ(PiecePlacement(p.board()), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    for (int k = 0; k < static_cast<int>(p.RecordRows()); ++k)
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(p.capturedPieces(k, side), 0);
+            EXPECT_EQ(p.refusedHalfMoves(k, side), 0);
+        }
 }
 
 void CheckGame(const std::string& file, const std::string* expectedPlacement) {
@@ -125,7 +128,7 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
 
     // Normal view throughout.
     const int steps = ForwardToEnd(v);
-    const std::string finalPlacement = PiecePlacement(v.vx.position.board);
+    const std::string finalPlacement = PiecePlacement(v.vx.position.board());
     if (expectedPlacement) {
         EXPECT_EQ(finalPlacement, *expectedPlacement);
     }
@@ -147,7 +150,7 @@ void CheckGame(const std::string& file, const std::string* expectedPlacement) {
     Forward(v, steps / 2);
     ReverseBoard(v.vx.displayView(), v.vx.position);
     ForwardToEnd(v);
-    EXPECT_EQ(PiecePlacement(v.vx.position.board), finalPlacement);
+    EXPECT_EQ(PiecePlacement(v.vx.position.board()), finalPlacement);
     ExpectBoardAsRedrawn(v);
     for (int i = 0; i < steps / 3; ++i) PreviousMove(v.vx);
     ReverseBoard(v.vx.displayView(), v.vx.position);
@@ -182,7 +185,7 @@ TEST(LegalGames, ReplayToTheEndWithNothingRefused) {
         refusedGames += refusals > 0;
         EXPECT_EQ(refusals, 0);
         EXPECT_EQ(steps, end.halfMoves + end.halfMoves % 2) << "an odd count ends on Black's blank slot";
-        EXPECT_EQ(PiecePlacement(v.vx.position.board), end.placement);
+        EXPECT_EQ(PiecePlacement(v.vx.position.board()), end.placement);
         EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         CheckGame(file, &end.placement);
     }

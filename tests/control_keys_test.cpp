@@ -38,7 +38,7 @@ const std::string& LongGame() {
             for (int i = 0; i < 50 && clean; ++i) {
                 v.Forward();
                 const PositionState& p = v.vx.position;
-                clean = p.gameEnded == 0 && p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 0;
+                clean = p.gameEnded() == 0 && p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide()) == 0;
             }
             if (clean) return file;
         }
@@ -237,12 +237,12 @@ TEST_F(ViewerKeys, AutoPlayStopsAtTheEndOfTheGame) {
     v.Start();
     int steps = 0;
     while (true) {
-        const int16_t side = v.vx.position.halfMoveSide, move = v.vx.position.moveNumber;
+        const int16_t side = v.vx.position.halfMoveSide(), move = v.vx.position.moveNumber();
         v.Forward();
         const PositionState& p = v.vx.position;
-        if (p.halfMoveSide == side && p.moveNumber == move) break;
+        if (p.halfMoveSide() == side && p.moveNumber() == move) break;
         // A refusal's box would take a key of the script.
-        if (p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide]) GTEST_SKIP() << "the game has a refused half-move";
+        if (p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide())) GTEST_SKIP() << "the game has a refused half-move";
         ++steps;
     }
     const Framebuffer end = v.Screen();

@@ -68,7 +68,7 @@ TEST_F(MainLoop, MissingGameFileAnsweredYIsCreatedAndShownEmpty) {
     const Framebuffer& shown = v.keys.screensAtKeys[1];
     EXPECT_TRUE(shown == empty) << FirstDifference(shown, empty);
     EXPECT_TRUE(v.keys.screensAtKeys[3] == empty) << "Down in a game with no moves changes nothing";
-    EXPECT_EQ(v.vx.position.halfMoveSide, -1);
+    EXPECT_EQ(v.vx.position.halfMoveSide(), -1);
 }
 
 TEST_F(MainLoop, GameFileThatCannotBeCreatedShowsAnEmptyGame) {
@@ -148,8 +148,8 @@ TEST_F(MainLoop, AutoPlaySlowerThanAStepAnHourSteps) {
         ASSERT_EQ(screens.size(), 8u);
         EXPECT_TRUE(screens[2] == screens[0]) << "no step half a second before the delay";
         EXPECT_FALSE(screens[4] == screens[2]) << "a step on the delay's second";
-        EXPECT_EQ(viewer->vx.position.halfMoveSide, 0);
-        EXPECT_EQ(viewer->vx.position.moveNumber, 1);
+        EXPECT_EQ(viewer->vx.position.halfMoveSide(), 0);
+        EXPECT_EQ(viewer->vx.position.moveNumber(), 1);
     }
 }
 

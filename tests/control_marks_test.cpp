@@ -4,6 +4,7 @@
 
 #include "control_test_viewer.h"
 #include "viewer/control/marks.h"
+#include "tests/support/position_access.h"
 
 namespace vx {
 namespace {
@@ -26,18 +27,18 @@ TEST(GoToMove, ReadsTheTargetAsADecimalNumber) {
     v.Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text '") + c.text + "'");
-        v.vx.position.moveNumber = 2;  // a position a refused target must leave alone
-        v.vx.position.halfMoveSide = 1;
+        test::Data(v.vx.position).moveNumber = 2;  // a position a refused target must leave alone
+        test::Data(v.vx.position).halfMoveSide = 1;
         v.vx.display.lastMessage = MSG_NONE;
         v.SetEntryText(c.text);
         GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         if (c.moveNumber == 0) {
             EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
-            EXPECT_EQ(v.vx.position.moveNumber, 2) << "nothing changes";
-            EXPECT_EQ(v.vx.position.halfMoveSide, 1);
+            EXPECT_EQ(v.vx.position.moveNumber(), 2) << "nothing changes";
+            EXPECT_EQ(v.vx.position.halfMoveSide(), 1);
         } else {
             EXPECT_NE(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
-            EXPECT_EQ(v.vx.position.moveNumber, c.moveNumber == 3 ? 2 : c.moveNumber) << "stopped by the refusal at 2";
+            EXPECT_EQ(v.vx.position.moveNumber(), c.moveNumber == 3 ? 2 : c.moveNumber) << "stopped by the refusal at 2";
         }
     }
 }
@@ -77,9 +78,9 @@ TEST(GoToMove, AReplayStoppedByARefusalShowsTheScreenOfSteppingToIt) {
         v.SetEntryText(std::to_string(c.target));
         GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         const PositionState& p = v.vx.position;
-        EXPECT_EQ(p.halfMoveSide, c.side);
-        EXPECT_EQ(p.moveNumber, c.moveNumber);
-        EXPECT_EQ(p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide], 1);
+        EXPECT_EQ(p.halfMoveSide(), c.side);
+        EXPECT_EQ(p.moveNumber(), c.moveNumber);
+        EXPECT_EQ(p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide()), 1);
         EXPECT_EQ(v.vx.autoPlay, 0);
         EXPECT_EQ(v.keys.screensAtKeys.size(), 1u) << "the refusal's message, one key";
         EXPECT_TRUE(v.Screen() == screens[c.refusedIndex]) << FirstDifference(v.Screen(), screens[c.refusedIndex]);
@@ -111,9 +112,9 @@ TEST(GoToMove, AJumpToAResultWordEndsTheGameThereAsSteppingDoes) {
         const PositionState& p = v.vx.position;
         EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
         EXPECT_EQ(v.keys.keysRead, 0) << "no box";
-        EXPECT_EQ(p.gameEnded, 1);
-        EXPECT_EQ(p.moveNumber, c.move);
-        EXPECT_EQ(p.halfMoveSide, 0);
+        EXPECT_EQ(p.gameEnded(), 1);
+        EXPECT_EQ(p.moveNumber(), c.move);
+        EXPECT_EQ(p.halfMoveSide(), 0);
         EXPECT_TRUE(v.Screen() == screens[index]) << FirstDifference(v.Screen(), screens[index]);
         v.Forward();
         EXPECT_TRUE(v.Screen() == screens[index]) << "the game has ended";
@@ -159,8 +160,8 @@ TEST(Marks, JumpSearchesForwardThenFromMoveOne) {
     for (const Case& c : cases) {
         ClearMarks(v.vx.game);
         for (int m : c.marks) v.vx.game.moveMarks[m - 1] = 1;
-        v.vx.position.moveNumber = static_cast<int16_t>(c.from);
-        v.vx.position.halfMoveSide = 0;
+        test::Data(v.vx.position).moveNumber = static_cast<int16_t>(c.from);
+        test::Data(v.vx.position).halfMoveSide = 0;
         JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, c.target) << "from " << c.from;
     }

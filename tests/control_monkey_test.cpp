@@ -19,22 +19,22 @@ using test::TestViewer;
 
 constexpr int KEY_COUNT = 100000;
 
-int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 * (p.moveNumber - 1) + p.halfMoveSide + 1; }
+int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide() == -1 ? 0 : 2 * (p.moveNumber() - 1) + p.halfMoveSide() + 1; }
 
 // The Board after each half-move of stepping forward from the start, by half-move index.
 std::vector<Board> ReplayBoards(const std::string& gameFile) {
     GameRecord game;
     PositionState position;
     LoadGame(game, gameFile);
-    std::vector<Board> boards = {position.board};
+    std::vector<Board> boards = {position.board()};
     for (;;) {
         const int before = HalfMoveIndex(position);
         StepForward(position, game);
         const int now = HalfMoveIndex(position);
         if (now == before) break;
         EXPECT_EQ(now, static_cast<int>(boards.size()));
-        boards.push_back(position.board);
-        if (position.gameEnded) break;
+        boards.push_back(position.board());
+        if (position.gameEnded()) break;
     }
     return boards;
 }
@@ -113,7 +113,7 @@ TEST(Monkey, RandomKeysNeverBreakTheBoard) {
             ++failures;
             return;
         }
-        if (p.board != boards[index]) {
+        if (p.board() != boards[index]) {
             ADD_FAILURE() << "key " << keysBefore << ": Board differs from the replay at half-move " << index
                           << " of " << games[game] << (v.vx.display.boardReversed ? " (turned)" : "");
             ++failures;

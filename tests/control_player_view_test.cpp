@@ -260,17 +260,17 @@ TEST_F(LongPgnGame, ReplaysWholeOnChessJsPositionsWithThreeDigitNumbersInThePane
     auto v = Open("long.pgn", game.pgn);
     for (size_t ply = 1; ply < game.fen.size(); ++ply) {
         Steps(*v, 1);
-        ASSERT_EQ(PiecePlacement(v->vx.position.board), PlacementOf(game.fen[ply])) << "half-move " << ply;
+        ASSERT_EQ(PiecePlacement(v->vx.position.board()), PlacementOf(game.fen[ply])) << "half-move " << ply;
     }
-    EXPECT_EQ(v->vx.position.moveNumber, 300);
-    EXPECT_EQ(v->vx.position.gameEnded, 0);
+    EXPECT_EQ(v->vx.position.moveNumber(), 300);
+    EXPECT_EQ(v->vx.position.gameEnded(), 0);
     for (int n = 291; n <= 300; ++n) EXPECT_EQ(PanelRow(*v, (n - 1) % 10), ExpectedPanelLine(game, n, true));
     // The classic view writes the same numbers with the from-to texts.
     TogglePlayerView(v->vx);
     for (int n = 291; n <= 300; ++n) EXPECT_EQ(PanelRow(*v, (n - 1) % 10).substr(0, 5), std::to_string(n) + "  ");
     TogglePlayerView(v->vx);
     Steps(*v, 1);
-    EXPECT_EQ(v->vx.position.gameEnded, 1) << "the result word after move 300";
+    EXPECT_EQ(v->vx.position.gameEnded(), 1) << "the result word after move 300";
     EXPECT_EQ(PanelRow(*v, 0), "301  DRAW");
 }
 
@@ -280,19 +280,19 @@ TEST_F(LongPgnGame, GoToReachesMove250AndEndTheLastHalfMove) {
     auto v = Open("long.pgn", game.pgn);
     v->SetEntryText("250");
     GoToMove(v->vx.displayView(), v->vx.position, v->vx.game, v->vx.autoPlay);
-    EXPECT_EQ(PiecePlacement(v->vx.position.board), PlacementOf(game.fen[499]));
-    EXPECT_EQ(v->vx.position.moveNumber, 250);
-    EXPECT_EQ(v->vx.position.halfMoveSide, 0);
+    EXPECT_EQ(PiecePlacement(v->vx.position.board()), PlacementOf(game.fen[499]));
+    EXPECT_EQ(v->vx.position.moveNumber(), 250);
+    EXPECT_EQ(v->vx.position.halfMoveSide(), 0);
     EXPECT_EQ(PanelRow(*v, 9), ExpectedPanelLine(game, 250, false));
     EXPECT_EQ(PanelRow(*v, 8), ExpectedPanelLine(game, 249, true));
     GoToLastHalfMove(v->vx);
-    EXPECT_EQ(PiecePlacement(v->vx.position.board), PlacementOf(game.fen[600]));
+    EXPECT_EQ(PiecePlacement(v->vx.position.board()), PlacementOf(game.fen[600]));
     v->SetEntryText("301");
     GoToMove(v->vx.displayView(), v->vx.position, v->vx.game, v->vx.autoPlay);
-    EXPECT_EQ(v->vx.position.moveNumber, 301) << "the result word's move is a move to go to";
+    EXPECT_EQ(v->vx.position.moveNumber(), 301) << "the result word's move is a move to go to";
     v->SetEntryText("302");
     GoToMove(v->vx.displayView(), v->vx.position, v->vx.game, v->vx.autoPlay);
-    EXPECT_EQ(v->vx.position.moveNumber, 301) << "no move 302: nothing changes";
+    EXPECT_EQ(v->vx.position.moveNumber(), 301) << "no move 302: nothing changes";
 }
 
 // The program itself, headless: Alt+G and three digits typed into the box, and the PNG shows
@@ -329,15 +329,15 @@ TEST_F(PlayerView, AGamePastMove1000IsCutThereWithTheNote) {
     for (int n = 1; n <= 1001; ++n) pgn += std::to_string(n) + ". " + cycle[(n - 1) % 4][0] + " " + cycle[(n - 1) % 4][1] + "\n";
     auto v = Open("long.pgn", pgn + "1-0\n");
     GoToLastHalfMove(v->vx);
-    EXPECT_EQ(v->vx.position.moveNumber, 1000);
-    EXPECT_EQ(v->vx.position.halfMoveSide, 1);
-    EXPECT_EQ(PiecePlacement(v->vx.position.board), PiecePlacement(initialPosition));
+    EXPECT_EQ(v->vx.position.moveNumber(), 1000);
+    EXPECT_EQ(v->vx.position.halfMoveSide(), 1);
+    EXPECT_EQ(PiecePlacement(v->vx.position.board()), PiecePlacement(initialPosition));
     EXPECT_EQ(PanelRow(*v, 8), "999  Nc3     Nc6");
     EXPECT_EQ(PanelRow(*v, 9), "1000 Nb1     Nb8");
     EXPECT_EQ(TextRow(*v, COMMENT_FIRST_ROW), "The game goes on after move 1000.");
     Steps(*v, 1);
-    EXPECT_EQ(v->vx.position.gameEnded, 1);
-    EXPECT_EQ(v->vx.position.moveNumber, 1000);
+    EXPECT_EQ(v->vx.position.gameEnded(), 1);
+    EXPECT_EQ(v->vx.position.moveNumber(), 1000);
     TogglePlayerView(v->vx);
     EXPECT_EQ(PanelRow(*v, 9).substr(0, 10), "1000 c3-b1");
 }

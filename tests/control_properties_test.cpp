@@ -16,7 +16,7 @@ using test::FirstDifference;
 using test::TestViewer;
 
 // Index of a half-move in playing order: 0 before the first, 1 for White's first, ...
-int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide == -1 ? 0 : 2 * (p.moveNumber - 1) + p.halfMoveSide + 1; }
+int HalfMoveIndex(const PositionState& p) { return p.halfMoveSide() == -1 ? 0 : 2 * (p.moveNumber() - 1) + p.halfMoveSide() + 1; }
 
 // What stepping forward from the start shows, half-move by half-move.
 struct Walk {
@@ -33,8 +33,8 @@ Walk WalkForward(const std::string& game) {
     v.Start();
     Walk walk;
     walk.screens.push_back(v.Screen());
-    walk.boards.push_back(v.vx.position.board);
-    walk.ended.push_back(v.vx.position.gameEnded);
+    walk.boards.push_back(v.vx.position.board());
+    walk.ended.push_back(v.vx.position.gameEnded());
     while (walk.moveCount < MoveSlots(v.vx.game) && v.vx.game.moveNumbers[walk.moveCount] != 0) ++walk.moveCount;
     for (;;) {
         const int before = HalfMoveIndex(v.vx.position);
@@ -43,10 +43,10 @@ Walk WalkForward(const std::string& game) {
         const int now = HalfMoveIndex(p);
         if (now == before) break;
         walk.screens.push_back(v.Screen());
-        walk.boards.push_back(p.board);
-        walk.ended.push_back(p.gameEnded);
-        if (!walk.firstRefusal && p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1) walk.firstRefusal = now;
-        if (p.gameEnded == 1) {
+        walk.boards.push_back(p.board());
+        walk.ended.push_back(p.gameEnded());
+        if (!walk.firstRefusal && p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide()) == 1) walk.firstRefusal = now;
+        if (p.gameEnded() == 1) {
             walk.resultWord = now;  // the counters moved on to it
             break;
         }
@@ -108,9 +108,9 @@ void CheckGoToMoveShowsTheScreenOfSteppingThere(const std::string& game) {
         const int keysBefore = v.keys.keysRead;
         GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
         ASSERT_EQ(v.Screen(), walk.screens[*index]) << "move " << n << ": " << FirstDifference(v.Screen(), walk.screens[*index]);
-        EXPECT_EQ(v.vx.position.board, walk.boards[*index]) << "move " << n;
+        EXPECT_EQ(v.vx.position.board(), walk.boards[*index]) << "move " << n;
         EXPECT_EQ(HalfMoveIndex(v.vx.position), *index) << "move " << n;
-        EXPECT_EQ(v.vx.position.gameEnded, walk.ended[*index]) << "move " << n;
+        EXPECT_EQ(v.vx.position.gameEnded(), walk.ended[*index]) << "move " << n;
         if (!walk.firstRefusal) {
             EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE) << "move " << n << ": a legal game shows no box";
             EXPECT_EQ(v.keys.keysRead, keysBefore) << "move " << n;
@@ -136,7 +136,7 @@ void CheckJumpToAMarkShowsTheScreenOfGoingToIt(const std::string& game) {
     marked.push_back(1);
     for (int m : marked) v.vx.game.moveMarks[m - 1] = 1;
     for (size_t jump = 0; jump < marked.size() + 2; ++jump) {
-        const int from = v.vx.position.moveNumber;
+        const int from = v.vx.position.moveNumber();
         int target = 0;
         for (int m = from + 1; m <= MoveSlots(v.vx.game) && !target; ++m)
             if (v.vx.game.moveMarks[m - 1]) target = m;
@@ -149,7 +149,7 @@ void CheckJumpToAMarkShowsTheScreenOfGoingToIt(const std::string& game) {
                                                     << FirstDifference(v.Screen(), walk.screens[*index]);
         EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, std::to_string(target).c_str());
         if (!walk.firstRefusal) {
-            EXPECT_EQ(v.vx.position.moveNumber, target);
+            EXPECT_EQ(v.vx.position.moveNumber(), target);
         }
     }
 }
@@ -171,7 +171,7 @@ void CheckSteppingForwardAndBackAgainShowsTheStartScreen(const std::string& game
         ASSERT_EQ(v.Screen(), walk.screens[std::min(k, last)]) << "forward " << k;
         for (int i = 0; i < k; ++i) v.Back();
         ASSERT_EQ(v.Screen(), walk.screens[0]) << "forward and back " << k << ": " << FirstDifference(v.Screen(), walk.screens[0]);
-        ASSERT_EQ(v.vx.position.board, initialPosition);
+        ASSERT_EQ(v.vx.position.board(), initialPosition);
         ASSERT_EQ(HalfMoveIndex(v.vx.position), 0);
     }
 }
@@ -185,12 +185,12 @@ void CheckTurningTheBoardTwiceChangesNothing(const std::string& game) {
     for (size_t i = 0; i < walk.screens.size(); ++i) {
         if (i > 0) v.Forward();
         const Framebuffer before = v.Screen();
-        const Board board = v.vx.position.board;
+        const Board board = v.vx.position.board();
         ReverseBoard(v.vx.displayView(), v.vx.position);
         ASSERT_NE(v.Screen(), before) << "half-move " << i;
         ReverseBoard(v.vx.displayView(), v.vx.position);
         ASSERT_EQ(v.Screen(), before) << "half-move " << i << ": " << FirstDifference(v.Screen(), before);
-        ASSERT_EQ(v.vx.position.board, board);
+        ASSERT_EQ(v.vx.position.board(), board);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_P(ShownSpecialMoveTest, PlaysAndTakesBackOnScreen) {
     s.Forward(static_cast<int>(last));
     const std::string before = s.Placement();
     s.Forward(1);
-    ASSERT_EQ(s.v.vx.position.refusedHalfMoves[last / 2][last % 2], 0) << "message " << s.v.vx.display.lastMessage;
+    ASSERT_EQ(s.v.vx.position.refusedHalfMoves(last / 2, last % 2), 0) << "message " << s.v.vx.display.lastMessage;
     EXPECT_EQ(s.Placement(), c.after);
     EXPECT_EQ(s.v.keys.keysRead, 0) << "no box";
     s.ExpectBoardAsRedrawn();
@@ -152,21 +152,21 @@ TEST(PanelLine, FollowsThePagesOfTenMoves) {
     s.Forward(20);
     EXPECT_EQ(s.v.vx.display.panelLine, 9);
     s.Forward(1);
-    EXPECT_EQ(s.v.vx.position.moveNumber, 11);
+    EXPECT_EQ(s.v.vx.position.moveNumber(), 11);
     EXPECT_EQ(s.v.vx.display.panelLine, 0);
     s.Back(1);
-    EXPECT_EQ(s.v.vx.position.moveNumber, 10);
+    EXPECT_EQ(s.v.vx.position.moveNumber(), 10);
     EXPECT_EQ(s.v.vx.display.panelLine, 9);
     s.Back(20);
-    EXPECT_EQ(s.v.vx.position.halfMoveSide, -1);
+    EXPECT_EQ(s.v.vx.position.halfMoveSide(), -1);
     EXPECT_EQ(s.v.vx.display.panelLine, 0);
 }
 
 TEST(PanelLine, TheEndAfterBlacksTenthMoveKeepsTheLastLine) {
     SteppingViewer s(KnightMoves(10));
     s.Forward(21);
-    EXPECT_EQ(s.v.vx.position.gameEnded, 1);
-    EXPECT_EQ(s.v.vx.position.moveNumber, 10);
+    EXPECT_EQ(s.v.vx.position.gameEnded(), 1);
+    EXPECT_EQ(s.v.vx.position.moveNumber(), 10);
     EXPECT_EQ(s.v.vx.display.panelLine, 9);
 }
 
@@ -175,7 +175,7 @@ TEST(AutoPlay, StopsAtTheEndOfTheMoveList) {
     s.Forward(4);
     s.v.vx.autoPlay = 1;
     s.Forward(1);
-    EXPECT_EQ(s.v.vx.position.gameEnded, 1);
+    EXPECT_EQ(s.v.vx.position.gameEnded(), 1);
     EXPECT_EQ(s.v.vx.autoPlay, 0);
     EXPECT_EQ(s.v.vx.display.panelLine, 1);
 }

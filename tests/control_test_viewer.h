@@ -134,7 +134,7 @@ struct TestViewer {
 
     // What the main loop does before its first wait, for a game file that can be read.
     void Start() {
-        vx.position.gameEnded = 0;
+        ResetPositionState(vx.position);
         vx.autoPlay = 0;
         graphics.ClearScreen();
         if (vx.settings.swapColours == 1) InvertSquareColours(vx.display);

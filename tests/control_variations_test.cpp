@@ -59,7 +59,7 @@ std::string MovePanel(const TestViewer& v) {
     return out;
 }
 
-std::string Placement(const TestViewer& v) { return PiecePlacement(v.vx.position.board); }
+std::string Placement(const TestViewer& v) { return PiecePlacement(v.vx.position.board()); }
 
 class Variations : public ::testing::Test {
 protected:

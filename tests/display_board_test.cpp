@@ -7,6 +7,7 @@
 
 #include "tests/display_test_fixture.h"
 #include "viewer/display/panels.h"
+#include "tests/support/position_access.h"
 
 namespace vx::test {
 namespace {
@@ -191,9 +192,9 @@ TEST_F(BoardTest, DrawAllPiecesLeavesEmptySquaresUntouched) {
             vx().graphics.Rectangle(RECT_FILLED, SquareX(col) + 20, SquareY(row) + 8, SquareX(col) + 30, SquareY(row) + 10);
         }
     const Framebuffer marked = Screen();
-    vx().position.board = {};
-    vx().position.board[2][2] = -3;
-    vx().position.board[4][5] = 6;
+    test::Data(vx().position).board = {};
+    test::Data(vx().position).board[2][2] = -3;
+    test::Data(vx().position).board[4][5] = 6;
     DrawAllPieces(vx().displayView(), vx().position);
     EXPECT_EQ(Differences(Screen(), marked, 0, 0, 639, SquareY(4) - 1), 0);
     EXPECT_EQ(PictureDifferences(PictureIndex(6, vx().display.squareColours[4][5] == 1), 4, 5), 0);
@@ -323,7 +324,7 @@ TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
     for (int16_t reversed : {0, 1}) {
         SCOPED_TRACE(reversed);
         vx().display.boardReversed = reversed;
-        p.board = initialPosition;
+        test::Data(p).board = initialPosition;
         DrawEmptyBoard();
         DrawAllPieces(vx().displayView(), vx().position);
         // e2-e4, then the e4 pawn onto d7 (a capture overwrites).
@@ -331,8 +332,8 @@ TEST_F(BoardTest, ChangedSquaresAreDrawnAsTheBoardNowHoldsThem) {
             Square from, to;
         } cases[] = {{{4, 6}, {4, 4}}, {{4, 4}, {3, 1}}};
         for (const Case& c : cases) {
-            p.board[c.to.row][c.to.col] = p.At(c.from);
-            p.board[c.from.row][c.from.col] = EMPTY;
+            test::Data(p).board[c.to.row][c.to.col] = p.At(c.from);
+            test::Data(p).board[c.from.row][c.from.col] = EMPTY;
             BoardChange change;
             change.Add(c.from);
             change.Add(c.to);
@@ -365,22 +366,22 @@ TEST_F(BoardTest, EnPassantTakesThePawnBehindTheDestination) {
         {1, 4, 2, 5, 1, 4, 1, "c4-b3"},   // Black c4xb3: the pawn on b4
     };
     for (const Case& c : cases) {
-        p.board = {};
-        p.board[7][7] = KING;
-        p.board[0][7] = KING + BLACK_OFFSET;
-        p.board[c.pawnRow][c.toCol] = c.taken;
-        p.board[c.fromRow][c.fromCol] = c.taken == 1 ? 11 : 1;
+        test::Data(p).board = {};
+        test::Data(p).board[7][7] = KING;
+        test::Data(p).board[0][7] = KING + BLACK_OFFSET;
+        test::Data(p).board[c.pawnRow][c.toCol] = c.taken;
+        test::Data(p).board[c.fromRow][c.fromCol] = c.taken == 1 ? 11 : 1;
         DrawAllPieces(vx().displayView(), vx().position);
-        p.halfMoveSide = static_cast<int16_t>(c.side);
-        p.moveNumber = 7;
+        test::Data(p).halfMoveSide = static_cast<int16_t>(c.side);
+        test::Data(p).moveNumber = 7;
         // The opponent's last half-move was a two-square advance.
-        p.halfMoveTags[c.side == 0 ? 5 : 6][c.side == 0 ? 1 : 0] = TAG_TWO_SQUARE_BASE + c.toCol;
+        test::Data(p).records[c.side == 0 ? 5 : 6][c.side == 0 ? 1 : 0].tag = TAG_TWO_SQUARE_BASE + c.toCol;
         SetText(c.side == 0 ? vx().game.whiteMoves[6] : vx().game.blackMoves[6], c.text);
         const HalfMoveResult result = PlayHalfMove(p, vx().game);
         ASSERT_TRUE(result.verdict.Played());
         RedrawChangedSquares(vx().displayView(), vx().position, result.change);
-        EXPECT_EQ(p.board[c.pawnRow][c.toCol], 0);
-        EXPECT_EQ(p.capturedPieces[6][c.side], c.taken);
+        EXPECT_EQ(p.board()[c.pawnRow][c.toCol], 0);
+        EXPECT_EQ(p.capturedPieces(6, c.side), c.taken);
         EXPECT_EQ(result.change.captured, c.taken);
         EXPECT_EQ(result.change.enPassantPawn, (Square{static_cast<int16_t>(c.toCol), static_cast<int16_t>(c.pawnRow)}));
         EXPECT_EQ(EmptySquareDifferences(c.pawnRow, c.toCol), 0);
@@ -399,31 +400,31 @@ TEST_F(BoardTest, PromotionLetterChoosesThePiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " '" << c.letter << "'");
         DrawEmptyBoard();
-        p.board = {};
-        p.board[7][0] = KING;
-        p.board[0][0] = KING + BLACK_OFFSET;
-        p.moveNumber = 30;
-        p.halfMoveSide = static_cast<int16_t>(c.side);
-        p.board[c.side == 0 ? 1 : 6][4] = c.side == 0 ? 1 : 11;
+        test::Data(p).board = {};
+        test::Data(p).board[7][0] = KING;
+        test::Data(p).board[0][0] = KING + BLACK_OFFSET;
+        test::Data(p).moveNumber = 30;
+        test::Data(p).halfMoveSide = static_cast<int16_t>(c.side);
+        test::Data(p).board[c.side == 0 ? 1 : 6][4] = c.side == 0 ? 1 : 11;
         SetText(c.side == 0 ? vx().game.whiteMoves[29] : vx().game.blackMoves[29], c.side == 0 ? "e7-e8" : "e2-e1");
         (c.side == 0 ? vx().game.whitePromotions : vx().game.blackPromotions)[29][0] = c.letter;
         const HalfMoveResult result = PlayHalfMove(p, vx().game);
         ASSERT_TRUE(result.verdict.Played());
         RedrawChangedSquares(vx().displayView(), vx().position, result.change);
-        EXPECT_EQ(p.board[p.toRow][p.toCol], c.expected);
+        EXPECT_EQ(p.board()[p.toRow()][p.toCol()], c.expected);
         EXPECT_EQ(result.change.promoted, c.expected);
-        EXPECT_EQ(p.halfMoveTags[29][c.side], c.expected);
-        EXPECT_EQ(PictureDifferences(PictureIndex(c.expected, vx().display.squareColours[p.toRow][4] == 1), p.toRow, 4), 0);
+        EXPECT_EQ(p.halfMoveTags(29, c.side), c.expected);
+        EXPECT_EQ(PictureDifferences(PictureIndex(c.expected, vx().display.squareColours[p.toRow()][4] == 1), p.toRow(), 4), 0);
     }
 }
 
 TEST_F(BoardTest, RedrawSquareDrawsOverWhateverWasThere) {
     DrawEmptyBoard();
     DrawAllPieces(vx().displayView(), vx().position);
-    vx().position.board[7][6] = 13;  // a black knight where the white one stood
+    test::Data(vx().position).board[7][6] = 13;  // a black knight where the white one stood
     RedrawSquare(vx().displayView(), vx().position, {6, 7});
     EXPECT_EQ(PictureDifferences(PictureIndex(13, vx().display.squareColours[7][6] == 1), 7, 6), 0);
-    vx().position.board[7][6] = 0;
+    test::Data(vx().position).board[7][6] = 0;
     RedrawSquare(vx().displayView(), vx().position, {6, 7});
     EXPECT_EQ(EmptySquareDifferences(7, 6), 0);
 }
@@ -431,20 +432,20 @@ TEST_F(BoardTest, RedrawSquareDrawsOverWhateverWasThere) {
 TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     PositionState& p = vx().position;
     const DisplayState& d = vx().display;
-    p.board[6][4] = 0;
-    p.board[4][4] = 1;
-    p.board[0][6] = 0;
-    p.board[2][5] = 13;
+    test::Data(p).board[6][4] = 0;
+    test::Data(p).board[4][4] = 1;
+    test::Data(p).board[0][6] = 0;
+    test::Data(p).board[2][5] = 13;
     RedrawScreen(vx().displayView(), vx().position, vx().game);
     const Framebuffer before = Screen();
-    const Board board = p.board;
+    const Board board = p.board();
     const auto colours = vx().display.squareColours;
 
     ReverseBoard(vx().displayView(), vx().position);
     EXPECT_EQ(d.boardReversed, 1);
     EXPECT_STREQ(d.rankDigits, "12345678");
     EXPECT_STREQ(d.fileLetters, "hgfedcba");
-    EXPECT_EQ(p.board, board) << "turning is the display's: the Board stays as White sees it";
+    EXPECT_EQ(p.board(), board) << "turning is the display's: the Board stays as White sees it";
     EXPECT_EQ(vx().display.squareColours[0][0], colours[7][7]);
     // The top-left square shows what stood at the bottom right.
     EXPECT_EQ(PictureDifferences(PictureIndex(board[7][7], colours[7][7] == 1), 0, 0), 0);
@@ -455,7 +456,7 @@ TEST_F(BoardTest, ReverseBoardTwiceGivesEverythingBack) {
     EXPECT_EQ(d.boardReversed, 0);
     EXPECT_STREQ(d.rankDigits, "87654321");
     EXPECT_STREQ(d.fileLetters, "abcdefgh");
-    EXPECT_EQ(p.board, board);
+    EXPECT_EQ(p.board(), board);
     EXPECT_EQ(vx().display.squareColours, colours);
     EXPECT_EQ(Differences(Screen(), before), 0);
 }

@@ -4,6 +4,7 @@
 #include "tests/display_test_fixture.h"
 #include "viewer/display/panels.h"
 #include "viewer/control/stepping.h"
+#include "tests/support/position_access.h"
 
 namespace vx::test {
 namespace {
@@ -113,14 +114,14 @@ TEST_F(PanelTest, PanelLinesAreWrittenAndErasedInPlace) {
 
 TEST_F(PanelTest, PageRedrawShowsTheTenMovesEndingWithTheCurrentOne) {
     for (int k = 0; k < MoveSlots(vx().game); ++k) vx().game.moveNumbers[k] = static_cast<int16_t>(k + 1);
-    vx().position.moveNumber = 1;
+    test::Data(vx().position).moveNumber = 1;
     ClearMovePanel(vx().displayView());
     const Framebuffer blank = Screen();
     RedrawPanelPage(vx().displayView(), vx().position, vx().game);
     EXPECT_EQ(Differences(Screen(), blank), 0);
 
-    vx().position.moveNumber = 20;
-    vx().position.halfMoveSide = 1;
+    test::Data(vx().position).moveNumber = 20;
+    test::Data(vx().position).halfMoveSide = 1;
     RedrawPanelPage(vx().displayView(), vx().position, vx().game);
     graphics_.ClearScreen();
     graphics_.SetColour(1);
@@ -196,8 +197,8 @@ TEST_F(CommentAreaTest, ShowsAtMostThreeLinesOfTheCurrentHalfMove) {
         SCOPED_TRACE(testing::Message() << c.side << " " << c.move);
         const Framebuffer expected = Expected(c.lines);
         FillWhite();
-        vx().position.halfMoveSide = c.side;
-        vx().position.moveNumber = c.move;
+        test::Data(vx().position).halfMoveSide = c.side;
+        test::Data(vx().position).moveNumber = c.move;
         DrawCommentArea(vx().displayView(), vx().position, vx().game);
         EXPECT_EQ(Differences(Screen(), expected), 0);
         EXPECT_TRUE(AllBlack(0, 200, 719, 347));
@@ -207,17 +208,17 @@ TEST_F(CommentAreaTest, ShowsAtMostThreeLinesOfTheCurrentHalfMove) {
 
 TEST_F(PanelTest, ResetGameStartsAgainWithABlankMovePanel) {
     PositionState& p = vx().position;
-    p.board = {};
-    p.moveNumber = 33;
-    p.halfMoveSide = 1;
+    test::Data(p).board = {};
+    test::Data(p).moveNumber = 33;
+    test::Data(p).halfMoveSide = 1;
     vx().display.boardReversed = 1;
     vx().display.panelLine = 6;
     vx().autoPlay = 1;
     FillWhite();
     ResetGame(vx());
-    EXPECT_EQ(p.board, initialPosition);
-    EXPECT_EQ(p.moveNumber, 1);
-    EXPECT_EQ(p.halfMoveSide, -1);
+    EXPECT_EQ(p.board(), initialPosition);
+    EXPECT_EQ(p.moveNumber(), 1);
+    EXPECT_EQ(p.halfMoveSide(), -1);
     EXPECT_EQ(vx().display.boardReversed, 0);
     EXPECT_EQ(vx().display.panelLine, 0);
     EXPECT_EQ(vx().autoPlay, 0);
@@ -244,15 +245,15 @@ TEST_F(PanelTest, PagesTurnAtMoveEleven) {
     };
     ResetGame(vx());
     for (int i = 0; i < 21; ++i) NextMove(vx());
-    ASSERT_EQ(vx().position.moveNumber, 11);
-    ASSERT_EQ(vx().position.halfMoveSide, 0);
+    ASSERT_EQ(vx().position.moveNumber(), 11);
+    ASSERT_EQ(vx().position.halfMoveSide(), 0);
     EXPECT_EQ(vx().display.panelLine, 0);
     const Framebuffer pageTwo = Screen();
     EXPECT_EQ(Differences(pageTwo, expectedPanel(10, 1, WHITE_HALF_ONLY), 436, 0, 639, 100), 0);
 
     RestoreScreen(pageTwo);
     PreviousMove(vx());
-    EXPECT_EQ(vx().position.moveNumber, 10);
+    EXPECT_EQ(vx().position.moveNumber(), 10);
     EXPECT_EQ(vx().display.panelLine, 9);
     const Framebuffer pageOne = Screen();
     EXPECT_EQ(Differences(pageOne, expectedPanel(0, 10, BOTH_HALVES), 436, 0, 639, 100), 0);

@@ -147,7 +147,7 @@ TEST(PgnReader, TheReplayRefusesWhatTheFullRulesRefused) {
     for (int i = 0; i < 11; ++i) step = StepForward(p, record);
     EXPECT_EQ(step.outcome, StepOutcome::REFUSED);
     EXPECT_EQ(step.result.verdict.refusal, MSG_INVALID_MOVE);
-    EXPECT_EQ(PiecePlacement(p.board), "r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R");
+    EXPECT_EQ(PiecePlacement(p.board()), "r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R");
 }
 
 std::string SlotWithoutBlanks(const MoveText& slot) {
@@ -293,14 +293,14 @@ TEST(PgnReader, TheReplayStepsThroughAThousandMovesAndBack) {
         ASSERT_TRUE(LoadPgnGame(file, 1, record, loaded));
         PositionState p;
         int played = 0;
-        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.gameEnded == 0; ++guard)
+        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.gameEnded() == 0; ++guard)
             if (StepForward(p, record).outcome == StepOutcome::PLAYED) ++played;
         EXPECT_EQ(played, 2 * 999);
-        EXPECT_EQ(p.moveNumber, std::string(result) == "*" ? 999 : 1000);
+        EXPECT_EQ(p.moveNumber(), std::string(result) == "*" ? 999 : 1000);
         EXPECT_EQ(p.Invariant(), "");
-        EXPECT_EQ(PiecePlacement(p.board), PiecePlacement(loaded.finalPosition.board));
-        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide != -1; ++guard) StepBack(p, record);
-        EXPECT_EQ(p.board, initialPosition);
+        EXPECT_EQ(PiecePlacement(p.board()), PiecePlacement(loaded.finalPosition.board));
+        for (int guard = 0; guard < 2 * MAX_RECORD_MOVES + 2 && p.halfMoveSide() != -1; ++guard) StepBack(p, record);
+        EXPECT_EQ(p.board(), initialPosition);
         EXPECT_EQ(p.Invariant(), "");
     }
 }

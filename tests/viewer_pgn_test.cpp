@@ -171,7 +171,7 @@ TEST_F(PgnViewer, ANewGameStartsAsHomeStartsOne) {
     EXPECT_EQ(v.vx.game.moveMarks[0], 0);
     EXPECT_EQ(v.vx.display.boardReversed, 0);
     EXPECT_EQ(v.vx.autoPlay, 0);
-    EXPECT_EQ(v.vx.position.halfMoveSide, -1);
+    EXPECT_EQ(v.vx.position.halfMoveSide(), -1);
     PreviousGame(v.vx);
     EXPECT_EQ(v.Screen(), start5) << test::FirstDifference(v.Screen(), start5);
     v.Forward();
@@ -234,7 +234,7 @@ TEST_F(PgnViewer, AGameOfAnotherVariantShowsItsMessageOverAnEmptyBoard) {
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
     EXPECT_EQ(v.vx.notShown, "variant Atomic: not shown");
     ASSERT_EQ(v.keys.screensAtKeys.size(), 1u) << "the message waited for a key";
-    for (const auto& row : v.vx.position.board)
+    for (const auto& row : v.vx.position.board())
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     const Framebuffer empty = v.Screen();
     v.Forward();
@@ -244,13 +244,13 @@ TEST_F(PgnViewer, AGameOfAnotherVariantShowsItsMessageOverAnEmptyBoard) {
     v.SetEntryText("1");
     GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE);
-    for (const auto& row : v.vx.position.board)
+    for (const auto& row : v.vx.position.board())
         for (PieceCode code : row) EXPECT_EQ(code, EMPTY);
     ReloadGame(v.vx);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN);
     EXPECT_EQ(v.Screen(), empty);
     NextGame(v.vx);
-    EXPECT_EQ(v.vx.position.board, initialPosition);
+    EXPECT_EQ(v.vx.position.board(), initialPosition);
     v.vx.display.lastMessage = MSG_NONE;
     NextGame(v.vx);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NOT_SHOWN) << "a variant without a FEN is not shown either";
@@ -318,8 +318,8 @@ TEST_F(PgnViewer, ASetUpGameShowsTheBoardOfTheSamePositionReachedFromTheStart) {
             TogglePlayerView(setUp.vx);
         }
         for (int i = 0; i < c.stepped; ++i) setUp.Back();
-        EXPECT_EQ(PiecePlacement(setUp.vx.position.board), PiecePlacement(setUp.vx.game.start.board)) << what;
-        EXPECT_EQ(setUp.vx.position.halfMoveSide, -1) << what;
+        EXPECT_EQ(PiecePlacement(setUp.vx.position.board()), PiecePlacement(setUp.vx.game.start.board)) << what;
+        EXPECT_EQ(setUp.vx.position.halfMoveSide(), -1) << what;
     }
 }
 
@@ -343,20 +343,20 @@ TEST_F(PgnViewer, AGameBlackStartsNumbersItsMovesFromTheFen) {
     v.SetEntryText("14");
     GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NONE);
-    EXPECT_EQ(PiecePlacement(v.vx.position.board), "2r2rk1/pp3ppp/8/8/8/8/PP3PPP/1K1R3R");
+    EXPECT_EQ(PiecePlacement(v.vx.position.board()), "2r2rk1/pp3ppp/8/8/8/8/PP3PPP/1K1R3R");
     v.SetEntryText("3");
     GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_EQ(v.vx.display.lastMessage, MSG_NO_SUCH_MOVE) << "3 is no move of this game";
     v.vx.display.lastMessage = MSG_NONE;
     v.SetEntryText("13");
     GoToMove(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
-    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
+    EXPECT_EQ(PiecePlacement(v.vx.position.board()), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
     ToggleMark(v.vx.displayView(), v.vx.position, v.vx.game);
     ResetGame(v.vx);
-    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R");
+    EXPECT_EQ(PiecePlacement(v.vx.position.board()), "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R");
     JumpToNextMark(v.vx.displayView(), v.vx.position, v.vx.game, v.vx.autoPlay);
     EXPECT_STREQ(v.vx.display.entryFieldTable[0].text, "13");
-    EXPECT_EQ(PiecePlacement(v.vx.position.board), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
+    EXPECT_EQ(PiecePlacement(v.vx.position.board()), "r4rk1/pp3ppp/8/8/8/8/PP3PPP/2KR3R");
 }
 
 // A Chess960 castling drawn square by square from the steps' report leaves the board the

@@ -8,8 +8,8 @@ namespace {
 
 constexpr bool IsPieceCode(int16_t code) { return (code >= 1 && code <= 6) || (code >= 11 && code <= 16); }
 
-// Whether half-move (move, side) of the tables comes after the current one.
-bool IsAfterCurrent(const PositionState& p, int move, int side) {
+// Whether half-move (move, side) of the records comes after the current one.
+bool IsAfterCurrent(const PositionData& p, int move, int side) {
     if (p.halfMoveSide == -1) return true;
     return move > p.moveNumber || (move == p.moveNumber && side > p.halfMoveSide);
 }
@@ -26,7 +26,7 @@ std::string BoardProblem(const Board& board) {
     return "";
 }
 
-std::string CounterProblem(const PositionState& p) {
+std::string CounterProblem(const PositionData& p) {
     if (p.halfMoveSide < -1 || p.halfMoveSide > 1) return "halfMoveSide " + std::to_string(p.halfMoveSide);
     if (p.moveNumber < 1 || p.moveNumber > MAX_HALF_MOVE_TABLE + 1) return "moveNumber " + std::to_string(p.moveNumber);
     if (p.halfMoveSide == -1 && p.moveNumber != 1) return "no half-move played but moveNumber " + std::to_string(p.moveNumber);
@@ -38,61 +38,89 @@ std::string CounterProblem(const PositionState& p) {
     return "";
 }
 
-// One half-move's entries: a capture is a piece or the castling mark, a tag a promoted piece,
-// a two-square advance's column or a special mark; a refused or taken-back one keeps no undo.
-std::string EntryProblem(const PositionState& p, int k, int side) {
-    const std::string at = " at " + std::to_string(k + 1) + (side == 0 ? "w" : "b");
-    const int16_t captured = p.capturedPieces[k][side], tag = p.halfMoveTags[k][side];
-    if (captured != 0 && captured != CAPTURE_CASTLING && !IsPieceCode(captured)) return "capture " + std::to_string(captured) + at;
-    const bool twoSquare = tag >= TAG_TWO_SQUARE_BASE && tag < TAG_TWO_SQUARE_BASE + 8;
-    if (tag != 0 && !IsPromotedCode(tag) && !twoSquare && tag != TAG_EN_PASSANT && tag != TAG_CASTLING)
-        return "tag " + std::to_string(tag) + at;
-    const int16_t refused = p.refusedHalfMoves[k][side];
-    if (refused != 0 && refused != 1) return "refused mark " + std::to_string(refused) + at;
-    const UndoRecord& undo = p.undoRecords[k][side];
-    if (k == 0 && side < p.startSide && (captured != 0 || tag != 0 || refused != 0 || undo.count != 0))
+// Which half-move an entry is, for the message: " at 12w". Made only for a problem found, as
+// the invariant looks at every record after every step.
+std::string Where(int k, int side) { return " at " + std::to_string(k + 1) + (side == 0 ? "w" : "b"); }
+
+// The entries' own values: a capture is a piece or the castling mark, a tag a promoted piece,
+// a two-square advance's column or a special mark, a refusal 0 or 1.
+std::string EntryValueProblem(const HalfMoveRecord& r, int k, int side) {
+    if (r.capture != 0 && r.capture != CAPTURE_CASTLING && !IsPieceCode(r.capture))
+        return "capture " + std::to_string(r.capture) + Where(k, side);
+    const bool twoSquare = r.tag >= TAG_TWO_SQUARE_BASE && r.tag < TAG_TWO_SQUARE_BASE + 8;
+    if (r.tag != 0 && !IsPromotedCode(r.tag) && !twoSquare && r.tag != TAG_EN_PASSANT && r.tag != TAG_CASTLING)
+        return "tag " + std::to_string(r.tag) + Where(k, side);
+    if (r.refused != 0 && r.refused != 1) return "refused mark " + std::to_string(r.refused) + Where(k, side);
+    return "";
+}
+
+// The entries a played half-move wrote, as its change says it was played.
+std::string PlayedEntryProblem(const HalfMoveRecord& r, int k, int side) {
+    const BoardChange& c = r.change;
+    if (c.move.kind == KIND_CASTLING && (r.capture != CAPTURE_CASTLING || r.tag != TAG_CASTLING))
+        return "a castling without its entries" + Where(k, side);
+    if (c.move.kind != KIND_CASTLING && c.captured != EMPTY && r.capture != c.captured)
+        return "a capture entry that is not the piece taken" + Where(k, side);
+    if (c.move.kind == KIND_EN_PASSANT && r.tag != TAG_EN_PASSANT) return "an en passant without its tag" + Where(k, side);
+    if (c.move.kind == KIND_TWO_SQUARE && r.tag != TAG_TWO_SQUARE_BASE + c.move.to.col)
+        return "a two-square advance without its column" + Where(k, side);
+    if (c.move.kind == KIND_PROMOTION && r.tag != c.promoted) return "a promotion whose tag is not its piece" + Where(k, side);
+    return "";
+}
+
+// One half-move's record: its entries, its squares and codes, and its place against the
+// counters (no take-back, refusal or capture is kept for a half-move after the current one).
+std::string RecordProblem(const PositionData& p, int k, int side) {
+    const HalfMoveRecord& r = p.records[static_cast<size_t>(k)][static_cast<size_t>(side)];
+    if (std::string problem = EntryValueProblem(r, k, side); !problem.empty()) return problem;
+    const BoardChange& c = r.change;
+    if (k == 0 && side < p.startSide && (r.capture != 0 || r.tag != 0 || r.refused != 0 || c.count != 0))
         return "an entry for White's half of move 1 in a game Black starts";
-    if (undo.count < 0 || undo.count > static_cast<int16_t>(undo.squares.size())) return "undo count" + at;
-    if (undo.count > 0 && refused == 1) return "a refused half-move with an undo record" + at;
-    if (undo.count > 0 && IsAfterCurrent(p, k + 1, side)) return "an undo record after the current half-move" + at;
-    for (int16_t i = 0; i < undo.count; ++i) {
-        if (!undo.squares[i].OnBoard()) return "undo square off the board" + at;
-        if (undo.before[i] != EMPTY && !IsPieceCode(undo.before[i])) return "undo code" + at;
+    if (c.count < 0 || c.count > static_cast<int16_t>(c.squares.size())) return "undo count" + Where(k, side);
+    if (c.count > 0 && r.refused == 1) return "a refused half-move with an undo record" + Where(k, side);
+    const bool after = IsAfterCurrent(p, k + 1, side);
+    if (c.count > 0 && after) return "an undo record after the current half-move" + Where(k, side);
+    if (after && r.refused != 0) return "a refusal after the current half-move" + Where(k, side);
+    if (after && r.capture != 0) return "a capture entry after the current half-move" + Where(k, side);
+    for (int16_t i = 0; i < c.count; ++i) {
+        if (!c.squares[i].OnBoard()) return "undo square off the board" + Where(k, side);
+        if (r.before[i] != EMPTY && !IsPieceCode(r.before[i])) return "undo code" + Where(k, side);
     }
+    return c.count > 0 ? PlayedEntryProblem(r, k, side) : "";
+}
+
+// The current half-move, when played, left its piece (a promotion's new one) on its destination.
+std::string CurrentProblem(const PositionData& p) {
+    if (!p.HasHalfMoveEntry()) return "";
+    const HalfMoveRecord& r = p.records[static_cast<size_t>(p.moveNumber - 1)][static_cast<size_t>(p.halfMoveSide)];
+    if (!r.Played()) return "";
+    const PieceCode arrived = p.At(r.change.move.to);
+    if (arrived == EMPTY) return "the current half-move's destination is empty";
+    if (r.change.move.kind == KIND_PROMOTION && arrived != r.change.promoted)
+        return "the current promotion's piece is not on its destination";
     return "";
 }
 
 }  // namespace
 
 std::string PositionState::Invariant() const {
-    if (std::string problem = BoardProblem(board); !problem.empty()) return problem;
-    if (std::string problem = CounterProblem(*this); !problem.empty()) return problem;
-    const size_t rows = std::max({capturedPieces.size(), halfMoveTags.size(), refusedHalfMoves.size(), undoRecords.size()});
-    for (int k = 0; k < static_cast<int>(rows); ++k)
+    if (std::string problem = BoardProblem(f_.board); !problem.empty()) return problem;
+    if (std::string problem = CounterProblem(f_); !problem.empty()) return problem;
+    for (int k = 0; k < static_cast<int>(f_.records.size()); ++k)
         for (int side = 0; side < 2; ++side)
-            if (std::string problem = EntryProblem(*this, k, side); !problem.empty()) return problem;
-    // The current half-move, when played, left its piece on its destination.
-    if (HasHalfMoveEntry()) {
-        const UndoRecord& undo = undoRecords[moveNumber - 1][halfMoveSide];
-        if (undo.count > 0 && At(undo.move.to) == EMPTY) return "the current half-move's destination is empty";
-    }
-    return "";
+            if (std::string problem = RecordProblem(f_, k, side); !problem.empty()) return problem;
+    return CurrentProblem(f_);
 }
 
-// Puts the position back to the start of the game: no half-move played, no records.
-void ResetPositionState(PositionState& p) {
-    p = PositionState{};
+void PositionState::SetUp(const Board& start, int16_t startSide) {
+    f_ = PositionData{};
+    f_.board = start;
+    f_.startSide = startSide;
 }
 
-void ResetPositionState(PositionState& p, const Board& start, int16_t startSide) {
-    p = PositionState{};
-    p.board = start;
-    p.startSide = startSide;
-}
-
-void ClearPosition(PositionState& p) {
-    p = PositionState{};
-    for (auto& row : p.board) row.fill(EMPTY);
+void PositionState::Clear() {
+    f_ = PositionData{};
+    for (auto& row : f_.board) row.fill(EMPTY);
 }
 
 // Looks a square name up on the Board as White sees it: files a to h in either case give
@@ -123,10 +151,12 @@ PieceCode PieceFromFenLetter(char letter) {
 }
 
 // Runs of empty squares are counted, pieces named by their letter, ranks parted by '/'.
+// Written into a buffer of the longest placement first: one string made, not grown.
 std::string PiecePlacement(const Board& board) {
-    std::string out;
+    char out[8 * 9];
+    size_t n = 0;
     for (int row = 0; row < 8; ++row) {
-        if (row > 0) out += '/';
+        if (row > 0) out[n++] = '/';
         int empty = 0;
         for (int col = 0; col < 8; ++col) {
             const PieceCode code = board[row][col];
@@ -134,13 +164,13 @@ std::string PiecePlacement(const Board& board) {
                 ++empty;
                 continue;
             }
-            if (empty > 0) out += static_cast<char>('0' + empty);
+            if (empty > 0) out[n++] = static_cast<char>('0' + empty);
             empty = 0;
-            out += FenLetter(code);
+            out[n++] = FenLetter(code);
         }
-        if (empty > 0) out += static_cast<char>('0' + empty);
+        if (empty > 0) out[n++] = static_cast<char>('0' + empty);
     }
-    return out;
+    return std::string(out, n);
 }
 
 }  // namespace vx

@@ -26,7 +26,7 @@ constexpr Board initialPosition = {{
     {2, 3, 4, 5, 6, 4, 3, 2},
 }};
 
-// The per-half-move tables have entries up to this move number: the longest game a record holds.
+// The per-half-move records have entries up to this move number: the longest game a record holds.
 constexpr int16_t MAX_HALF_MOVE_TABLE = 1000;
 
 // Per half-move entries, indexed [moveNumber - 1][side], grown as the game is played: a short
@@ -46,14 +46,6 @@ public:
     typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
     typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
 
-    // Equal when every row is, rows one table has not grown to counting as empty.
-    bool operator==(const PerHalfMove& other) const {
-        const size_t n = std::max(rows_.size(), other.rows_.size());
-        for (size_t k = 0; k < n; ++k)
-            if ((*this)[k] != other[k]) return false;
-        return true;
-    }
-
 private:
     static const Row& EmptyRow() {
         static const Row empty{};
@@ -67,29 +59,46 @@ private:
     std::vector<Row> rows_;
 };
 
-using HalfMoveTable = PerHalfMove<int16_t>;
-
-// What one played half-move changed, written when it is played: each square it touched with
-// what stood there before, so taking it back restores exactly that Board, whatever the move
-// text or the tags would suggest. The rest is what the take-back reports for redrawing.
-struct UndoRecord {
-    int16_t count = 0;  // 0: nothing to take back (never played, refused, or taken back)
-    std::array<Square, 4> squares{};
-    std::array<PieceCode, 4> before{};
-    Move move;                   // as played: origin, destination, kind, promoted piece
-    PieceCode captured = EMPTY;  // the piece it took, the pawn taken en passant included
-    PieceCode promoted = EMPTY;  // a promotion's new piece
-    Square rookFrom, rookTo;     // a castling rook's move
+// What one half-move changed on the Board, done or undone.
+struct BoardChange {
+    Move move;                   // the piece's own move (undone: from its destination back)
+    PieceCode captured = EMPTY;  // taken by it, or put back by the undo
+    PieceCode promoted = EMPTY;  // a promotion's new piece, of the moved pawn's colour
+    Square rookFrom, rookTo;     // the castling rook's move, when move.kind is castling
     Square enPassantPawn;        // where the pawn taken en passant stood
+    std::array<Square, 4> squares{};  // every square whose content changed
+    int16_t count = 0;
+
+    void Add(Square s) {
+        if (count < static_cast<int16_t>(squares.size())) squares[count++] = s;
+    }
 };
 
-using UndoTable = PerHalfMove<UndoRecord>;
+// Everything the position keeps of one half-move. The change and what stood on each of its
+// squares before are written as the half-move is played, square by square, so taking it back
+// restores exactly that Board, whatever the move text or the tags would suggest; the capture
+// and tag entries are the ones the replay's rules read back, and they outlive a take-back
+// differently (the capture entry is cleared, the tag stays).
+struct HalfMoveRecord {
+    BoardChange change;  // change.count 0: nothing to take back (never played, refused, taken back)
+    // before[i]: what stood on change.squares[i] just before the half-move wrote it; a square
+    // listed twice is put back last by its first entry, the one from before the half-move.
+    std::array<PieceCode, 4> before{};
+    int16_t capture = 0;  // the capture entry: the piece taken, or CAPTURE_CASTLING
+    int16_t tag = 0;      // the tag entry: a promoted piece, a two-square advance's column, a mark
+    int16_t refused = 0;  // 1 while the rules check's refusal of it stands
 
-// The engine's one position record. Invariant: (halfMoveSide, moveNumber) runs
-// (-1,1), (0,1), (1,1), (0,2), ...; the tables are indexed [moveNumber - 1][side]. A game
-// whose first half-move is Black's (startSide 1) runs (-1,1), (1,1), (0,2), ... and White's
-// entries of move 1 stay empty.
-struct PositionState {
+    bool Played() const { return change.count > 0; }
+};
+
+using HalfMoveRecords = PerHalfMove<HalfMoveRecord>;
+
+// The position's data. Only the stepping (StepForward and the operations under it) writes it,
+// through PositionState's owner; everyone else reads it through PositionState's accessors.
+// Invariant: (halfMoveSide, moveNumber) runs (-1,1), (0,1), (1,1), (0,2), ...; the records are
+// indexed [moveNumber - 1][side]. A game whose first half-move is Black's (startSide 1) runs
+// (-1,1), (1,1), (0,2), ... and White's record of move 1 stays empty.
+struct PositionData {
     Board board = initialPosition;
     int16_t halfMoveSide = -1;
     int16_t moveNumber = 1;
@@ -100,38 +109,88 @@ struct PositionState {
     int16_t toCol = 4, toRow = 5;
     int16_t specialKind = KIND_ORDINARY;
     PieceCode movingPiece = EMPTY;
-    HalfMoveTable capturedPieces;
-    HalfMoveTable halfMoveTags;
-    // Our addition: half-moves the rules check refused, so stepping back leaves the Board alone.
-    HalfMoveTable refusedHalfMoves;
     // Our addition: 1 when the last decoded move text named two board squares; the rules
     // check refuses a half-move whose squares would otherwise be left from an earlier one.
     int16_t halfMoveDecoded = 1;
-    // Our addition: per half-move, what taking it back must put back.
-    UndoTable undoRecords;
+    HalfMoveRecords records;
 
     Square From() const { return {fromCol, fromRow}; }
     Square To() const { return {toCol, toRow}; }
     PieceCode At(Square s) const { return board[s.row][s.col]; }
-    // Whether the per-half-move tables have an entry for the current half-move.
+    // Whether the records have an entry for the current half-move.
     bool HasHalfMoveEntry() const {
         return moveNumber >= 1 && moveNumber <= MAX_HALF_MOVE_TABLE && halfMoveSide >= 0 && halfMoveSide <= 1;
     }
+    // The current half-move's record; only with HasHalfMoveEntry().
+    HalfMoveRecord& Current() { return records[static_cast<size_t>(moveNumber - 1)][static_cast<size_t>(halfMoveSide)]; }
+};
+
+class PositionEditor;
+
+// The engine's one position record, and its owner: the Board, the counters and a record per
+// half-move change only through StepForward, StepBack, ReplayTo and the operations under them
+// (play.h), and through the set-up and clear below. Readers get them by the names the
+// replay's behaviour is described with.
+class PositionState {
+public:
+    const Board& board() const { return f_.board; }
+    int16_t halfMoveSide() const { return f_.halfMoveSide; }
+    int16_t moveNumber() const { return f_.moveNumber; }
+    int16_t startSide() const { return f_.startSide; }
+    int16_t gameEnded() const { return f_.gameEnded; }
+    int16_t fromCol() const { return f_.fromCol; }
+    int16_t fromRow() const { return f_.fromRow; }
+    int16_t toCol() const { return f_.toCol; }
+    int16_t toRow() const { return f_.toRow; }
+    int16_t specialKind() const { return f_.specialKind; }
+    PieceCode movingPiece() const { return f_.movingPiece; }
+    int16_t halfMoveDecoded() const { return f_.halfMoveDecoded; }
+
+    // Half-move k (moveNumber - 1) of `side`: its record and the entries kept in it. A
+    // half-move never reached reads as empty.
+    const HalfMoveRecord& Record(int k, int side) const {
+        return f_.records[static_cast<size_t>(k)][static_cast<size_t>(side)];
+    }
+    int16_t capturedPieces(int k, int side) const { return Record(k, side).capture; }
+    int16_t halfMoveTags(int k, int side) const { return Record(k, side).tag; }
+    int16_t refusedHalfMoves(int k, int side) const { return Record(k, side).refused; }
+    // How many moves the records have rows for (rows past it read as empty).
+    size_t RecordRows() const { return f_.records.size(); }
+    // Whether the current half-move is one the rules check refused.
+    bool CurrentRefused() const {
+        return f_.HasHalfMoveEntry() && Record(f_.moveNumber - 1, f_.halfMoveSide).refused == 1;
+    }
+
+    Square From() const { return f_.From(); }
+    Square To() const { return f_.To(); }
+    PieceCode At(Square s) const { return f_.At(s); }
+    // Whether the records have an entry for the current half-move.
+    bool HasHalfMoveEntry() const { return f_.HasHalfMoveEntry(); }
+
+    // The start of a game on this board, `startSide` to move: no half-move played, no records.
+    void SetUp(const Board& start, int16_t startSide);
+    // The start of a game the replay does not show (a PGN game of another variant): no
+    // half-move played, and an empty Board.
+    void Clear();
 
     // What is wrong with the record, empty when nothing is (in the way of Stockfish's
-    // pos_is_ok): piece codes, counters in range, capture and tag entries, and the undo records
+    // pos_is_ok): piece codes, counters in range, capture and tag entries, and the records
     // consistent with the Board and the counters. The tests and fuzzers ask after every step.
     std::string Invariant() const;
+
+private:
+    friend class PositionEditor;            // the stepping's write access
+    friend struct PositionStateTestAccess;  // the tests' positions made to order
+    PositionData f_;
 };
 
 // Puts the position back to the normal start.
-void ResetPositionState(PositionState& position);
+inline void ResetPositionState(PositionState& position) { position.SetUp(initialPosition, WHITE_SIDE); }
 // Puts the position back to the start of a game that begins on this board, `startSide` to move.
-void ResetPositionState(PositionState& position, const Board& start, int16_t startSide);
-
-// The start of a game the replay does not show (a PGN game of another variant): no
-// half-move played, and an empty Board.
-void ClearPosition(PositionState& position);
+inline void ResetPositionState(PositionState& position, const Board& start, int16_t startSide) {
+    position.SetUp(start, startSide);
+}
+inline void ClearPosition(PositionState& position) { position.Clear(); }
 
 // Board column and row of a square name, either case; false when the letter or the digit
 // names no file or rank. A character that matches nothing leaves its index as it was.

@@ -10,21 +10,6 @@
 
 namespace vx {
 
-// What one half-move changed on the Board, done or undone.
-struct BoardChange {
-    Move move;                   // the piece's own move (undone: from its destination back)
-    PieceCode captured = EMPTY;  // taken by it, or put back by the undo
-    PieceCode promoted = EMPTY;  // a promotion's new piece, of the moved pawn's colour
-    Square rookFrom, rookTo;     // the castling rook's move, when move.kind is castling
-    Square enPassantPawn;        // where the pawn taken en passant stood
-    std::array<Square, 4> squares{};  // every square whose content changed
-    int16_t count = 0;
-
-    void Add(Square s) {
-        if (count < static_cast<int16_t>(squares.size())) squares[count++] = s;
-    }
-};
-
 // The rules' verdict on a half-move and, when it was played, what it changed.
 struct HalfMoveResult {
     Verdict verdict;
@@ -73,8 +58,9 @@ void DecodeHalfMove(PositionState& position, const GameRecord& game);
 // half-move they refused.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game);
 
-// Takes the current half-move off the Board by its undo record, so the Board is exactly as
-// before it was played (a refused or never-played one changes nothing); counters stay.
+// Takes the current half-move off the Board by its record (the squares it wrote and what
+// stood there), so the Board is exactly as before it was played (a refused or never-played
+// one changes nothing); counters stay.
 BoardChange TakeBackHalfMove(PositionState& position, const GameRecord& game);
 
 // One step forward: counters, end of game, then the half-move itself.
@@ -82,5 +68,23 @@ StepReport StepForward(PositionState& position, const GameRecord& game);
 
 // One step back: the Board and counters as before the current half-move.
 StepReport StepBack(PositionState& position, const GameRecord& game);
+
+// How a replay from the game's start went: the steps it took, how many of them began a new
+// move number after the first (the move panel's line moves on at each), and the last step.
+struct ReplayReport {
+    int steps = 0;
+    int newMoves = 0;
+    StepReport last;
+    // Whether a step that was not played (a refusal, a result word, the end) stopped it.
+    bool Stopped() const { return steps > 0 && last.outcome != StepOutcome::PLAYED; }
+};
+
+// Puts the position back to the game's start and steps forward `halfMoves` times, stopping
+// after the first step that is not played; nothing is drawn.
+ReplayReport ReplayTo(PositionState& position, const GameRecord& game, int halfMoves);
+
+// The steps from the game's start to the first half-move of its move entry n (1-based): 0 for
+// move 1, which the start stands at already.
+int HalfMovesToMove(const GameRecord& game, int n);
 
 }  // namespace vx

@@ -88,7 +88,7 @@ struct Probe {
     // (onto another row, or from elsewhere on the row) is an ordinary king move, too long.
     bool CastlingShape() const {
         const Square home{4, static_cast<int16_t>(IsWhite(mover) ? 7 : 0)};
-        return std::abs(Dc()) == 2 && p.From() == home && p.toRow == home.row;
+        return std::abs(Dc()) == 2 && p.From() == home && p.toRow() == home.row;
     }
 
     MessageName King() const {
@@ -130,9 +130,9 @@ struct Probe {
         const bool white = IsWhite(mover);
         if (At(tc, fr) != (white ? PAWN + BLACK_OFFSET : PAWN)) return false;
         // White looks at Black's half of the previous move, Black at White's half of this one.
-        const int index = white ? p.moveNumber - 2 : p.moveNumber - 1;
+        const int index = white ? p.moveNumber() - 2 : p.moveNumber() - 1;
         if (index < 0 || index >= MAX_HALF_MOVE_TABLE) return false;
-        return p.halfMoveTags[index][white ? 1 : 0] >= TAG_TWO_SQUARE_BASE;
+        return p.halfMoveTags(index, white ? 1 : 0) >= TAG_TWO_SQUARE_BASE;
     }
 
     MessageName PieceTest() const {
@@ -157,7 +157,7 @@ struct BoardAfter {
     PieceCode mover;
 
     BoardAfter(const PositionState& p, int16_t kind, PieceCode moving)
-        : b(p.board), from(p.From()), to(p.To()), mover(moving) {
+        : b(p.board()), from(p.From()), to(p.To()), mover(moving) {
         if (kind == KIND_EN_PASSANT) b[from.row][to.col] = EMPTY;
         b[from.row][from.col] = EMPTY;
         b[to.row][to.col] = moving;
@@ -221,9 +221,9 @@ Verdict Refused(MessageName message, PieceCode movingPiece) { return {message, K
 // the normal Board, so White's copy is the turned one.
 TestBoard BuildTestBoard(const PositionState& p) {
     TestBoard test;
-    const bool turned = p.halfMoveSide == WHITE_SIDE;
+    const bool turned = p.halfMoveSide() == WHITE_SIDE;
     // Half a turn of a row-major 8 x 8 table is the reverse of its 64 squares.
-    const PieceCode* from = p.board[0].data();
+    const PieceCode* from = p.board()[0].data();
     if (turned)
         std::reverse_copy(from, from + 64, test.board[0].data());
     else
@@ -236,20 +236,20 @@ TestBoard BuildTestBoard(const PositionState& p) {
 // Decides whether the decoded half-move may be played; a refusal names its message.
 Verdict CheckMove(const PositionState& p) {
     // A text that names no two squares would otherwise replay an earlier half-move's squares.
-    if (p.halfMoveDecoded == 0) return Refused(MSG_INVALID_MOVE, EMPTY);
+    if (p.halfMoveDecoded() == 0) return Refused(MSG_INVALID_MOVE, EMPTY);
     const PieceCode moving = p.At(p.From());
     // Moving from an empty square would only empty the destination and lose its piece.
     if (moving == EMPTY) return Refused(MSG_INVALID_MOVE, moving);
 
     int16_t kind = KIND_ORDINARY;
-    const Probe probe{p.board, p.fromCol, p.fromRow, p.toCol, p.toRow, moving, p, kind, ForwardOf(p.halfMoveSide)};
+    const Probe probe{p.board(), p.fromCol(), p.fromRow(), p.toCol(), p.toRow(), moving, p, kind, ForwardOf(p.halfMoveSide())};
     const MessageName pieceResult = probe.PieceTest();
     if (pieceResult != MSG_NONE) return Refused(pieceResult, moving);
     // Both king tests read the same board after the half-move.
     const BoardAfter after(p, kind, moving);
-    const Square king = KingAfter(after, p.halfMoveSide);
-    if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
-    if (!KingSafe(after, king, p.halfMoveSide)) return Refused(MSG_KING_EXPOSED, moving);
+    const Square king = KingAfter(after, p.halfMoveSide());
+    if (KindOf(moving) == KING && !KingsApart(after, king, p.halfMoveSide())) return Refused(MSG_KING_EXPOSED, moving);
+    if (!KingSafe(after, king, p.halfMoveSide())) return Refused(MSG_KING_EXPOSED, moving);
     return {MSG_NONE, kind, moving};
 }
 

@@ -47,6 +47,7 @@ struct MoveSink {
     MoveList& list;
     const MoveFilter& only;
     int kingRow = -2, kingCol = -1;  // -2: not looked for yet; -1: no king
+    int inCheck = -1;                // -1: not asked yet
 
     MoveSink(const ChessPosition& p, MoveList& l, const MoveFilter& f) : pos(p), list(l), only(f) {}
 
@@ -61,13 +62,47 @@ struct MoveSink {
         kingCol = king % 8;
     }
 
+    // Whether the side's king stands attacked now, asked once a generation.
+    bool KingAttacked() {
+        if (kingRow == -2) FindKing();
+        if (inCheck < 0) inCheck = kingRow >= 0 && IsSquareAttacked(pos.board, At(kingRow, kingCol), ~pos.side);
+        return inCheck == 1;
+    }
+
+    // With the king not in check, a move other than the king's and en passant can expose it
+    // only by lifting a pinned piece off the line between it and an enemy slider, so most
+    // moves are known safe without playing them.
+    bool SafeByPins(const Move& move) {
+        const int dr = move.from.row - kingRow, dc = move.from.col - kingCol;
+        const int adr = dr < 0 ? -dr : dr, adc = dc < 0 ? -dc : dc;
+        if (dr != 0 && dc != 0 && adr != adc) return true;  // not on a line with the king
+        const int sr = (dr > 0) - (dr < 0), sc = (dc > 0) - (dc < 0);
+        const Board& b = pos.board;
+        for (int r = kingRow + sr, c = kingCol + sc; r != move.from.row || c != move.from.col; r += sr, c += sc)
+            if (b[r][c] != EMPTY) return true;  // another piece shields the king
+        const int tr = move.to.row - kingRow, tc = move.to.col - kingCol;
+        if (tr * sc == tc * sr && tr * sr >= 0 && tc * sc >= 0) return true;  // it stays on the line
+        const bool diagonal = sr != 0 && sc != 0;
+        const PieceCode queen = CodeOf(~pos.side, PieceType::QUEEN);
+        const PieceCode slider = CodeOf(~pos.side, diagonal ? PieceType::BISHOP : PieceType::ROOK);
+        for (int r = move.from.row + sr, c = move.from.col + sc; OnBoard(c, r); r += sr, c += sc) {
+            const PieceCode p = b[r][c];
+            if (p != EMPTY) return p != queen && p != slider;
+        }
+        return true;
+    }
+
     // Adds the move unless it leaves the mover's own king attacked.
     void AddIfSafe(const Move& move) {
         if (!Wants(move.to)) return;
-        Board after = pos.board;
-        const PieceCode piece = after[move.from.row][move.from.col];
-        PlayOnBoard(after, move, pos.side);
+        const PieceCode piece = pos.board[move.from.row][move.from.col];
         const bool kingMoves = TypeOfCode(piece) == PieceType::KING;
+        if (!kingMoves && move.kind != KIND_EN_PASSANT && move.kind != KIND_CASTLING && !KingAttacked()) {
+            if (kingRow < 0 || SafeByPins(move)) list.moves[list.count++] = move;
+            return;
+        }
+        Board after = pos.board;
+        PlayOnBoard(after, move, pos.side);
         if (!kingMoves && kingRow == -2) FindKing();
         const int row = kingMoves ? move.to.row : kingRow, col = kingMoves ? move.to.col : kingCol;
         if (row >= 0 && IsSquareAttacked(after, At(row, col), ~pos.side)) return;
@@ -236,6 +271,64 @@ void AddMovesFrom(MoveSink& sink, int r, int c) {
     }
 }
 
+// The move of the side's pawn on (r, c), if one stands there, to the square: a step, the
+// two-square advance, a capture or en passant, as four promotions on the last rank.
+void AddPawnMoveTo(MoveSink& sink, int r, int c, Square to) {
+    const ChessPosition& pos = sink.pos;
+    if (pos.board[r][c] != CodeOf(pos.side, PieceType::PAWN)) return;
+    const bool white = pos.side == Color::WHITE;
+    const int dir = white ? -1 : 1;
+    const PieceCode target = pos.board[to.row][to.col];
+    MoveKind kind = KIND_ORDINARY;
+    if (c == to.col) {
+        if (target != EMPTY) return;
+        const bool twoSquare = to.row == r + 2 * dir && r == (white ? 6 : 1) && pos.board[r + dir][c] == EMPTY;
+        if (to.row != r + dir && !twoSquare) return;
+        if (twoSquare) kind = KIND_TWO_SQUARE;
+    } else {
+        if (to.row != r + dir || (to.col - c != 1 && c - to.col != 1)) return;
+        if (target != EMPTY && ColorOfCode(target) == pos.side) return;
+        if (target == EMPTY) {
+            const bool enPassant = to.col == pos.enPassantCol && to.row == (white ? 2 : 5) &&
+                                   pos.board[r][to.col] == CodeOf(~pos.side, PieceType::PAWN);
+            if (!enPassant) return;
+            kind = KIND_EN_PASSANT;
+        }
+    }
+    Move m{At(r, c), to, kind, PieceType::NONE};
+    if (to.row != (white ? 0 : 7)) {
+        sink.AddIfSafe(m);
+        return;
+    }
+    m.kind = KIND_PROMOTION;
+    for (PieceType promo : {PieceType::QUEEN, PieceType::ROOK, PieceType::BISHOP, PieceType::KNIGHT}) {
+        m.promotion = promo;
+        sink.AddIfSafe(m);
+    }
+}
+
+// A named piece other than a pawn or king reaches the square only from a knight's jump away
+// or as the first piece along a line from it, with the one move straight there.
+void AddPieceMovesTo(MoveSink& sink, Square to, PieceType type, bool jumps, bool straight, bool diagonal) {
+    const Board& board = sink.pos.board;
+    const PieceCode target = board[to.row][to.col];
+    if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
+    const PieceCode mine = CodeOf(sink.pos.side, type);
+    if (jumps) {
+        for (const auto& s : KNIGHT_STEPS) {
+            const int r = to.row + s[0], c = to.col + s[1];
+            if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+        }
+        return;
+    }
+    for (const auto& d : KING_STEPS) {
+        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
+        int r = to.row + d[0], c = to.col + d[1];
+        while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
+        if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+    }
+}
+
 // Only a piece a knight's jump away or first along a line from the square can move there (a
 // pawn's two-square advance and en passant included), so for one destination those few
 // squares are all that is looked at.
@@ -243,9 +336,30 @@ void AddMovesTo(MoveSink& sink, Square to) {
     const Board& board = sink.pos.board;
     // A named type spares the squares where no piece of it could come from.
     const PieceType type = sink.only.type;
+    if (type == PieceType::PAWN || type == PieceType::KING) {
+        // A pawn comes from one or two squares behind or one behind on either side, a king
+        // from a square next to it; its castling is added on its own.
+        const int back = sink.pos.side == Color::WHITE ? 1 : -1;
+        for (const auto& d : KING_STEPS) {
+            if (type == PieceType::PAWN && d[0] != back) continue;
+            const int r = to.row + d[0], c = to.col + d[1];
+            if (!OnBoard(c, r)) continue;
+            if (type == PieceType::KING) {
+                AddMovesFrom(sink, r, c);
+                continue;
+            }
+            AddPawnMoveTo(sink, r, c, to);
+            if (d[1] == 0 && board[r][c] == EMPTY && OnBoard(c, r + back)) AddPawnMoveTo(sink, r + back, c, to);
+        }
+        return;
+    }
     const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
     const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
     const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
+    if (type != PieceType::NONE) {
+        AddPieceMovesTo(sink, to, type, jumps, straight, diagonal);
+        return;
+    }
     for (const auto& s : KNIGHT_STEPS) {
         if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];

@@ -88,19 +88,19 @@ void ShowGameListing(ViewerContext& vx) {
     if (vx.game.StartSide() == BLACK_SIDE && !listing.moves.empty()) listing.moves.insert(listing.moves.begin(), "...");
     listing.firstMoveNumber = vx.game.FirstMoveNumber();
     const PositionState& p = vx.position;
-    const int played = p.halfMoveSide < 0 ? -1 : (p.moveNumber - 1) * 2 + p.halfMoveSide;
+    const int played = p.halfMoveSide() < 0 ? -1 : (p.moveNumber() - 1) * 2 + p.halfMoveSide();
     listing.current = std::min(played, static_cast<int>(listing.moves.size()) - 1);
     for (int n = 0; n < MoveSlots(vx.game); ++n)
         if (vx.game.moveMarks[n]) listing.markedMoves.push_back(vx.game.moveNumbers[n]);
 
-    const int toMove = p.halfMoveSide == 0 ? 1 : 0;
+    const int toMove = p.halfMoveSide() == 0 ? 1 : 0;
     std::string cue = toMove == 0 ? "White to move" : "Black to move";
-    if (IsInCheck(p.board, toMove == 0 ? Color::WHITE : Color::BLACK)) cue += ", in check";
-    if (p.gameEnded) cue = "Game over";
+    if (IsInCheck(p.board(), toMove == 0 ? Color::WHITE : Color::BLACK)) cue += ", in check";
+    if (p.gameEnded()) cue = "Game over";
     listing.cues.push_back(cue);
     if (played >= 0 && played == listing.current)
-        listing.cues.push_back("Last move: " + std::to_string(vx.game.moveNumbers[p.moveNumber - 1]) +
-                               (p.halfMoveSide == BLACK_SIDE ? "... " : ". ") +
+        listing.cues.push_back("Last move: " + std::to_string(vx.game.moveNumbers[p.moveNumber() - 1]) +
+                               (p.halfMoveSide() == BLACK_SIDE ? "... " : ". ") +
                                listing.moves[played]);
     if (vx.autoPlay == 1) listing.cues.push_back("Auto-play on");
     if (!listing.markedMoves.empty()) {
@@ -109,7 +109,7 @@ void ShowGameListing(ViewerContext& vx) {
         listing.cues.push_back(marks);
     }
 
-    int side = p.halfMoveSide, move = p.moveNumber;
+    int side = p.halfMoveSide(), move = p.moveNumber();
     if (side == -1) side = move = 0;
     // The player's view shows a PGN game's comment with its variations: the listing too.
     const std::vector<std::vector<std::string>>& shown = vx.playerNotes.comments;

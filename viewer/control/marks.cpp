@@ -40,27 +40,12 @@ int EntryOfMove(const GameRecord& game, long n) {
     return 0;
 }
 
-// How the replay of one half-move ended.
-enum class Replayed { PLAYED, REFUSED, RESULT_WORD };
-
-// Replays one half-move with the core's own step, without drawing. A refusal's message is
-// shown; a result word ends the game there as stepping forward ends it, with no message.
-Replayed ReplayHalfMove(DisplayView view, PositionState& position, const GameRecord& game) {
-    const StepReport report = StepForward(position, game);
-    int16_t& panelLine = view.display.panelLine;
-    if (report.advance.newMove && !report.advance.fromStart && ++panelLine > 9) panelLine = 0;
-    if (report.outcome == StepOutcome::PLAYED) return Replayed::PLAYED;
-    if (report.outcome != StepOutcome::REFUSED) return Replayed::RESULT_WORD;
-    ShowMessage(view, report.result.verdict.refusal);
-    return Replayed::REFUSED;
-}
-
 }  // namespace
 
 // Marks the current move number, or unmarks it when it is marked.
 void ToggleMark(DisplayView view, const PositionState& position, GameRecord& game) {
-    if (position.halfMoveSide == -1) return;
-    int16_t& mark = game.moveMarks[position.moveNumber - 1];
+    if (position.halfMoveSide() == -1) return;
+    int16_t& mark = game.moveMarks[position.moveNumber() - 1];
     if (mark == 1) {
         ShowMessage(view, MSG_UNMARKED);
         mark = 0;
@@ -84,7 +69,7 @@ void JumpToNextMark(DisplayView view, PositionState& position, const GameRecord&
         ShowMessage(view, MSG_NO_MARKS);
         return;
     }
-    const int current = position.moveNumber;
+    const int current = position.moveNumber();
     int target = 0;
     const int slots = MoveSlots(game);
     for (int m = current + 1; m <= slots && target == 0; ++m)
@@ -107,31 +92,28 @@ void GoToMove(DisplayView view, PositionState& position, const GameRecord& game,
         ShowMessage(view, MSG_NO_SUCH_MOVE);
         return;
     }
-    ResetPositionState(position, game);
     ResetBoardView(view.display);
-    view.display.panelLine = 0;
     autoPlay = 0;
-
+    // Drawing nothing on the way; a refusal's message is shown, a result word ends the game
+    // there as stepping forward ends it, with no message.
+    const ReplayReport replay = ReplayTo(position, game, HalfMovesToMove(game, n));
+    view.display.panelLine = static_cast<int16_t>(replay.newMoves % 10);
+    if (replay.Stopped() && replay.last.outcome == StepOutcome::REFUSED)
+        ShowMessage(view, replay.last.result.verdict.refusal);
+    const bool stopped = replay.Stopped();
     const PositionState& p = position;
-    bool stopped = false;
-    while (p.moveNumber != n) {
-        if (ReplayHalfMove(view, position, game) != Replayed::PLAYED) {
-            stopped = true;
-            break;
-        }
-    }
     RedrawScreen(view, position, game);
     RedrawMovePage(view, position, game);
     // Stopped by a refusal or a result word, the screen shows what stepping forward to that
     // half-move shows: its line stands on the panel with the halves so far, that one included.
-    if (stopped && (p.moveNumber == 1 || p.halfMoveSide == 1))
-        DrawPanelLine(view, game, static_cast<int16_t>(p.moveNumber - 1), view.display.panelLine,
-                      p.halfMoveSide == 1 ? BOTH_HALVES : WHITE_HALF_ONLY);
+    if (stopped && (p.moveNumber() == 1 || p.halfMoveSide() == 1))
+        DrawPanelLine(view, game, static_cast<int16_t>(p.moveNumber() - 1), view.display.panelLine,
+                      p.halfMoveSide() == 1 ? BOTH_HALVES : WHITE_HALF_ONLY);
 }
 
 // Writes the move panel page that holds the current move, up to it.
 void RedrawMovePage(DisplayView view, const PositionState& position, const GameRecord& game) {
-    const int16_t moveNumber = position.moveNumber;
+    const int16_t moveNumber = position.moveNumber();
     if (moveNumber == 1) return;
     int first = moveNumber - view.display.panelLine;
     if (first < 1) first = 1;

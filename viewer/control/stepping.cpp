@@ -39,8 +39,8 @@ int LastMoveEntry(const GameRecord& game) {
 
 // Whether the half-move after the current one is of move `last` at most and no result word.
 bool NextHalfMoveIsPlayable(const PositionState& position, const GameRecord& game, int last) {
-    const bool white = position.halfMoveSide != WHITE_SIDE;
-    const int move = position.halfMoveSide == BLACK_SIDE ? position.moveNumber + 1 : position.moveNumber;
+    const bool white = position.halfMoveSide() != WHITE_SIDE;
+    const int move = position.halfMoveSide() == BLACK_SIDE ? position.moveNumber() + 1 : position.moveNumber();
     if (move > last || move > MoveSlots(game)) return false;
     return !IsResultWordAnyCase(white ? game.whiteMoves[move - 1] : game.blackMoves[move - 1]);
 }
@@ -55,9 +55,8 @@ void GoToLastHalfMove(ViewerContext& vx) {
     GoToMove(vx.displayView(), vx.position, vx.game, vx.autoPlay);
     // A go-to stopped short by a refusal or a result word stays where it stopped.
     const PositionState& p = vx.position;
-    auto refused = [&] { return p.HasHalfMoveEntry() && p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1; };
-    if (p.moveNumber != last) return;
-    while (p.gameEnded == 0 && !refused() && NextHalfMoveIsPlayable(p, vx.game, last)) NextMove(vx);
+    if (p.moveNumber() != last) return;
+    while (p.gameEnded() == 0 && !p.CurrentRefused() && NextHalfMoveIsPlayable(p, vx.game, last)) NextMove(vx);
     DrawCommentArea(vx.displayView(), vx.position, vx.game);
 }
 

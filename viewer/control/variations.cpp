@@ -39,14 +39,9 @@ std::string LineLabel(const ViewerContext& vx) {
 // The position replayed from the start to half-move `ply` of the line, without drawing, the
 // move panel's line moving on as stepping moves it. A refusal stops it, with its box.
 void ReplayTo(ViewerContext& vx, size_t ply) {
-    ResetPositionState(vx.position, vx.game);
-    vx.display.panelLine = 0;
-    for (size_t i = 0; i < ply; ++i) {
-        const StepReport report = StepForward(vx.position, vx.game);
-        if (report.advance.newMove && !report.advance.fromStart && ++vx.display.panelLine > 9) vx.display.panelLine = 0;
-        if (report.outcome == StepOutcome::REFUSED) ShowMessage(vx.displayView(), report.result.verdict.refusal);
-        if (report.outcome != StepOutcome::PLAYED) break;
-    }
+    const ReplayReport replay = ReplayTo(vx.position, vx.game, static_cast<int>(ply));
+    vx.display.panelLine = static_cast<int16_t>(replay.newMoves % 10);
+    if (replay.last.outcome == StepOutcome::REFUSED) ShowMessage(vx.displayView(), replay.last.result.verdict.refusal);
 }
 
 // The line now in vx.variations.line and vx.game, with what its comment area shows, shown at
@@ -108,7 +103,7 @@ void EnterVariation(ViewerContext& vx) {
     const size_t ply = CurrentPly(vx);
     // Only where the Board stands after the line's own half-moves: not at a refusal or a result.
     const bool onLine = vx.gameNumber != 0 && s.enterable && static_cast<size_t>(PlayedPly(vx.position, vx.game)) == ply &&
-                        vx.position.gameEnded == 0;
+                        vx.position.gameEnded() == 0;
     if (onLine && ply < s.line.moves.size() && !s.line.moves[ply].variations.empty()) {
         const size_t count = s.line.moves[ply].variations.size();
         const bool again = s.justLeft && s.leftPly == ply;

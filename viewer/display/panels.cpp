@@ -121,7 +121,7 @@ void ClearMovePanel(DisplayView view) {
 
 // Writes the ten lines, both halves each, of the page that ends with the current move.
 void RedrawPanelPage(DisplayView view, const PositionState& position, const GameRecord& game) {
-    const int moveNumber = position.moveNumber;
+    const int moveNumber = position.moveNumber();
     if (moveNumber == 1) return;
     const int first = std::max(moveNumber - 9, 1);
     for (int i = 0; i < MOVE_PANEL_LINES; ++i)
@@ -133,8 +133,8 @@ namespace {
 // The comment index entry of the current half-move: before the first half-move, the lines
 // written ahead of the first move line. False when the position has none.
 bool CommentEntryOf(const PositionState& position, const GameRecord& game, int& move, int& side) {
-    side = position.halfMoveSide;
-    move = position.moveNumber;
+    side = position.halfMoveSide();
+    move = position.moveNumber();
     if (side == -1) {
         side = 0;
         move = 0;
@@ -253,13 +253,13 @@ void WriteStepForwardPanel(DisplayView view, const GameRecord& game, const StepR
 // halves are those stepped over.
 void RedrawSteppedPanel(DisplayView view, const PositionState& position, const GameRecord& game) {
     ClearMovePanel(view);
-    if (position.halfMoveSide < 0) return;
-    const int current = position.moveNumber, line = view.display.panelLine;
+    if (position.halfMoveSide() < 0) return;
+    const int current = position.moveNumber(), line = view.display.panelLine;
     for (int i = 0; i <= line; ++i) {
         const int move = current - line + i;
         if (move < 1) continue;
         DrawPanelLine(view, game, static_cast<int16_t>(move - 1), static_cast<int16_t>(i),
-                      move == current && position.halfMoveSide == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
+                      move == current && position.halfMoveSide() == WHITE_SIDE ? WHITE_HALF_ONLY : BOTH_HALVES);
     }
 }
 
@@ -270,7 +270,7 @@ void WriteStepBackPanel(DisplayView view, const PositionState& position, const G
     int16_t& line = view.display.panelLine;
     ErasePanelLine(view, line);
     // Back at the start: a game Black starts leaves no White half standing on the line.
-    if (position.halfMoveSide == -1) {
+    if (position.halfMoveSide() == -1) {
         line = 0;
         return;
     }
@@ -278,7 +278,7 @@ void WriteStepBackPanel(DisplayView view, const PositionState& position, const G
         DrawPanelLine(view, game, static_cast<int16_t>(report.moveNumber - 1), line, WHITE_HALF_ONLY);
     if (report.side != WHITE_SIDE) return;
     --line;
-    if (position.halfMoveSide == -1) {
+    if (position.halfMoveSide() == -1) {
         line = 0;
     } else if (line < 0) {
         line = 9;

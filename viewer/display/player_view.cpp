@@ -35,14 +35,14 @@ void FrameSquare(DisplayView view, Square screen, int inset) {
 }  // namespace
 
 int PlayedPly(const PositionState& p, const GameRecord& game) {
-    if (p.halfMoveSide < 0 || !p.HasHalfMoveEntry()) return 0;
-    const int ply = game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1;
-    const bool refused = p.refusedHalfMoves[p.moveNumber - 1][p.halfMoveSide] == 1;
+    if (p.halfMoveSide() < 0 || !p.HasHalfMoveEntry()) return 0;
+    const int ply = game.PlayedIndex(p.moveNumber(), p.halfMoveSide()) + 1;
+    const bool refused = p.refusedHalfMoves(p.moveNumber() - 1, p.halfMoveSide()) == 1;
     return refused || IsResultWordAnyCase(CurrentMoveText(p, game)) ? ply - 1 : ply;
 }
 
 size_t SteppedPly(const PositionState& p, const GameRecord& game) {
-    return p.halfMoveSide < 0 ? 0 : static_cast<size_t>(game.PlayedIndex(p.moveNumber, p.halfMoveSide) + 1);
+    return p.halfMoveSide() < 0 ? 0 : static_cast<size_t>(game.PlayedIndex(p.moveNumber(), p.halfMoveSide()) + 1);
 }
 
 std::string PlayerHalfMoveText(const PlayerNotes& notes, const GameRecord& game, int k, int side) {
@@ -72,7 +72,7 @@ std::string OpeningLine(const PlayerNotes& notes, const PositionState& position,
 
 BoardCues CuesFor(const PlayerNotes& notes, const PositionState& position, const GameRecord& game) {
     const size_t ply = static_cast<size_t>(PlayedPly(position, game));
-    if (ply >= notes.played.positions.size() || notes.played.positions[ply].board != position.board) return {};
+    if (ply >= notes.played.positions.size() || notes.played.positions[ply].board != position.board()) return {};
     BoardCues cues;
     if (ply > 0) {
         const Move& m = notes.played.moves[ply - 1];
