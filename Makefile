@@ -38,8 +38,9 @@ programs: setup $(BUILD)/build.ninja
 
 # make run's own build, apart from the tests' one so that neither rebuilds the other: the viewer
 # alone, no tests, each library compiled in a few large units (CMake's unity build), optimised
-# only as far as -Og (a fifth less compile time than -O1; the viewer opens a game as fast). All
-# of it is compiler time spent before the window opens.
+# only as far as -Og (a fifth less compile time than -O1; the last game of a 30,000-game file
+# opens in 0.06 s instead of the release build's 0.05 s). All of it is compiler time spent
+# before the window opens.
 $(RUN_BUILD)/build.ninja:
 	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-Og -DNDEBUG" \
 	  -DVX_TESTS=OFF -DVX_VIEWER_ONLY=ON -DCMAKE_UNITY_BUILD=ON
