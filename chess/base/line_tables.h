@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chess/base/types.h"
 
 namespace vx {
@@ -55,6 +59,20 @@ struct KnightTargets {
 };
 inline constexpr KnightTargets KNIGHT_TARGETS;
 
+// The squares beside each square, as the knight's: where a king attacking it may stand.
+struct KingTargets {
+    std::array<std::array<int8_t, 8>, 64> to{};
+    std::array<int8_t, 64> count{};
+    constexpr KingTargets() {
+        for (int i = 0; i < 64; ++i)
+            for (const auto& step : LINE_STEPS) {
+                const int c = i % 8 + step[0], r = i / 8 + step[1];
+                if (OnBoard(c, r)) to[i][count[i]++] = static_cast<int8_t>(r * 8 + c);
+            }
+    }
+};
+inline constexpr KingTargets KING_TARGETS;
+
 // The first piece met along line direction d from square index `from`, EMPTY at the edge.
 inline PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
     const int step = LineStep(d);
@@ -72,10 +90,27 @@ inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight
     return false;
 }
 
-// The first square in row-major order that holds `code`, or -1. Piece codes fit in a byte, so
-// on a little-endian machine memchr finds the candidates (a square's low byte comes first)
-// many squares a step; each is then confirmed as a whole square.
+inline bool KingOnTargets(const PieceCode* squares, int from, PieceCode king) {
+    for (int j = 0; j < KING_TARGETS.count[from]; ++j)
+        if (squares[KING_TARGETS.to[from][j]] == king) return true;
+    return false;
+}
+
+// The first square in row-major order that holds `code`, or -1. Without SSE2, as piece codes
+// fit in a byte, on a little-endian machine memchr finds the candidates (a square's low byte
+// comes first) many squares a step; each is then confirmed as a whole square.
 inline int FindFirstSquare(const PieceCode* squares, PieceCode code) {
+#if defined(__SSE2__)
+    // With SSE2 a row of eight squares is compared at once, from rank 8 down, with no call.
+    static_assert(sizeof(PieceCode) == 2, "a square is 16 bits");
+    const __m128i wanted = _mm_set1_epi16(code);
+    for (int row = 0; row < 8; ++row) {
+        const __m128i squaresOfRow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + row * 8));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(squaresOfRow, wanted)));
+        if (found != 0) return row * 8 + std::countr_zero(found) / 2;
+    }
+    return -1;
+#else
     if constexpr (std::endian::native == std::endian::little) {
         if (code > 0 && code < 256) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(squares);
@@ -92,6 +127,7 @@ inline int FindFirstSquare(const PieceCode* squares, PieceCode code) {
     for (int i = 0; i < 64; ++i)
         if (squares[i] == code) return i;
     return -1;
+#endif
 }
 
 }  // namespace vx

@@ -1,6 +1,9 @@
 #include "chess/replay/game_record.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "chess/base/types.h"
 
@@ -51,14 +54,33 @@ void GrowGameRecord(GameRecord& game, int moves) {
     game.moveSources.resize(slots);
 }
 
+namespace {
+
+// The result words (their indexes in RESULT_WORDS, one bit each) that begin with each
+// character: a text is compared with those alone, and most texts begin with none.
+struct ResultWordsByFirstCharacter {
+    uint16_t words[256] = {};
+    constexpr ResultWordsByFirstCharacter() {
+        for (int i = 0; i < static_cast<int>(std::size(RESULT_WORDS)); ++i)
+            words[static_cast<unsigned char>(RESULT_WORDS[i][0])] |= static_cast<uint16_t>(1U << i);
+    }
+};
+constexpr ResultWordsByFirstCharacter RESULT_WORDS_BY_FIRST;
+
+// Whether the five characters equal one of the result words named by the bits.
+bool EqualsOneOf(const char* text, unsigned words) {
+    for (; words != 0; words &= words - 1)
+        if (std::memcmp(text, RESULT_WORDS[std::countr_zero(words)], 5) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 // Whether the five characters of a move slot equal a result word exactly (case as listed).
 bool IsResultWord(const MoveText& text) {
     // No result word ends in a digit, and nearly every move text does.
     if (text[4] >= '0' && text[4] <= '9') return false;
-    for (const char* word : RESULT_WORDS) {
-        if (std::memcmp(text.text, word, 5) == 0) return true;
-    }
-    return false;
+    return EqualsOneOf(text.text, RESULT_WORDS_BY_FIRST.words[static_cast<unsigned char>(text[0])]);
 }
 
 }  // namespace vx
@@ -69,11 +91,11 @@ namespace vx {
 bool IsResultWordAnyCase(const MoveText& text) {
     // No result word ends in a digit, and nearly every move text does.
     if (text[4] >= '0' && text[4] <= '9') return false;
+    const unsigned words = RESULT_WORDS_BY_FIRST.words[static_cast<unsigned char>(AsciiUpper(text[0]))];
+    if (words == 0) return false;
     char upper[5];
     for (int i = 0; i < 5; ++i) upper[i] = AsciiUpper(text[i]);
-    for (const char* word : RESULT_WORDS)
-        if (std::memcmp(upper, word, sizeof upper) == 0) return true;
-    return false;
+    return EqualsOneOf(upper, words);
 }
 
 }  // namespace vx

@@ -1,8 +1,10 @@
 #include "chess/replay/notation.h"
 
+#include <array>
 #include <cstring>
 
 #include "chess/rules/legal_moves.h"
+#include "chess/base/line_tables.h"
 
 namespace vx {
 
@@ -36,6 +38,28 @@ struct Point {
 // Steps as (columns, rows); a row step of +1 goes towards rank 1.
 constexpr int STRAIGHT[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};     // below, above, right, left
 constexpr int DIAGONAL[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};  // above-right, below-right, ...
+
+// The line direction (an index of LINE_STEPS) of each step of a search, in the search's order.
+constexpr std::array<int, 4> LineDirections(const int (&steps)[4][2]) {
+    std::array<int, 4> directions{};
+    for (int i = 0; i < 4; ++i)
+        for (int d = 0; d < 8; ++d)
+            if (LINE_STEPS[d][0] == steps[i][0] && LINE_STEPS[d][1] == steps[i][1]) directions[i] = d;
+    return directions;
+}
+constexpr std::array<int, 4> STRAIGHT_LINES = LineDirections(STRAIGHT);
+constexpr std::array<int, 4> DIAGONAL_LINES = LineDirections(DIAGONAL);
+
+// The first occupied square along line direction d from square index `from`, -1 at the edge.
+int FirstOccupiedOnLine(const PieceCode* squares, int from, int d) {
+    const int step = LINE_DELTAS[d];
+    int at = from;
+    for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
+        at += step;
+        if (squares[at] != EMPTY) return at;
+    }
+    return -1;
+}
 // Knight squares as (files, ranks) from the destination; ranks up are rows down.
 constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}, {1, 2}, {-2, 1}, {-1, 2}};
 
@@ -44,8 +68,9 @@ constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}
 bool LeavesOwnKingSafe(const Board& board, Point from, Point to) {
     Board after = board;
     const PieceCode piece = board[from.row][from.column];
-    const auto square = [](Point p) { return Square{static_cast<int16_t>(p.column), static_cast<int16_t>(p.row)}; };
-    PlayOnBoard(after, Move{square(from), square(to), KIND_ORDINARY, PieceType::NONE}, ColorOfCode(piece));
+    // An ordinary move as the full rules play it: the piece lands, its square is emptied.
+    after[to.row][to.column] = piece;
+    after[from.row][from.column] = EMPTY;
     return !IsInCheck(after, ColorOfCode(piece));
 }
 
@@ -58,18 +83,16 @@ bool IsOrigin(const Board& board, PieceCode piece, Point square, Point to, Restr
 // Walks the lines outwards from the destination; the first square holding the piece (where the
 // restriction allows it and its king stays safe) is the origin, and any other piece, one of the
 // kind passed over included, ends that line.
-bool SearchLines(const Board& board, PieceCode piece, Point to, const int (*steps)[2], Restriction only,
-                 Point& origin) {
-    for (int d = 0; d < 4; ++d) {
-        int c = to.column + steps[d][0];
-        int r = to.row + steps[d][1];
-        for (; OnBoard(c, r); c += steps[d][0], r += steps[d][1]) {
-            if (board[r][c] == EMPTY) continue;
-            if (IsOrigin(board, piece, {c, r}, to, only)) {
-                origin = {c, r};
-                return true;
-            }
-            break;
+bool SearchLines(const Board& board, PieceCode piece, Point to, const std::array<int, 4>& directions,
+                 Restriction only, Point& origin) {
+    const int from = to.row * 8 + to.column;
+    for (const int d : directions) {
+        const int at = FirstOccupiedOnLine(board[0].data(), from, d);
+        if (at < 0) continue;
+        const Point square{at % 8, at / 8};
+        if (IsOrigin(board, piece, square, to, only)) {
+            origin = square;
+            return true;
         }
     }
     return false;
@@ -90,10 +113,10 @@ bool SearchOrigin(const Board& board, PieceCode piece, Point to, Restriction onl
         return false;
     }
     if (kind == ROOK || kind == QUEEN || kind == KING) {
-        if (SearchLines(board, piece, to, STRAIGHT, only, origin)) return true;
+        if (SearchLines(board, piece, to, STRAIGHT_LINES, only, origin)) return true;
         if (kind == ROOK) return false;
     }
-    if (kind == BISHOP || kind == QUEEN || kind == KING) return SearchLines(board, piece, to, DIAGONAL, only, origin);
+    if (kind == BISHOP || kind == QUEEN || kind == KING) return SearchLines(board, piece, to, DIAGONAL_LINES, only, origin);
     return false;
 }
 
@@ -171,9 +194,12 @@ int16_t DecodeMoveText(ConversionState& cs, int16_t k, int16_t side) {
     if (IsResultWord(slot)) return DECODED_RESULT_WORD;
     if (t[1] == 'x' || t[2] == 'x') cs.decoded[2] = 'x';
     // The destination is the last two characters written, whatever came before them.
-    int filled = 4;
-    for (int p = 4; p >= 0 && filled >= 3; --p) {
-        if (t[p] != ' ') cs.decoded[filled--] = t[p];
+    int p = 4;
+    while (p >= 0 && t[p] == ' ') --p;
+    if (p >= 0) {
+        cs.decoded[4] = t[p--];
+        while (p >= 0 && t[p] == ' ') --p;
+        if (p >= 0) cs.decoded[3] = t[p];
     }
     // A piece letter names the piece (a pawn never has one); a file letter names a pawn.
     PieceType type = t[0] == 'P' ? PieceType::NONE : PieceTypeFromLetter(t[0]);

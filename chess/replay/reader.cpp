@@ -28,8 +28,6 @@ int NumberValue(const char (&buffer)[3]) {
     return sign * value;
 }
 
-bool EndsLine(char c) { return c == '\r' || c == '\t' || c == '\n' || c == '@'; }
-
 // The characters that may end a piece's reading (line ends, comment and remark marks), one
 // table look-up per character, as most characters are none of them.
 struct PieceEnders {
@@ -39,6 +37,20 @@ struct PieceEnders {
     }
 };
 constexpr PieceEnders PIECE_ENDERS;
+
+// What a character is to a move token: one it stores as it is (all but the others), a blank
+// (a dot reads as one), or one the full reading looks at (the piece enders, the note marks, the
+// promotion sign, the ';' read as '-', the NUL).
+enum class MoveCharacter : uint8_t { PLAIN, BLANK, OTHER };
+struct MoveCharacterKinds {
+    MoveCharacter kind[256] = {};
+    constexpr MoveCharacterKinds() {
+        for (int c = 0; c < 256; ++c) kind[c] = PIECE_ENDERS.ends[c] ? MoveCharacter::OTHER : MoveCharacter::PLAIN;
+        for (const char c : {';', '+', '!', '?', '=', '\0'}) kind[static_cast<unsigned char>(c)] = MoveCharacter::OTHER;
+        kind[static_cast<unsigned char>(' ')] = kind[static_cast<unsigned char>('.')] = MoveCharacter::BLANK;
+    }
+};
+constexpr MoveCharacterKinds MOVE_CHARACTERS;
 
 bool IsNoteMark(char c) { return c == '+' || c == '!' || c == '?'; }
 
@@ -64,26 +76,116 @@ SideSlots SlotsOf(GameRecord& game, int16_t moveNumber, int side) {
     return {game.blackMoves[k], game.blackNotes[k], game.blackPromotions[k]};
 }
 
+// The reader's token state, kept in locals while a piece is scanned (a store into the
+// record's character slots could otherwise change it, for all the compiler knows, so each
+// character would read it again) and written back when the scan of the piece ends.
+struct TokenCursor {
+    ReadingState& r;
+    ReadingStep state;
+    int16_t j;
+    bool started;
+    char* slot = nullptr;  // the move text being stored, once it has its first character here
+
+    explicit TokenCursor(ReadingState& reading)
+        : r(reading), state(reading.state), j(reading.j), started(reading.started) {}
+    ~TokenCursor() {
+        r.state = state;
+        r.j = j;
+        r.started = started;
+    }
+    TokenCursor(const TokenCursor&) = delete;
+    TokenCursor& operator=(const TokenCursor&) = delete;
+
+    // The reader moves on to the next token of the line.
+    void Start(ReadingStep next) {
+        state = next;
+        j = 0;
+        started = false;
+        slot = nullptr;
+    }
+};
+
+// Finds the side's move text for the token's characters; its first one (at i) notes where
+// the text stands in the file.
+void FindMoveText(TokenCursor& t, int side, int i) {
+    ReadingState& r = t.r;
+    const int k = r.currentMoveNumber - 1;
+    if (t.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
+    t.slot = (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k]).text;
+}
+
+// Stores c as the next character of the side's move text (which has room for it).
+inline void StoreInMoveText(TokenCursor& t, int side, char c, int i) {
+    if (t.slot == nullptr) [[unlikely]]
+        FindMoveText(t, side, i);
+    t.slot[t.j++] = c;
+    t.started = true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A move number of one to three digits ended by a blank, at piece[i], read at once as the
+// number token would read it character by character; false (nothing read) for any other.
+// On a number the record has no room for, `ended` says the line's reading ends.
+bool ReadPlainMoveNumber(TokenCursor& t, const char* piece, int& i, bool& ended) {
+    int digits = 1, v = piece[i] - '0';
+    for (; digits < 3 && IsDigit(piece[i + digits]); ++digits) v = v * 10 + (piece[i + digits] - '0');
+    if (MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i + digits])] != MoveCharacter::BLANK) return false;
+    ReadingState& r = t.r;
+    // The number buffer as the token leaves it: the digits, blanks after them.
+    r.numberBuffer[0] = piece[i];
+    r.numberBuffer[1] = digits > 1 ? piece[i + 1] : ' ';
+    r.numberBuffer[2] = digits > 2 ? piece[i + 2] : ' ';
+    i += digits;  // on the blank that ends it
+    if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
+        t.state = ReadingStep::EXPECTING_NUMBER;
+        ended = true;
+        return true;
+    }
+    r.currentMoveNumber = static_cast<int16_t>(v);
+    r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
+    t.Start(ReadingStep::IN_WHITE_MOVE);
+    return true;
+}
+
+// The characters most lines are made of, read at once without the full reading's steps: one
+// more of a move text, a blank in a move token, the move number that opens a line with the
+// blank after it. True when piece[i] was read so (i on the last character taken); `ended`
+// when the line's reading ends there.
+inline bool ReadCommonCharacter(TokenCursor& t, const char* piece, int& i, bool& ended) {
+    if (t.state >= ReadingStep::IN_WHITE_MOVE) {
+        const MoveCharacter kind = MOVE_CHARACTERS.kind[static_cast<unsigned char>(piece[i])];
+        if (kind == MoveCharacter::PLAIN && t.j < MoveText::Width()) {
+            StoreInMoveText(t, t.state == ReadingStep::IN_WHITE_MOVE ? 0 : 1, piece[i], i);
+            return true;
+        }
+        // A blank ends a begun move token; before one it is passed over.
+        if (kind != MoveCharacter::BLANK) return false;
+        if (t.started)
+            t.Start(t.state == ReadingStep::IN_WHITE_MOVE ? ReadingStep::IN_BLACK_MOVE : ReadingStep::EXPECTING_NUMBER);
+        return true;
+    }
+    return IsDigit(piece[i]) && (t.state == ReadingStep::EXPECTING_NUMBER || !t.started) &&
+           ReadPlainMoveNumber(t, piece, i, ended);
+}
+
 // Takes one more move-text character of a side's token (the shared part of both move steps).
 // Returns false when the token already holds 5 characters, leaving the overflow to the caller.
-bool StoreMoveCharacter(ReadingState& r, int side, char c, int& i) {
+bool StoreMoveCharacter(TokenCursor& t, int side, char c, int& i) {
+    ReadingState& r = t.r;
     if (c == ';') c = '-';
     // Only a move number of 1 or more leads into a move token, so the slot always exists.
     if (IsNoteMark(c)) {
         StoreNote(SlotsOf(*r.game, r.currentMoveNumber, side).notes, c);
         return true;
     }
-    if (r.j >= MoveText::Width()) return false;
+    if (t.j >= MoveText::Width()) return false;
     if (c == '=') {
         // Whatever follows is the letter, also the line-feed or the NUL that ends the piece.
         SlotsOf(*r.game, r.currentMoveNumber, side).promotion[0] = r.piece[i + 1];
         ++i;
     } else {
-        const int k = r.currentMoveNumber - 1;
-        if (r.j == 0) r.game->moveSources[k][side] = {r.pieceLine, r.pieceColumn + i};
-        (side == 0 ? r.game->whiteMoves[k] : r.game->blackMoves[k])[r.j] = c;
-        ++r.j;
-        r.started = true;
+        StoreInMoveText(t, side, c, i);
     }
     return true;
 }
@@ -222,42 +324,34 @@ void ReadCommentLine(ReadingState& reading, int16_t moveNumber, int position, in
 
 namespace {
 
-// The reader moves on to the next token of the line.
-void StartToken(ReadingState& r, ReadingStep next) {
-    r.state = next;
-    r.j = 0;
-    r.started = false;
-}
-
 // Line ends, comment lines and remarks end what the piece has to say; true when c is one.
 bool EndsPiece(ReadingState& r, char c, int i) {
     if (!PIECE_ENDERS.ends[static_cast<unsigned char>(c)]) return false;
     if (c == '#' || c == '$') ReadCommentLine(r, r.currentMoveNumber, i + 1, c == '#' ? 0 : 1);
-    if (!EndsLine(c) && c != '#' && c != '$' && c != '>' && c != '<') return false;
-    r.state = ReadingStep::EXPECTING_NUMBER;
     return true;
 }
 
 // One character of the move number token; false when it ends the line's reading.
-bool ScanNumberCharacter(ReadingState& r, char c) {
-    if (r.started && c == ' ') {
+bool ScanNumberCharacter(TokenCursor& t, char c) {
+    ReadingState& r = t.r;
+    if (t.started && c == ' ') {
         int v = NumberValue(r.numberBuffer);
         // Numbers the record has no room for end the line like a zero does.
         if (v < 1 || v > GAME_TEXT_MAX_MOVES) {
-            r.state = ReadingStep::EXPECTING_NUMBER;
+            t.state = ReadingStep::EXPECTING_NUMBER;
             return false;
         }
         r.currentMoveNumber = static_cast<int16_t>(v);
         r.game->moveNumbers[v - 1] = static_cast<int16_t>(v);
-        StartToken(r, ReadingStep::IN_WHITE_MOVE);
+        t.Start(ReadingStep::IN_WHITE_MOVE);
     } else if (c != ' ') {
         // A fourth character makes the token no move number: the line is skipped.
-        if (r.j >= 3) {
-            r.state = ReadingStep::EXPECTING_NUMBER;
+        if (t.j >= 3) {
+            t.state = ReadingStep::EXPECTING_NUMBER;
             return false;
         }
-        r.numberBuffer[r.j++] = c;
-        r.started = true;
+        r.numberBuffer[t.j++] = c;
+        t.started = true;
     }
     return true;
 }
@@ -266,45 +360,52 @@ bool ScanNumberCharacter(ReadingState& r, char c) {
 
 // Scans the piece held in reading.piece character by character into the record.
 void ScanPiece(ReadingState& r) {
-    char* piece = r.piece;
+    const char* piece = r.piece;
     // A NUL byte in the file ends the piece, as it ends any C string.
     const int length = static_cast<int>(std::strlen(piece));
+    TokenCursor t(r);
     for (int i = 0; i < length; ++i) {
-        char c = piece[i];
-        if (c == '.') piece[i] = c = ' ';
-        if (EndsPiece(r, c, i)) return;
-        if (r.state == ReadingStep::EXPECTING_NUMBER) {
-            StartToken(r, ReadingStep::IN_NUMBER);
-            std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
-        }
-        if (r.state == ReadingStep::IN_NUMBER) {
-            if (!ScanNumberCharacter(r, c)) return;
+        bool ended = false;
+        if (ReadCommonCharacter(t, piece, i, ended)) {
+            if (ended) return;
             continue;
         }
-        if (r.state == ReadingStep::IN_WHITE_MOVE) {
-            if (r.started && c == ' ') {
-                StartToken(r, ReadingStep::IN_BLACK_MOVE);
+        // A dot reads as a blank (the characters after it are read as the file has them).
+        char c = piece[i] == '.' ? ' ' : piece[i];
+        if (EndsPiece(r, c, i)) {
+            t.state = ReadingStep::EXPECTING_NUMBER;
+            return;
+        }
+        if (t.state == ReadingStep::EXPECTING_NUMBER) {
+            t.Start(ReadingStep::IN_NUMBER);
+            std::memset(r.numberBuffer, ' ', sizeof r.numberBuffer);
+        }
+        if (t.state == ReadingStep::IN_NUMBER) {
+            if (!ScanNumberCharacter(t, c)) return;
+            continue;
+        }
+        if (t.state == ReadingStep::IN_WHITE_MOVE) {
+            if (c == ' ') {
+                if (t.started) t.Start(ReadingStep::IN_BLACK_MOVE);
                 continue;
             }
-            if (c == ' ') continue;
-            if (StoreMoveCharacter(r, 0, c, i)) continue;
+            if (StoreMoveCharacter(t, 0, c, i)) continue;
             // White's text is full: c is dropped and the next character opens Black's token
             // at once, without the line-end and comment tests.
-            StartToken(r, ReadingStep::IN_BLACK_MOVE);
+            t.Start(ReadingStep::IN_BLACK_MOVE);
             ++i;
             if (i >= length) return;  // the piece ended: nothing to hand over
             c = piece[i];
             if (c == ' ') continue;
         }
         // In Black's move.
-        if (r.started && c == ' ') {
-            StartToken(r, ReadingStep::EXPECTING_NUMBER);
+        if (c == ' ') {
+            if (t.started) t.Start(ReadingStep::EXPECTING_NUMBER);
             continue;
         }
-        if (c == ' ') continue;
-        if (StoreMoveCharacter(r, 1, c, i)) continue;
+        if (StoreMoveCharacter(t, 1, c, i)) continue;
         // Black's text is full: c and the character after it are dropped unseen.
-        StartToken(r, ReadingStep::EXPECTING_NUMBER);
+        t.Start(ReadingStep::EXPECTING_NUMBER);
         ++i;
     }
 }
@@ -450,9 +551,12 @@ int16_t LoadGame(GameRecord& game, const std::string& gameFileName) {
 }
 
 int16_t LoadGame(GameRecord& game, const std::string& gameFileName, std::string& why) {
-    ResetGameRecord(game);
     InputFile file;
-    if (!file.Open(gameFileName, why)) return -1;
+    if (!file.Open(gameFileName, why)) {
+        ResetGameRecord(game);
+        return -1;
+    }
+    // The reading from the open file empties the record itself.
     return LoadGame(game, file, why);
 }
 

@@ -178,13 +178,7 @@ Square KingAfter(const BoardAfter& after, int16_t side) {
 // The mover's king must not stand next to the other king after a king move.
 bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
     const PieceCode other = CodeOf(~ColorOfSide(side), PieceType::KING);
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-            if (dr == 0 && dc == 0) continue;
-            const int c = king.col + dc, r = king.row + dr;
-            if (OnBoard(c, r) && t.At(c, r) == other) return false;
-        }
-    return true;
+    return !KingOnTargets(t.Squares(), SquareIndex(king), other);
 }
 
 // Whether a rook, bishop or queen of the enemy sees the square along a line.

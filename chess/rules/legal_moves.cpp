@@ -401,8 +401,7 @@ bool IsSquareAttacked(const Board& board, Square square, Color by) {
     const int index = SquareIndex(square);
     if (KnightOnTargets(squares, index, CodeOf(by, PieceType::KNIGHT))) return true;
     const PieceCode king = CodeOf(by, PieceType::KING), queen = CodeOf(by, PieceType::QUEEN);
-    for (int d = 0; d < 8; ++d)
-        if (LINE_LENGTHS.steps[index][d] > 0 && squares[index + LineStep(d)] == king) return true;
+    if (KingOnTargets(squares, index, king)) return true;
     const PieceCode rook = CodeOf(by, PieceType::ROOK), bishop = CodeOf(by, PieceType::BISHOP);
     for (int d = 0; d < FIRST_DIAGONAL; ++d) {
         const PieceCode first = FirstOnLine(squares, index, d);

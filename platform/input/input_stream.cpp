@@ -388,11 +388,12 @@ std::span<const char> InputStream::Peek(size_t size) {
         ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<long>(aheadUsed_));
         aheadUsed_ = 0;
     }
+    // Read through a chunk and appended as they come: growing the look-ahead first would
+    // clear bytes the read then overwrites, which costs as much as the read for a small file.
     while (ahead_.size() < size && !failed_) {
-        const size_t old = ahead_.size();
-        ahead_.resize(size);
-        const long n = inner_->Read(ahead_.data() + old, size - old);
-        ahead_.resize(old + static_cast<size_t>(std::max(n, 0L)));
+        char chunk[1 << 12];
+        const long n = inner_->Read(chunk, std::min(sizeof chunk, size - ahead_.size()));
+        if (n > 0) ahead_.insert(ahead_.end(), chunk, chunk + n);
         if (n < 0) failed_ = true;  // the error is reported when the bytes after these are read
         if (n <= 0) break;
     }
