@@ -45,10 +45,11 @@ public:
     std::string log;
 };
 
-std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
+std::string BoundariesOf(const uint8_t* data, size_t size, bool fast, vx::PgnScanWidth width = vx::PgnScanWidth::AVX512) {
     vx::MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
     vx::PgnReader reader(source);
     reader.SetFastSkip(fast);
+    reader.SetScanWidth(width);
     Boundaries visitor;
     while (reader.ReadGame(visitor)) visitor.Add('e', reader.Place());
     return visitor.log + reader.Error();
@@ -57,7 +58,10 @@ std::string BoundariesOf(const uint8_t* data, size_t size, bool fast) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (BoundariesOf(data, size, true) != BoundariesOf(data, size, false)) std::abort();
+    const std::string reference = BoundariesOf(data, size, false);
+    for (const auto width : {vx::PgnScanWidth::NARROW, vx::PgnScanWidth::AVX2, vx::PgnScanWidth::AVX512}) {
+        if (BoundariesOf(data, size, true, width) != reference) std::abort();
+    }
     static vx::GameRecord record;  // reused like the viewer's one record
     vx::PgnFile file;
     file.SetBytes(std::string(reinterpret_cast<const char*>(data), size));

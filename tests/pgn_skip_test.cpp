@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "chess/pgn/pgn_file.h"
@@ -50,10 +51,12 @@ private:
     bool skip_;
 };
 
-std::string ReadAll(const std::string& text, size_t chunk, bool skip, bool fast) {
+std::string ReadAll(const std::string& text, size_t chunk, bool skip, bool fast,
+                    PgnScanWidth width = PgnScanWidth::AVX512) {
     TrickleSource source(text, chunk);
     PgnReader reader(source);
     reader.SetFastSkip(fast);
+    reader.SetScanWidth(width);
     BoundaryLog visitor(skip);
     while (reader.ReadGame(visitor)) visitor.log += " at " + PlaceText(reader.Place()) + "\n";
     return visitor.log + "error " + reader.Error();
@@ -85,6 +88,53 @@ std::string ManyLinesInOneMovetext() {
     return text + "1-0\n[Event \"2\"]\n1. d4 *\n";
 }
 
+// Comments and variations of every kind cut by the 64-byte blocks of the scan at every
+// place: long comments, a newline and then a bracket or a tag section in one, braces out of
+// order, control bytes, blanks below a space, stray and nested brackets of variations.
+std::string BracesAcrossBlockEdges() {
+    std::string text = "[Event \"edges\"]\n\n";
+    const std::string items[] = {"{" + std::string(70, 'x') + "}", "{a\nb [%clk 0:01]}", "{one [x]\n two}",
+                                 "{ { nested } 1-0 }", "} 0-1 }", "{esc \x1b and tab\t}",
+                                 "(1. d4 (1... d5) e5)", ") c4 )", "(1. d4 {(} 1-0) 0-1 ", "{1-0\n[%eval 0.3]}",
+                                 "{tag\n\n[Event \"in\"]\n}", "{" + std::string(130, 'y') + "\n}"};
+    const size_t count = std::size(items);
+    for (size_t n = 0; n < 25 * count; ++n) text += items[n % count] + std::string(n % 71, n % 3 == 0 ? '\n' : ' ') + "Nf3 ";
+    return text + "1-0\n[Event \"2\"]\n1. d4 *\n";
+}
+
+// Control bytes in comments, each in a game of its own (the rest of a game after one is
+// passed over), at every distance from a block's edge.
+std::string ControlBytesInCommentsAtEveryDistance() {
+    std::string text;
+    for (int n = 0; n < 140; ++n) {
+        text += "[Event \"" + std::to_string(n) + "\"]\n\n1. e4 " + std::string(static_cast<size_t>(n % 70), ' ') + "{" +
+                std::string(static_cast<size_t>(n / 2), 'z') + (n % 2 == 0 ? "\x7f" : "\x01") + "} e5 1-0\n\n";
+    }
+    return text;
+}
+
+// A tag section inside a closed comment, its blank line of every length, so the comment's
+// first newline and the bracket fall in one block or in two.
+std::string TagSectionsInCommentsAtEveryDistance() {
+    std::string text;
+    for (int n = 0; n < 140; ++n) {
+        text += "[Event \"" + std::to_string(n) + "\"]\n\n1. e4 {tag\n" + std::string(static_cast<size_t>(n % 67), ' ') +
+                "\n[Event \"in\"]\n} e5 1-0\n\n";
+    }
+    return text;
+}
+
+// A variation or comment left open where the next tag section begins, at every distance from
+// a block's edge: the problem's place is the opening bracket's.
+std::string OpenAtTagSectionAtEveryDistance() {
+    std::string text;
+    for (int n = 0; n < 140; ++n) {
+        text += "[Event \"" + std::to_string(n) + "\"]\n\n1. e4 " + std::string(static_cast<size_t>(n % 70), ' ') +
+                (n % 2 == 0 ? "(1. d4 {c} (1... d5) " : "{open ") + std::string(static_cast<size_t>(n / 2), 'z') + "\n\n";
+    }
+    return text + "[Event \"last\"]\n\n1. d4 *\n";
+}
+
 const SkipCase CASES[] = {
     {"results as written", "[A \"1\"]\n\n1. e4 e5 1-0\n[A \"2\"]\n1. d4 0-1 [A \"3\"] 1. c4 1/2-1/2\n1. f4 *\n"
                            "1. b3 \xC2\xBD-\xC2\xBD\n1. g3 1\xE2\x80\x93" "0\n1. a3 \xBD-\xBD 1. h3 1/2\n"},
@@ -112,6 +162,10 @@ const SkipCase CASES[] = {
     {"a tag section alone between games", "[A \"1\"]\n1. e4 *\n\n[A \"2\"]\n\n[A \"3\"]\n1. d4 *\n"},
     {"stops at every distance across vector blocks", StopsAtEveryDistance()},
     {"many lines in one skipped movetext", ManyLinesInOneMovetext()},
+    {"braces and variations across block edges", BracesAcrossBlockEdges()},
+    {"an open variation or comment at a tag section at every distance", OpenAtTagSectionAtEveryDistance()},
+    {"control bytes in comments at every distance", ControlBytesInCommentsAtEveryDistance()},
+    {"tag sections in comments at every distance", TagSectionsInCommentsAtEveryDistance()},
     {"binary from the start", "\x89PNG\r\n\x1a\n" + NUL + "\rIHDR"},
 };
 
@@ -121,7 +175,10 @@ TEST_P(SkipTable, FindsWhatTokenByTokenFinds) {
     const SkipCase& c = GetParam();
     const std::string expected = ReadAll(c.text, 1 << 20, true, false);
     for (const size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, size_t{16}, size_t{1} << 20}) {
-        EXPECT_EQ(ReadAll(c.text, chunk, true, true), expected) << c.name << ", read " << chunk << " bytes at a time";
+        for (const PgnScanWidth width : {PgnScanWidth::NARROW, PgnScanWidth::AVX2, PgnScanWidth::AVX512}) {
+            EXPECT_EQ(ReadAll(c.text, chunk, true, true, width), expected)
+                << c.name << ", read " << chunk << " bytes at a time, scan width " << static_cast<int>(width);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,7 @@ bool PgnFile::Open(const std::string& path, std::string& error) {
     }
     *this = PgnFile();
     fileSize_ = static_cast<uint64_t>(info.st_size);
+    ReserveIndex();
     source_ = std::make_unique<FdSource>(fd);
     index_ = std::make_unique<PgnReader>(*source_);
     done_ = false;
@@ -68,6 +70,14 @@ void PgnFile::SetBytes(std::string bytes) {
     source_ = std::make_unique<MemorySource>(std::move(bytes));
     index_ = std::make_unique<PgnReader>(*source_);
     done_ = false;
+}
+
+// Room for as many games as the file's size suggests (a kilobyte a game, few games are
+// shorter), so a long file's index is not copied again as it grows; only the part the games
+// fill is ever touched.
+void PgnFile::ReserveIndex() {
+    constexpr uint64_t BYTES_PER_GAME = 1024, MOST_GAMES = uint64_t{1} << 22;
+    games_.reserve(static_cast<size_t>(std::min(fileSize_ / BYTES_PER_GAME + 1, MOST_GAMES)));
 }
 
 uint64_t PgnFile::BytesRead() const { return index_ ? index_->Place().offset : fileSize_; }

@@ -59,6 +59,7 @@ public:
 
 private:
     void IndexStep();
+    void ReserveIndex();
 
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<PgnReader> index_;

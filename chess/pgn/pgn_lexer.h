@@ -56,6 +56,9 @@ private:
 
 enum class PgnSkip : uint8_t { NO, YES };
 
+// The vector units a skipped movetext's scan may use, narrowest first.
+enum class PgnScanWidth : uint8_t { NARROW, AVX2, AVX512 };
+
 // What the reader reports, in file order. Text handed over lives only for the call.
 class PgnVisitor {
 public:
@@ -94,6 +97,10 @@ public:
     // Skipped movetext is scanned in runs of plain bytes; off, it is taken token by token as
     // read movetext is (the same games, places and problems, only slower: what tests compare).
     void SetFastSkip(bool on) { fastSkip_ = on; }
+    // The widest vector unit the skip scans with, as far as the processor has it (at first
+    // the widest it has; NARROW: SSE2, or byte by byte): each gives the same results, what
+    // tests compare.
+    void SetScanWidth(PgnScanWidth widest);
 
     // Longest token, tag or comment kept; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_TOKEN = 255;
@@ -104,6 +111,22 @@ private:
     static constexpr size_t BUFFER = 1 << 16;
     static constexpr int END = -1;
 
+    // How the reading of a game goes on after an item: to the next item, to the game's end
+    // (the next game's tags, the file's end), or done (the game told to its end, or no game).
+    enum class Step : uint8_t { GO_ON, GAME_ENDS, GAME_READ, FAILED };
+    struct GameState;
+
+    Step ReadItem(GameState& g, int c);
+    void PassSpaces();
+    Step ReadControlByte(GameState& g, int c);
+    Step ReadTagSection(GameState& g);
+    Step ReadBraceComment(GameState& g);
+    void ReadLineComment(GameState& g);
+    void DeliverComment(GameState& g, const PgnPlace& at);
+    void ReadVariationBracket(GameState& g, int c);
+    void ReadNag(GameState& g);
+    Step ReadMoveToken(GameState& g);
+    Step ReportMove(GameState& g, std::string_view token, const PgnPlace& at, const PgnPlace& sanAt);
     int Peek(size_t ahead = 0);
     void Next();
     bool Refill(size_t need);
@@ -119,9 +142,12 @@ private:
     void ReadToken(std::string& token);
     void SkipToNextGame();
     bool SkipMovetextRun(PgnVisitor& v, int& depth, PgnPlace& variationAt);
-    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // where AVX2 is built in
+    bool SkipMovetextWide(PgnVisitor& v, int& depth, PgnPlace& variationAt);     // where AVX2 is built in
+    bool SkipMovetextWidest(PgnVisitor& v, int& depth, PgnPlace& variationAt);  // and AVX-512
     template <class Scan>
     bool SkipMovetextWith(PgnVisitor& v, int& depth, PgnPlace& variationAt);
+    size_t BufferEndStop(size_t i) const;
+    size_t TokenStart(size_t i, size_t s) const;
     void AdvanceTo(size_t to);
 
     ByteSource& source_;
@@ -133,13 +159,17 @@ private:
     bool lineHasText_ = false, lastLineBlank_ = false;
     bool firstInFile_;
     bool fastSkip_ = true;
-    bool wideScan_;  // the processor has AVX2
+    PgnScanWidth scanWidth_;
     std::string error_;
     std::string token_, text_;
     std::string_view tagName_;  // the last tag's name, in the buffer or token_, until the next read
-    // The names of the game's tags so far, so a tag section that gives one again starts a game.
+    // The names of the game's tags so far, so a tag section that gives one again starts a game:
+    // each as its length in one byte and its bytes, in the first tagNamesSize_ bytes of a
+    // store that is kept from game to game.
     static constexpr size_t MAX_TAG_NAMES = 256;
-    std::vector<std::string> tagNames_;
+    static_assert(MAX_TOKEN <= 255, "a tag name's length is kept in one byte");
+    std::string tagNames_;
+    size_t tagNamesSize_ = 0;
     size_t tagCount_ = 0;
 };
 
