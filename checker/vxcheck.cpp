@@ -112,7 +112,7 @@ public:
 // (they read it), so memory holds the games in flight however long the file.
 void CheckPgn(CheckerRun& run, const std::string& name, vx::InputStream& stream) {
     GameTextKeeper keeper(stream);
-    vx::PgnReader reader(keeper);
+    vx::PgnReader reader(keeper, {}, vx::PgnReader::STREAM_BUFFER);
     GameFinder finder;
     int n = 1;
     for (; reader.ReadGame(finder); ++n) {

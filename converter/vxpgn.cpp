@@ -145,28 +145,74 @@ std::string SkipReason(const vx::PgnLoadResult& result) {
     return vx::PrintableText(vx::PgnProblem(result));
 }
 
-int Import(const std::string& pgnPath, const std::string& dir, bool force) {
-    vx::OpenedInput input;
-    if (!OpenPgnInput(pgnPath, input)) return 1;
-    // The size on disk says how far through a plain file the reading is, not a compressed one.
-    const uint64_t size = input.compression == vx::Compression::NONE ? input.size : 0;
-
+// The directory the import writes to: one that exists or one it makes. Game files there that
+// this file's games would replace stop it unless forced; those beyond its last game are kept
+// in `beyond`, to be named at the end.
+bool CheckTargetDirectory(const std::string& pgnPath, const std::string& dir, bool force, bool& dirExists,
+                          std::vector<long>& beyond) {
     struct stat dirInfo {};
-    const bool dirExists = ::stat(dir.c_str(), &dirInfo) == 0;
+    dirExists = ::stat(dir.c_str(), &dirInfo) == 0;
     if (dirExists && !S_ISDIR(dirInfo.st_mode)) {
         std::cerr << "vxpgn: " << Name(dir) << " is not a directory\n";
-        return 1;
+        return false;
     }
     const std::vector<long> existing = dirExists ? NumberedGameFiles(dir) : std::vector<long>{};
     const int count = existing.empty() ? 0 : CountGames(pgnPath);
-    std::vector<long> clashes, beyond;
+    std::vector<long> clashes;
     for (long n : existing) (n <= count ? clashes : beyond).push_back(n);
     if (!clashes.empty() && !force) {
         std::cerr << "vxpgn: " << Name(dir) << " already holds " << clashes.size()
                   << " of the game files this import would write (such as " << clashes.front()
                   << ".GAM); nothing written (--force replaces them)\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// One game read as game text, or why it is skipped, with the place in the file to name.
+std::string GameTextOrProblem(const vx::PgnGame& game, const vx::GameRecord& record, const vx::PgnLoadResult& result,
+                              std::string& text, int& line, int& column) {
+    std::string problem = SkipReason(result);
+    line = result.failed ? result.errorLine : result.readProblemLine;
+    column = result.failed ? result.errorColumn : result.readProblemColumn;
+    if (problem.empty() && !vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, problem))
+        problem = vx::PrintableText(problem);
+    if (!problem.empty() && line == 0) line = game.line, column = game.column;
+    return problem;
+}
+
+// Game n's file in the directory, made first when `makeDirectory` says so.
+bool WriteGameFile(const std::string& dir, int n, const std::string& text, bool makeDirectory, Progress& progress) {
+    if (makeDirectory && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::cerr << "vxpgn: can't make directory " << Name(dir) << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    const std::string path = dir + "/" + std::to_string(n) + ".GAM";
+    std::string error;
+    if (!WriteWhole(path, text, error)) {
+        progress.Finish();
+        std::cerr << "vxpgn: can't write " << Name(path) << ": " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+void ReportFilesLeftAlone(const std::vector<long>& beyond) {
+    if (beyond.empty()) return;
+    std::cerr << "vxpgn: left alone beyond the last game:";
+    for (size_t i = 0; i < beyond.size() && i < 10; ++i) std::cerr << " " << beyond[i] << ".GAM";
+    if (beyond.size() > 10) std::cerr << " and " << beyond.size() - 10 << " more";
+    std::cerr << "\n";
+}
+
+int Import(const std::string& pgnPath, const std::string& dir, bool force) {
+    vx::OpenedInput input;
+    if (!OpenPgnInput(pgnPath, input)) return 1;
+    // The size on disk says how far through a plain file the reading is, not a compressed one.
+    const uint64_t size = input.compression == vx::Compression::NONE ? input.size : 0;
+    bool dirExists = false;
+    std::vector<long> beyond;
+    if (!CheckTargetDirectory(pgnPath, dir, force, dirExists, beyond)) return 1;
 
     Progress progress(size);
     int written = 0, skipped = 0;
@@ -181,45 +227,24 @@ int Import(const std::string& pgnPath, const std::string& dir, bool force) {
         // A game text file numbers moves up to 100 only: a longer game is cut there, with the note.
         vx::FillGameRecord(game, record, result, vx::GAME_TEXT_MAX_MOVES);
         progress.Show(n, reader.Place().offset, size);
-        std::string problem = SkipReason(result);
-        int line = result.failed ? result.errorLine : result.readProblemLine;
-        int column = result.failed ? result.errorColumn : result.readProblemColumn;
+        int line = 0, column = 0;
         std::string text;
-        if (problem.empty() &&
-            !vx::WriteGameText(record, result.moves, vx::HeadersFromTags(result.tags), text, problem)) {
-            problem = vx::PrintableText(problem);
-        }
+        const std::string problem = GameTextOrProblem(game, record, result, text, line, column);
         if (!problem.empty()) {
             progress.Finish();
-            if (line == 0) line = game.line, column = game.column;
             std::cerr << Name(pgnPath) << ":" << line << ":" << column << ": game " << n << " skipped: " << problem
                       << "\n";
             ++skipped;
             continue;
         }
-        if (written == 0 && !dirExists && ::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            std::cerr << "vxpgn: can't make directory " << Name(dir) << ": " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        const std::string path = dir + "/" + std::to_string(n) + ".GAM";
-        std::string error;
-        if (!WriteWhole(path, text, error)) {
-            progress.Finish();
-            std::cerr << "vxpgn: can't write " << Name(path) << ": " << error << "\n";
-            return 1;
-        }
+        if (!WriteGameFile(dir, n, text, written == 0 && !dirExists, progress)) return 1;
         ++written;
     }
     progress.Finish();
     if (!reader.Error().empty()) std::cerr << Name(pgnPath) << ": " << reader.Error() << "\n";
     if (n == 1 && reader.Error().empty()) std::cerr << Name(pgnPath) << ": not a PGN file: no games found\n";
     std::cerr << "vxpgn: " << written << " games written to " << Name(dir) << ", " << skipped << " skipped\n";
-    if (force && !beyond.empty()) {
-        std::cerr << "vxpgn: left alone beyond the last game:";
-        for (size_t i = 0; i < beyond.size() && i < 10; ++i) std::cerr << " " << beyond[i] << ".GAM";
-        if (beyond.size() > 10) std::cerr << " and " << beyond.size() - 10 << " more";
-        std::cerr << "\n";
-    }
+    if (force) ReportFilesLeftAlone(beyond);
     return written > 0 && reader.Error().empty() ? 0 : 1;
 }
 

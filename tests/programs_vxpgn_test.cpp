@@ -46,6 +46,8 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
     dir.Write("picture.pgn", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     dir.Write("empty.GAM", "");
     dir.Write("binary.GAM", std::string("\0\0\0\0", 4));
+    dir.Write("one.pgn", "1. e4 *\n");
+    dir.Write("plain", "not a directory");
     // 2 GB that take no disk: refused on their first bytes, not read to the end.
     for (const char* sparse : {"sparse.pgn", "sparse.GAM"}) {
         dir.Write(sparse, "");
@@ -65,6 +67,7 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
         {{"export", "binary.GAM"}, "binary.GAM: not a game text file: binary data\n"},
         {{"import", "sparse.pgn", "out"}, "sparse.pgn: not a PGN file: binary data at line 1\n"},
         {{"export", "sparse.GAM"}, "sparse.GAM: not a game text file: binary data\n"},
+        {{"import", "one.pgn", "plain"}, "vxpgn: plain is not a directory\n"},
     };
     for (const auto& c : cases) {
         const auto r = RunProgram("vxpgn", c.args, {}, dir.Path());
@@ -76,6 +79,17 @@ TEST(Vxpgn, RefusesWhatIsNoRegularFileOrNoGame) {
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(ChildrenPeakMb(), 64);
 #endif
+}
+
+TEST(Vxpgn, ExportStopsAtAMoveThatIsNotLegalAndNamesIt) {
+    TempDir dir;
+    dir.Write("bad.GAM", "1. e2-e4 e7-e5\r\n2. e1-e3 b8-c6\r\n");
+    const auto r = RunProgram("vxpgn", {"export", "bad.GAM"}, {}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "bad.GAM: 2w e1-e3: not a legal move\n");
+    // What came before it is written, without a result the game never reached.
+    EXPECT_NE(r.out.find("[Result \"*\"]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1. e4 e5 *\n"), std::string::npos) << r.out;
 }
 
 TEST(Vxpgn, NamesAndTokensReachTheTerminalPrintableAndShort) {

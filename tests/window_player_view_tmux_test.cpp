@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -37,14 +38,23 @@ protected:
 
 TEST_F(PlayerViewTerminal, TheTextScreenShowsWhatAPlayerReadsAndF4TheClassicView) {
     Tmux tmux(Command("C.UTF-8"), 100, 30);
-    ASSERT_TRUE(tmux.Shows("Able, Ann 1850", 30000)) << tmux.Capture();
-    EXPECT_NE(tmux.Capture().find("Game 1 of 1"), std::string::npos) << tmux.Capture();
+    // The screen is read once it has all it should and nothing it should not: a capture taken
+    // while the terminal is still being drawn may hold half of both views.
+    const auto showsOnly = [&](std::initializer_list<const char*> present, const char* absent) {
+        return WaitUntil(
+            [&] {
+                const std::string screen = tmux.Capture();
+                for (const char* text : present)
+                    if (screen.find(text) == std::string::npos) return false;
+                return absent == nullptr || screen.find(absent) == std::string::npos;
+            },
+            30000);
+    };
+    ASSERT_TRUE(showsOnly({"Able, Ann 1850", "Game 1 of 1"}, nullptr)) << tmux.Capture();
     for (int i = 0; i < 7; ++i) tmux.Keys("Down");
-    ASSERT_TRUE(tmux.Shows("Qxf7#", 30000)) << tmux.Capture();
-    EXPECT_NE(tmux.Capture().find("Bc4"), std::string::npos) << tmux.Capture();
+    ASSERT_TRUE(showsOnly({"Qxf7#", "Bc4"}, nullptr)) << tmux.Capture();
     tmux.Keys("F4");
-    ASSERT_TRUE(tmux.Shows("h5xf7", 30000)) << tmux.Capture();
-    EXPECT_EQ(tmux.Capture().find("Qxf7#"), std::string::npos) << tmux.Capture();
+    ASSERT_TRUE(showsOnly({"h5xf7"}, "Qxf7#")) << tmux.Capture();
     tmux.Keys("Escape");
     ASSERT_TRUE(tmux.Shows("Exit Game Viewing?", 30000));
     tmux.Keys("Y");

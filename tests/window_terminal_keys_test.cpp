@@ -63,6 +63,9 @@ TEST(TerminalKeys, DecodesEveryFormOfTheKeysTheViewerUses) {
         {"latin-1 letter from UTF-8", "\xc3\xa9", {0xE9}},
         {"characters beyond latin-1 dropped", "\xe2\x82\xac" "a", {'a'}},
         {"half a UTF-8 character dropped", "\xc3", {}},
+        {"a sequence broken off by a control byte keeps the byte", "\x1b[1\ra", {KEY_ENTER, 'a'}},
+        {"linux console sequence for no key", "\x1b[[Zq", {'Z', 'q'}},
+        {"an answer ended by BEL", "\x1b_Gi=31;OK\x07" "a", {'a'}},
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(Decode(c.bytes), c.codes) << c.name;
@@ -72,6 +75,13 @@ TEST(TerminalKeys, DecodesEveryFormOfTheKeysTheViewerUses) {
         if (d.Incomplete()) d.Timeout();
         EXPECT_EQ(Drain(d), c.codes) << c.name << " fed byte by byte";
     }
+}
+
+TEST(TerminalKeys, OutsideUtf8EachHighByteIsALatin1Key) {
+    TerminalKeyDecoder d;
+    d.SetUtf8(false);
+    d.Feed("\xc3\xa9\x1b[A");
+    EXPECT_EQ(Drain(d), (Codes{0xC3, 0xA9, 0, SCAN_UP}));
 }
 
 TEST(TerminalKeys, WaitsForTheRestOfASequenceBeforeDecidingOnESC) {

@@ -483,82 +483,95 @@ std::string KeptResult(const std::vector<PgnTag>& tags) {
     return "*";
 }
 
-}  // namespace
+// The legal move a record's slot holds in `position`: a full-rules game's as it was resolved
+// when read, a game text's found by its from and to squares (and promotion letter).
+bool FindRecordedMove(const GameRecord& record, const ChessPosition& position, int k, int side, Move& move) {
+    const size_t i = static_cast<size_t>(k);
+    if (record.fullRules) {
+        const int played = record.PlayedIndex(k + 1, side);
+        if (played < 0 || played >= static_cast<int>(record.resolvedMoves.size())) return false;
+        move = record.resolvedMoves[static_cast<size_t>(played)];
+        return true;
+    }
+    const MoveText& slot = side == 0 ? record.whiteMoves[i] : record.blackMoves[i];
+    Square from, to;
+    if (position.side != ColorOfSide(side) || !LookUp(slot[0], slot[1], from) || !LookUp(slot[3], slot[4], to))
+        return false;
+    const char letter = side == 0 ? record.whitePromotions[i][0] : record.blackPromotions[i][0];
+    MoveList list;
+    GenerateLegalMoves(position, list);
+    for (int m = 0; m < list.count; ++m) {
+        const Move& c = list.moves[m];
+        if (c.from != from || c.to != to) continue;
+        if (c.promotion != PieceType::NONE && c.promotion != PromotionKind(letter)) continue;
+        move = c;
+        return true;
+    }
+    return false;
+}
 
-bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
+// The record's half-moves in SAN with their numbers and comments, up to a result word (given
+// in `result`); false, with `error` naming it, at a move that is not legal.
+bool WriteMovetextMoves(const GameRecord& record, LineWriter& writer, std::string& result, std::string& error) {
     ChessPosition position = record.start;
-    std::string movetext;
-    LineWriter writer(movetext);
-    writer.Comment(CommentOf(record, 0, 0, SummaryLineCount(record, headers.tags)));
-    writer.Comment(CommentOf(record, 0, 1));
-    std::string result = "*";
-    bool ok = true;
     bool needNumber = true;
-    for (int k = 0; k < MoveSlots(record) && ok && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
-        bool stop = false;
+    for (int k = 0; k < MoveSlots(record) && record.moveNumbers[static_cast<size_t>(k)] != 0; ++k) {
         for (int side = 0; side < 2; ++side) {
             const size_t i = static_cast<size_t>(k);
             const MoveText& slot = side == 0 ? record.whiteMoves[i] : record.blackMoves[i];
             if (IsResultWord(slot)) {
                 result = ResultOf(slot, side);
-                stop = true;
-                break;
+                return true;
             }
             if (k == 0 && side < record.StartSide()) continue;  // Black starts: White's slot holds no move
-            Square from, to;
-            MoveList list;
-            GenerateLegalMoves(position, list);
-            const Move* found = nullptr;
-            // A set-up game's moves were resolved as it was read.
-            const int played = record.PlayedIndex(k + 1, side);
-            if (record.fullRules && played >= 0 && played < static_cast<int>(record.resolvedMoves.size()))
-                found = &record.resolvedMoves[static_cast<size_t>(played)];
-            else if (record.fullRules)
-                found = nullptr;
-            else if (position.side == ColorOfSide(side) && LookUp(slot[0], slot[1], from) && LookUp(slot[3], slot[4], to)) {
-                const char letter = side == 0 ? record.whitePromotions[i][0] : record.blackPromotions[i][0];
-                for (int m = 0; m < list.count; ++m) {
-                    const Move& c = list.moves[m];
-                    if (c.from != from || c.to != to) continue;
-                    if (c.promotion != PieceType::NONE && c.promotion != PromotionKind(letter)) continue;
-                    found = &c;
-                    break;
-                }
-            }
-            if (found == nullptr) {
+            Move move;
+            if (!FindRecordedMove(record, position, k, side, move)) {
                 error = std::to_string(record.moveNumbers[i]) + (side == 0 ? "w " : "b ") + SlotText(slot) + ": not a legal move";
-                ok = false;
-                break;
+                return false;
             }
             const std::string number = std::to_string(record.moveNumbers[i]);
             if (side == 0) writer.Word(number + ".");
             else if (needNumber) writer.Word(number + "...");
             const NoteText& notes = side == 0 ? record.whiteNotes[i] : record.blackNotes[i];
-            writer.Word(MoveToSan(position, *found) + Suffix(notes));
-            MakeMove(position, *found);
+            writer.Word(MoveToSan(position, move) + Suffix(notes));
+            MakeMove(position, move);
             const std::string comment = CommentOf(record, k + 1, side);
             writer.Comment(comment);
             needNumber = !comment.empty();
         }
-        if (stop) break;
     }
-    if (ok && result == "*" && MoveCount(record) == MoveSlots(record)) result = KeptResult(headers.tags);
-    writer.Word(result);
-    writer.End();
+    return true;
+}
+
+// The tag section: the tags as they were read, so a round trip gives back what it took; else
+// the seven the standard asks for, with the set-up and opening tags.
+std::string TagSection(const GameRecord& record, const GameHeaders& headers, const std::string& result) {
+    std::string tags;
+    if (!headers.tags.empty()) {
+        for (const PgnTag& t : headers.tags) tags += "[" + t.name + " \"" + Escaped(t.value) + "\"]\n";
+        return tags;
+    }
     auto tag = [](const char* name, const std::string& value) {
         return std::string("[") + name + " \"" + Escaped(value.empty() ? "?" : value) + "\"]\n";
     };
-    if (!headers.tags.empty()) {
-        // The tags as they were read, so a round trip gives back what it took.
-        pgn.clear();
-        for (const PgnTag& t : headers.tags) pgn += "[" + t.name + " \"" + Escaped(t.value) + "\"]\n";
-        pgn += "\n" + movetext + "\n";
-        return ok;
-    }
-    pgn = tag("Event", headers.event) + tag("Site", headers.site) +
-          tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
-          tag("Black", headers.black) + tag("Result", result) + SetUpTags(record) + OpeningTags(record) + "\n" + movetext +
-          "\n";
+    return tag("Event", headers.event) + tag("Site", headers.site) +
+           tag("Date", headers.date.empty() ? "????.??.??" : headers.date) + tag("Round", "") + tag("White", headers.white) +
+           tag("Black", headers.black) + tag("Result", result) + SetUpTags(record) + OpeningTags(record);
+}
+
+}  // namespace
+
+bool ExportPgn(const GameRecord& record, const GameHeaders& headers, std::string& pgn, std::string& error) {
+    std::string movetext;
+    LineWriter writer(movetext);
+    writer.Comment(CommentOf(record, 0, 0, SummaryLineCount(record, headers.tags)));
+    writer.Comment(CommentOf(record, 0, 1));
+    std::string result = "*";
+    const bool ok = WriteMovetextMoves(record, writer, result, error);
+    if (ok && result == "*" && MoveCount(record) == MoveSlots(record)) result = KeptResult(headers.tags);
+    writer.Word(result);
+    writer.End();
+    pgn = TagSection(record, headers, result) + "\n" + movetext + "\n";
     return ok;
 }
 

@@ -51,7 +51,7 @@ bool PgnFile::Open(const std::string& path, std::string& error) {
     fileSize_ = static_cast<uint64_t>(info.st_size);
     ReserveIndex();
     source_ = std::make_unique<FdSource>(fd);
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
     return true;
 }
@@ -60,7 +60,7 @@ void PgnFile::Open(std::unique_ptr<ByteSource> source, uint64_t size) {
     *this = PgnFile();
     fileSize_ = size;
     source_ = std::move(source);
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
 }
 
@@ -68,7 +68,7 @@ void PgnFile::SetBytes(std::string bytes) {
     *this = PgnFile();
     fileSize_ = bytes.size();
     source_ = std::make_unique<MemorySource>(std::move(bytes));
-    index_ = std::make_unique<PgnReader>(*source_);
+    index_ = std::make_unique<PgnReader>(*source_, PgnPlace{}, PgnReader::STREAM_BUFFER);
     done_ = false;
 }
 

@@ -692,8 +692,9 @@ bool IsEnPassantWord(std::string_view t) { return t == "e.p." || t == "ep" || t 
 
 }  // namespace
 
-PgnReader::PgnReader(ByteSource& source, PgnPlace start)
-    : source_(source), buffer_(new char[BUFFER]), bufferOffset_(start.offset), place_(start),
+PgnReader::PgnReader(ByteSource& source, PgnPlace start, size_t bufferBytes)
+    : source_(source), bufferSize_(std::max(bufferBytes, GAME_BUFFER)), buffer_(new char[bufferSize_]),
+      bufferOffset_(start.offset), place_(start),
       firstInFile_(start.offset == 0), scanWidth_(AvailableScanWidth()) {}
 
 void PgnReader::SetScanWidth(PgnScanWidth widest) { scanWidth_ = std::min(widest, AvailableScanWidth()); }
@@ -706,7 +707,7 @@ bool PgnReader::Refill(size_t need) {
         pos_ = 0;
     }
     while (!eof_ && end_ <= need) {
-        const long n = source_.ReadAt(bufferOffset_ + end_, buffer_.get() + end_, BUFFER - end_);
+        const long n = source_.ReadAt(bufferOffset_ + end_, buffer_.get() + end_, bufferSize_ - end_);
         if (n < 0) {
             const int why = errno;
             error_ = source_.Error();

@@ -82,8 +82,13 @@ public:
 
 class PgnReader {
 public:
+    // A game's worth of buffer, and one for reading a whole file through, where each read
+    // call's cost is paid four times less often.
+    static constexpr size_t GAME_BUFFER = 1 << 16;
+    static constexpr size_t STREAM_BUFFER = 1 << 18;
+
     // Reads from `start`, which must be where a game (or the file) begins.
-    explicit PgnReader(ByteSource& source, PgnPlace start = {});
+    explicit PgnReader(ByteSource& source, PgnPlace start = {}, size_t bufferBytes = GAME_BUFFER);
 
     // Reads the next game to its end, telling the visitor; false when there is none (the
     // end of the file, a read error or a file binary from its start: see Error(); the
@@ -108,7 +113,6 @@ public:
     static constexpr size_t MAX_COMMENT = 65536;
 
 private:
-    static constexpr size_t BUFFER = 1 << 16;
     static constexpr int END = -1;
 
     // How the reading of a game goes on after an item: to the next item, to the game's end
@@ -151,6 +155,7 @@ private:
     void AdvanceTo(size_t to);
 
     ByteSource& source_;
+    size_t bufferSize_;
     std::unique_ptr<char[]> buffer_;
     size_t pos_ = 0, end_ = 0;
     uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]

@@ -207,17 +207,27 @@ std::string ReadGameStart(const PgnGame& game, ChessPosition& start, bool& setUp
     return "";
 }
 
-void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves,
-                    PgnShownComments view) {
-    ResetGameRecord(record);
-    const bool found = result.found;
-    result = PgnLoadResult();
-    result.found = found;
-    const bool lines = view != PgnShownComments::NO_LINES;
-    if (lines) result.tags = game.tags;
-    result.notShown = ReadGameStart(game, record.start, result.setUp);
-    result.chess960 = record.start.chess960;
-    const bool shown = result.notShown.empty();
+namespace {
+
+// What one fill of the record works with, worked out once from the game and the limits.
+struct RecordFill {
+    const PgnGame& game;
+    GameRecord& record;
+    PgnLoadResult& result;
+    int maxMoves = 0;
+    size_t maxHalfMoves = 0;
+    size_t first = 0;      // the slot of the first half-move
+    size_t count = 0;      // the half-moves the record takes
+    size_t limit = 0;      // comment lines a position may take
+    size_t firstSlot = 0;  // the first half-move's number as the panel counts it
+    bool lines = false;
+    bool shown = false;
+    bool scrolling = false;
+    bool endsOnResult = false;
+};
+
+// The reader's own problem and a Result tag the movetext's result contradicts.
+void NoteReadProblems(const PgnGame& game, PgnLoadResult& result) {
     result.readProblem = game.problem;
     result.readProblemLine = game.problemLine;
     result.readProblemColumn = game.problemColumn;
@@ -227,100 +237,128 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
         result.resultTagLine = game.resultTagLine;
         result.resultTagColumn = game.resultTagColumn;
     }
-    maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
-    const size_t maxHalfMoves = 2 * static_cast<size_t>(maxMoves);
-    const size_t first = static_cast<size_t>(record.StartSide());  // the slot of the first half-move
-    result.truncated = shown && game.moves.size() + first > maxHalfMoves;
+}
+
+RecordFill PlanRecordFill(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves,
+                          PgnShownComments view) {
+    RecordFill fill{game, record, result};
+    fill.lines = view != PgnShownComments::NO_LINES;
+    fill.shown = result.notShown.empty();
+    fill.maxMoves = std::clamp(maxMoves, 1, static_cast<int>(MAX_RECORD_MOVES));
+    fill.maxHalfMoves = 2 * static_cast<size_t>(fill.maxMoves);
+    fill.first = static_cast<size_t>(record.StartSide());
+    result.truncated = fill.shown && game.moves.size() + fill.first > fill.maxHalfMoves;
     // The line saying the game goes on always finds room.
-    const size_t limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
+    fill.limit = static_cast<size_t>(MAX_COMMENT_LINES) - (result.truncated ? 1 : 0);
+    fill.count = std::min(game.moves.size() + fill.first, fill.maxHalfMoves) - fill.first;
     // The summary's result stands in for a missing Result tag only where the record ends on it.
-    const size_t count = std::min(game.moves.size() + first, maxHalfMoves) - first;
-    const bool endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() && count + first < maxHalfMoves;
-    ChessPosition& position = result.finalPosition;
-    position = record.start;
+    fill.endsOnResult = !result.truncated && !game.nullMove && game.problem.empty() &&
+                        fill.count + fill.first < fill.maxHalfMoves;
     // What a comment area that scrolls shows at each position: the half-move's comments, then
     // the variations that replace the next one; wrapped narrower when they take more lines
     // than it shows at once, leaving room for its mark.
-    const bool scrolling = view == PgnShownComments::WITH_VARIATIONS && shown;
+    fill.scrolling = view == PgnShownComments::WITH_VARIATIONS && fill.shown;
     // The variations are numbered as the panel numbers the game: from the FEN's move and side.
-    const size_t firstSlot = static_cast<size_t>(2 * (std::clamp(record.start.fullMoveNumber, 1, 9999) - 1)) + first;
-    auto addShown = [&](std::vector<std::string> lines, const std::vector<std::string>& comments, size_t next) {
-        if (!scrolling) return;
-        const size_t kept = lines.size();
-        auto wrap = [&](int width) {
-            lines.resize(kept);
-            for (std::string& l : CommentsLines(comments, width)) lines.push_back(std::move(l));
-            if (next < count)
-                for (std::string& l : VariationsLines(position, game.moves[next], firstSlot + next, width)) lines.push_back(std::move(l));
-        };
-        wrap(COMMENT_WIDTH);
-        if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);
-        result.shownComments.push_back(std::move(lines));
+    fill.firstSlot = static_cast<size_t>(2 * (std::clamp(record.start.fullMoveNumber, 1, 9999) - 1)) + fill.first;
+    return fill;
+}
+
+// The scrolling area's lines at one position: the given lines, the comments, then the
+// variations replacing half-move `next`, played from `position`.
+void AddShownComments(const RecordFill& fill, const ChessPosition& position, std::vector<std::string> lines,
+                      const std::vector<std::string>& comments, size_t next) {
+    if (!fill.scrolling) return;
+    const size_t kept = lines.size();
+    auto wrap = [&](int width) {
+        lines.resize(kept);
+        for (std::string& l : CommentsLines(comments, width)) lines.push_back(std::move(l));
+        if (next < fill.count)
+            for (std::string& l : VariationsLines(position, fill.game.moves[next], fill.firstSlot + next, width))
+                lines.push_back(std::move(l));
     };
-    auto addNote = [&](const std::string& line) {
-        if (scrolling && !result.shownComments.empty()) result.shownComments.back().push_back(line);
-    };
-    if (lines) {
-        std::vector<std::string> start = TagSummaryLines(game.tags, endsOnResult ? game.termination : std::string());
-        if (!shown) start.push_back(result.notShown);
-        if (shown) {
-            addShown(start, game.comments, 0);
-            for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
-        }
-        AddLines(record, 0, 0, start, limit);
+    wrap(COMMENT_WIDTH);
+    if (lines.size() > LINES_IN_VIEW) wrap(SCROLLED_COMMENT_WIDTH);
+    fill.result.shownComments.push_back(std::move(lines));
+}
+
+void AddShownNote(const RecordFill& fill, const std::string& line) {
+    if (fill.scrolling && !fill.result.shownComments.empty()) fill.result.shownComments.back().push_back(line);
+}
+
+// The lines before the first move: the tags' summary, then why the game is not shown or the
+// game's first comments.
+void AddStartLines(const RecordFill& fill) {
+    if (!fill.lines) return;
+    const PgnGame& game = fill.game;
+    std::vector<std::string> start = TagSummaryLines(game.tags, fill.endsOnResult ? game.termination : std::string());
+    if (!fill.shown) start.push_back(fill.result.notShown);
+    if (fill.shown) {
+        AddShownComments(fill, fill.result.finalPosition, start, game.comments, 0);
+        for (std::string& l : CommentsLines(game.comments, COMMENT_WIDTH)) start.push_back(std::move(l));
     }
-    if (!shown) return;
-    record.fullRules = true;
-    // With Black to move first, White's slot of the first move shows that it is not played.
-    if (first == 1) {
-        SetHalfMove(record, 0, "...", "", ' ');
-        result.sources.push_back(PgnMoveSource{});
-    }
-    // Room for every half-move and the result word after them.
-    GrowGameRecord(record, static_cast<int>(std::min((count + first) / 2 + 1, static_cast<size_t>(maxMoves))));
-    result.sources.reserve(count + first);
-    result.moves.reserve(count);
-    record.resolvedMoves.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const PgnMoveToken& token = game.moves[i];
-        const int index = static_cast<int>(i + first);
+    AddLines(fill.record, 0, 0, start, fill.limit);
+}
+
+void RecordRefusedHalfMove(const RecordFill& fill, const PgnMoveToken& token, int index, SanOutcome outcome) {
+    // The text stays, so the replay refuses it where it stands.
+    SetHalfMove(fill.record, index, token.san, "", ' ');
+    fill.record.refusedHalfMove = static_cast<int16_t>(index);
+    PgnLoadResult& result = fill.result;
+    result.truncated = false;
+    result.failed = true;
+    result.errorMoveNumber = ShownMoveNumber(fill.record, index / 2);
+    result.errorSide = index % 2;
+    result.errorLine = token.line;
+    result.errorColumn = token.column;
+    result.errorText = token.san;
+    result.errorMessage = SanOutcomeText(outcome);
+}
+
+// Resolves and records each half-move the record takes; false at the first one refused.
+bool FillHalfMoves(const RecordFill& fill) {
+    GameRecord& record = fill.record;
+    PgnLoadResult& result = fill.result;
+    ChessPosition& position = result.finalPosition;
+    for (size_t i = 0; i < fill.count; ++i) {
+        const PgnMoveToken& token = fill.game.moves[i];
+        const int index = static_cast<int>(i + fill.first);
         result.sources.push_back(PgnMoveSource{token.line, token.column});
         record.moveSources[static_cast<size_t>(index / 2)][static_cast<size_t>(index % 2)] = {token.line, token.column};
         Move move;
         const SanOutcome outcome = ResolveSan(position, token.san, move);
         if (outcome != SanOutcome::RESOLVED) {
-            // The text stays, so the replay refuses it where it stands.
-            SetHalfMove(record, index, token.san, "", ' ');
-            record.refusedHalfMove = static_cast<int16_t>(index);
-            result.truncated = false;
-            result.failed = true;
-            result.errorMoveNumber = ShownMoveNumber(record, index / 2);
-            result.errorSide = index % 2;
-            result.errorLine = token.line;
-            result.errorColumn = token.column;
-            result.errorText = token.san;
-            result.errorMessage = SanOutcomeText(outcome);
-            return;
+            RecordRefusedHalfMove(fill, token, index, outcome);
+            return false;
         }
         SetHalfMove(record, index, FromToText(position, move), token.notes, PromotionLetter(move.promotion));
         MakeMove(position, move);
         result.moves.push_back(move);
         record.resolvedMoves.push_back(move);
-        if (lines && !token.comments.empty())
-            AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), limit);
-        addShown({}, token.comments, i + 1);
+        if (fill.lines && !token.comments.empty())
+            AddLines(record, index / 2 + 1, index % 2, CommentsLines(token.comments, COMMENT_WIDTH), fill.limit);
+        AddShownComments(fill, position, {}, token.comments, i + 1);
     }
-    if (result.truncated) {
-        AddLines(record, maxMoves, 1, {GoesOnLine(ShownMoveNumber(record, maxMoves - 1))}, static_cast<size_t>(MAX_COMMENT_LINES));
-        addNote(GoesOnLine(ShownMoveNumber(record, maxMoves - 1)));
+    return true;
+}
+
+// After the last half-move: the line saying the game goes on, the null move's line, or the
+// result word.
+void EndGameRecord(const RecordFill& fill) {
+    GameRecord& record = fill.record;
+    const PgnGame& game = fill.game;
+    const size_t end = fill.count + fill.first;
+    if (fill.result.truncated) {
+        const std::string goesOn = GoesOnLine(ShownMoveNumber(record, fill.maxMoves - 1));
+        AddLines(record, fill.maxMoves, 1, {goesOn}, static_cast<size_t>(MAX_COMMENT_LINES));
+        AddShownNote(fill, goesOn);
         return;
     }
     if (game.nullMove) {
-        const int last = static_cast<int>(count + first) - 1;  // the last half-move's slot
-        const int entry = count == 0 ? 0 : last / 2 + 1;
-        const int side = count == 0 ? 0 : last % 2;
+        const int last = static_cast<int>(end) - 1;  // the last half-move's slot
+        const int entry = fill.count == 0 ? 0 : last / 2 + 1;
+        const int side = fill.count == 0 ? 0 : last % 2;
         AddLines(record, entry, side, {NULL_MOVE_LINE}, static_cast<size_t>(MAX_COMMENT_LINES));
-        addNote(NULL_MOVE_LINE);
+        AddShownNote(fill, NULL_MOVE_LINE);
         return;
     }
     if (!game.problem.empty()) return;  // the game's end was not read
@@ -328,7 +366,37 @@ void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& resu
     std::string termination = game.termination;
     if (termination.empty()) termination = TagValue(game, "Result");
     const char* word = ResultWord(termination);
-    if (word != nullptr && count + first < maxHalfMoves) SetHalfMove(record, static_cast<int>(count + first), word, "", ' ');
+    if (word != nullptr && end < fill.maxHalfMoves) SetHalfMove(record, static_cast<int>(end), word, "", ' ');
+}
+
+}  // namespace
+
+void FillGameRecord(const PgnGame& game, GameRecord& record, PgnLoadResult& result, int maxMoves,
+                    PgnShownComments view) {
+    ResetGameRecord(record);
+    const bool found = result.found;
+    result = PgnLoadResult();
+    result.found = found;
+    if (view != PgnShownComments::NO_LINES) result.tags = game.tags;
+    result.notShown = ReadGameStart(game, record.start, result.setUp);
+    result.chess960 = record.start.chess960;
+    NoteReadProblems(game, result);
+    const RecordFill fill = PlanRecordFill(game, record, result, maxMoves, view);
+    result.finalPosition = record.start;
+    AddStartLines(fill);
+    if (!fill.shown) return;
+    record.fullRules = true;
+    // With Black to move first, White's slot of the first move shows that it is not played.
+    if (fill.first == 1) {
+        SetHalfMove(record, 0, "...", "", ' ');
+        result.sources.push_back(PgnMoveSource{});
+    }
+    // Room for every half-move and the result word after them.
+    GrowGameRecord(record, static_cast<int>(std::min((fill.count + fill.first) / 2 + 1, static_cast<size_t>(fill.maxMoves))));
+    result.sources.reserve(fill.count + fill.first);
+    result.moves.reserve(fill.count);
+    record.resolvedMoves.reserve(fill.count);
+    if (FillHalfMoves(fill)) EndGameRecord(fill);
 }
 
 bool LoadPgnGame(PgnFile& file, int n, GameRecord& record, PgnLoadResult& result, int maxMoves) {

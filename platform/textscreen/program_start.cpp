@@ -58,6 +58,83 @@ std::string OwnDirectory() {
     return slash == std::string::npos ? std::string{} : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The signal handling of this process while a program it started runs, as it was before.
+struct HeldSignals {
+    struct sigaction oldInt{}, oldQuit{}, oldStop{};
+    bool stopIgnored = false;  // started with Ctrl+Z ignored (no job control)
+};
+
+// As a command processor does: the keyboard's interrupt is the started program's while it
+// runs; Ctrl+Z is noted, to stop once the program has.
+HeldSignals HoldSignalsWhileRunning() {
+    HeldSignals held;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &held.oldInt);
+    sigaction(SIGQUIT, &ignore, &held.oldQuit);
+    struct sigaction noteStop{};
+    noteStop.sa_handler = NoteStop;
+    sigemptyset(&noteStop.sa_mask);
+    sigaction(SIGTSTP, &noteStop, &held.oldStop);
+    // Started with Ctrl+Z ignored: so are we both.
+    held.stopIgnored = held.oldStop.sa_handler == SIG_IGN;
+    if (held.stopIgnored) sigaction(SIGTSTP, &held.oldStop, nullptr);
+    stopAsked = 0;
+    return held;
+}
+
+void RestoreSignals(const HeldSignals& held) {
+    sigaction(SIGINT, &held.oldInt, nullptr);
+    sigaction(SIGQUIT, &held.oldQuit, nullptr);
+    sigaction(SIGTSTP, &held.oldStop, nullptr);
+}
+
+// Starts the program with the default signal handling and nothing blocked; posix_spawn's
+// error number, 0 when it started.
+int SpawnWithDefaultSignals(pid_t& pid, const std::string& file, char* const argv[], bool stopIgnored) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    if (!stopIgnored) sigaddset(&defaults, SIGTSTP);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int rc = posix_spawn(&pid, file.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
+// Waits until the program has ended, stopping with it and passing on an ending signal; its
+// exit status, 128 + the signal that ended it, or -1.
+int WaitForProgram(pid_t pid) {
+    int status = 0;
+    bool forwarded = false;
+    for (;;) {
+        if (waitpid(pid, &status, WUNTRACED) == pid) {
+            if (!WIFSTOPPED(status)) break;
+            if (stopAsked) {
+                stopAsked = 0;
+                StopLikeTheProgram();
+            }
+            // We go on (fg) and the program is still stopped: it would wait for ever for
+            // a continue that has come already.
+            if (WSTOPSIG(status) == SIGTSTP && tcgetpgrp(STDIN_FILENO) == getpgrp()) kill(pid, SIGCONT);
+            continue;
+        }
+        if (errno != EINTR) break;
+        // The commander is being ended: the viewer goes with it.
+        if (pendingSignal && !forwarded) {
+            kill(pid, pendingSignal);
+            forwarded = true;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
 }  // namespace
 
 std::string FindProgram(const std::string& program) {
@@ -91,64 +168,13 @@ int SystemTextConsole::RunProgram(const std::string& program, const std::vector<
     for (auto& s : argvStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    // As a command processor does: the keyboard's interrupt is the started program's while
-    // it runs, and it starts with the default signal handling and nothing blocked.
-    struct sigaction ignore{}, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    struct sigaction noteStop{}, oldStop{};
-    noteStop.sa_handler = NoteStop;
-    sigemptyset(&noteStop.sa_mask);
-    sigaction(SIGTSTP, &noteStop, &oldStop);
-    // Started with Ctrl+Z ignored (no job control): so are we both.
-    const bool stopIgnored = oldStop.sa_handler == SIG_IGN;
-    if (stopIgnored) sigaction(SIGTSTP, &oldStop, nullptr);
-    stopAsked = 0;
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    if (!stopIgnored) sigaddset(&defaults, SIGTSTP);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const HeldSignals held = HoldSignalsWhileRunning();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, file.c_str(), nullptr, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
+    const int rc = SpawnWithDefaultSignals(pid, file, argv.data(), held.stopIgnored);
     int result = -1;
-    if (rc != 0) {
-        failure = std::strerror(rc);
-    } else {
-        int status = 0;
-        bool forwarded = false;
-        for (;;) {
-            if (waitpid(pid, &status, WUNTRACED) == pid) {
-                if (!WIFSTOPPED(status)) break;
-                if (stopAsked) {
-                    stopAsked = 0;
-                    StopLikeTheProgram();
-                }
-                // We go on (fg) and the program is still stopped: it would wait for ever for
-                // a continue that has come already.
-                if (WSTOPSIG(status) == SIGTSTP && tcgetpgrp(STDIN_FILENO) == getpgrp()) kill(pid, SIGCONT);
-                continue;
-            }
-            if (errno != EINTR) break;
-            // The commander is being ended: the viewer goes with it.
-            if (pendingSignal && !forwarded) {
-                kill(pid, pendingSignal);
-                forwarded = true;
-            }
-        }
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-    }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
-    sigaction(SIGTSTP, &oldStop, nullptr);
+    if (rc != 0) failure = std::strerror(rc);
+    else result = WaitForProgram(pid);
+    RestoreSignals(held);
     return result;
 }
 }  // namespace vx

@@ -144,6 +144,9 @@ private:
     void SendAll();
     void Flush();
     void HandleEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleKeyDown(const SDL_Keysym& key);
+    void HandleTextInput(const SDL_TextInputEvent& event);
     void DrainEvents();
     bool Ready() const { return !codes_.empty() || quitPending_; }
 
@@ -324,68 +327,78 @@ void SdlDisplay::HandleEvent(const SDL_Event& event) {
             quitPending_ = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    quitPending_ = true;
-                    break;
-                // Answered once all waiting events are handled, so a burst costs one frame.
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    layoutPending_ = true;
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                    sendPending_ = true;
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(event.window);
             break;
-        case SDL_KEYDOWN: {
-            dropNextText_ = false;
-            const SDL_Keysym& key = event.key.keysym;
-            const bool alt = (key.mod & KMOD_ALT) != 0;
-            const bool shift = (key.mod & KMOD_SHIFT) != 0;
-            if (alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-                codes_.push_back(0);
-                codes_.push_back(AltLetterScanCode(static_cast<char>(key.sym)));
-                dropNextText_ = true;
-                break;
-            }
-            if (key.sym == SDLK_TAB && shift) {
-                codes_.push_back(0);
-                codes_.push_back(SCAN_SHIFT_TAB);
-                break;
-            }
-            switch (key.sym) {
-                case SDLK_RETURN: case SDLK_KP_ENTER: codes_.push_back(KEY_ENTER); return;
-                case SDLK_ESCAPE: codes_.push_back(KEY_ESC); return;
-                case SDLK_BACKSPACE: codes_.push_back(KEY_BACKSPACE); return;
-                case SDLK_TAB: codes_.push_back(KEY_TAB); return;
-                default: break;
-            }
-            if (const int16_t scan = ExtendedScanCode(key)) {
-                codes_.push_back(0);
-                codes_.push_back(scan);
-                // Keypad keys with Num Lock off bring no text; this guards layouts that do.
-                dropNextText_ = key.sym >= SDLK_KP_1 && key.sym <= SDLK_KP_PERIOD;
-            }
+        case SDL_KEYDOWN:
+            HandleKeyDown(event.key.keysym);
             break;
-        }
         case SDL_TEXTINPUT:
-            if (dropNextText_) {
-                dropNextText_ = false;
-                break;
-            }
-            // The programs compare with ASCII codes only; other characters have no command.
-            for (const char* p = event.text.text; *p; ++p) {
-                const auto c = static_cast<unsigned char>(*p);
-                if (c >= 32 && c < 127) codes_.push_back(static_cast<int16_t>(c));
-            }
+            HandleTextInput(event.text);
             break;
         default:
             break;
+    }
+}
+
+void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quitPending_ = true;
+            break;
+        // Answered once all waiting events are handled, so a burst costs one frame.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            layoutPending_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            sendPending_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlDisplay::HandleKeyDown(const SDL_Keysym& key) {
+    dropNextText_ = false;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        codes_.push_back(0);
+        codes_.push_back(AltLetterScanCode(static_cast<char>(key.sym)));
+        dropNextText_ = true;
+        return;
+    }
+    if (key.sym == SDLK_TAB && shift) {
+        codes_.push_back(0);
+        codes_.push_back(SCAN_SHIFT_TAB);
+        return;
+    }
+    switch (key.sym) {
+        case SDLK_RETURN: case SDLK_KP_ENTER: codes_.push_back(KEY_ENTER); return;
+        case SDLK_ESCAPE: codes_.push_back(KEY_ESC); return;
+        case SDLK_BACKSPACE: codes_.push_back(KEY_BACKSPACE); return;
+        case SDLK_TAB: codes_.push_back(KEY_TAB); return;
+        default: break;
+    }
+    if (const int16_t scan = ExtendedScanCode(key)) {
+        codes_.push_back(0);
+        codes_.push_back(scan);
+        // Keypad keys with Num Lock off bring no text; this guards layouts that do.
+        dropNextText_ = key.sym >= SDLK_KP_1 && key.sym <= SDLK_KP_PERIOD;
+    }
+}
+
+void SdlDisplay::HandleTextInput(const SDL_TextInputEvent& event) {
+    if (dropNextText_) {
+        dropNextText_ = false;
+        return;
+    }
+    // The programs compare with ASCII codes only; other characters have no command.
+    for (const char* p = event.text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c < 127) codes_.push_back(static_cast<int16_t>(c));
     }
 }
 

@@ -295,84 +295,114 @@ void TerminalDisplay::Query() {
     }
 }
 
-void TerminalDisplay::ComputeLayout() {
-    winsize size{};
-    ioctl(options_.outFd, TIOCGWINSZ, &size);
-    const int cols = size.ws_col ? size.ws_col : 80;
-    const int rows = size.ws_row ? size.ws_row : 24;
-    int pixelWidth = size.ws_xpixel, pixelHeight = size.ws_ypixel;
-    if (pixelWidth == 0 || pixelHeight == 0) {
-        pixelWidth = decoder_.Answers().pixelWidth;
-        pixelHeight = decoder_.Answers().pixelHeight;
-    }
-    const bool pixelsKnown = pixelWidth >= cols && pixelHeight >= rows;
-    const int minWidth = screen_->width / MIN_SCALE_DIVISOR;
-    const int minHeight = screen_->height / MIN_SCALE_DIVISOR;
-    Layout l;
+namespace {
 
+using Method = TerminalDisplay::Method;
+using Layout = TerminalDisplay::Layout;
+
+// The terminal's size in cells and, where it tells it, in pixels.
+struct TerminalSize {
+    int cols = 80, rows = 24;
+    int pixelWidth = 0, pixelHeight = 0;
+    bool pixelsKnown = false;
+};
+
+TerminalSize MeasureTerminal(int fd, const TerminalAnswers& answers) {
+    winsize size{};
+    ioctl(fd, TIOCGWINSZ, &size);
+    TerminalSize t;
+    t.cols = size.ws_col ? size.ws_col : 80;
+    t.rows = size.ws_row ? size.ws_row : 24;
+    t.pixelWidth = size.ws_xpixel;
+    t.pixelHeight = size.ws_ypixel;
+    if (t.pixelWidth == 0 || t.pixelHeight == 0) {
+        t.pixelWidth = answers.pixelWidth;
+        t.pixelHeight = answers.pixelHeight;
+    }
+    t.pixelsKnown = t.pixelWidth >= t.cols && t.pixelHeight >= t.rows;
+    return t;
+}
+
+// What AUTO becomes from the terminal's answers; it stays AUTO when block or braille pictures
+// are left to choose between.
+Method AutoMethod(const TerminalAnswers& a, bool pixelsKnown, bool hasShadow, bool utf8) {
+    const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
+    if (pixelsKnown && a.kittyGraphics) return Method::KITTY;
+    if (pixelsKnown && sixel) return Method::SIXEL;
+    // Block and braille pictures only when asked for (or when there is no text to lay
+    // out): too small to read in a terminal that can't hold the text board.
+    if (hasShadow || !utf8) return utf8 ? Method::TEXT : Method::ASCII;
+    return Method::AUTO;
+}
+
+// An image's place (sixel, kitty): 4:3, as large as the cells allow.
+Layout ImageLayout(const TerminalSize& t) {
+    Layout l;
+    // Without a size in pixels, a usual cell of 10 x 20 pixels.
+    l.cellWidth = t.pixelsKnown ? t.pixelWidth / t.cols : 10;
+    l.cellHeight = t.pixelsKnown ? t.pixelHeight / t.rows : 20;
+    // The last row stays free: an image touching it would scroll the screen.
+    const int availableWidth = t.cols * l.cellWidth;
+    const int availableHeight = (t.rows - 1) * l.cellHeight;
+    if (availableWidth * 3 >= availableHeight * 4) {
+        l.pixelHeight = availableHeight;
+        l.pixelWidth = availableHeight * 4 / 3;
+    } else {
+        l.pixelWidth = availableWidth;
+        l.pixelHeight = availableWidth * 3 / 4;
+    }
+    l.cols = (l.pixelWidth + l.cellWidth - 1) / l.cellWidth;
+    l.rows = (l.pixelHeight + l.cellHeight - 1) / l.cellHeight;
+    return l;
+}
+
+// A picture of block or braille glyphs, choosing between them when `method` is still AUTO.
+Layout GlyphLayout(const TerminalSize& t, int screenHeight, Method& method) {
+    Layout l;
+    // Keep the 4:3 picture on cells of the terminal's shape (twice as tall as wide
+    // when the terminal does not say).
+    const double cellAspect =
+        t.pixelsKnown ? (double(t.pixelWidth) / t.cols) / (double(t.pixelHeight) / t.rows) : 0.5;
+    l.rows = t.rows;
+    l.cols = static_cast<int>(t.rows * 4 / (3 * cellAspect));
+    if (l.cols > t.cols) {
+        l.cols = t.cols;
+        l.rows = std::max(1, static_cast<int>(t.cols * 3 * cellAspect / 4));
+    }
+    // Chosen for the user: the one keeping more of the screen's rows, quadrants when
+    // both keep them all.
+    if (method == Method::AUTO)
+        method = std::min(l.rows * GlyphRows(CellGlyphs::BRAILLE), screenHeight) >
+                         std::min(l.rows * GlyphRows(CellGlyphs::QUADRANTS), screenHeight)
+                     ? Method::BRAILLE
+                     : Method::QUADRANTS;
+    const CellGlyphs glyphs = method == Method::BRAILLE ? CellGlyphs::BRAILLE : CellGlyphs::QUADRANTS;
+    l.pixelWidth = l.cols * GlyphColumns(glyphs);
+    l.pixelHeight = l.rows * GlyphRows(glyphs);
+    return l;
+}
+
+}  // namespace
+
+void TerminalDisplay::ComputeLayout() {
+    const TerminalSize t = MeasureTerminal(options_.outFd, decoder_.Answers());
     Method method = options_.method;
     // Outside a UTF-8 locale nothing but ASCII is sent.
     if (!options_.utf8 && (method == Method::TEXT || method == Method::QUADRANTS || method == Method::BRAILLE))
         method = Method::ASCII;
-    textFits_ = cols >= TextMinimumCols() && rows >= TextMinimumRows();
-    if (method == Method::AUTO) {
-        const TerminalAnswers& a = decoder_.Answers();
-        const bool sixel = std::find(a.attributes.begin(), a.attributes.end(), 4) != a.attributes.end();
-        if (pixelsKnown && a.kittyGraphics) method = Method::KITTY;
-        else if (pixelsKnown && sixel) method = Method::SIXEL;
-        // Block and braille pictures only when asked for (or when there is no text to lay
-        // out): too small to read in a terminal that can't hold the text board.
-        else if (shadow_ || !options_.utf8) method = options_.utf8 ? Method::TEXT : Method::ASCII;
-    }
+    textFits_ = t.cols >= TextMinimumCols() && t.rows >= TextMinimumRows();
+    if (method == Method::AUTO) method = AutoMethod(decoder_.Answers(), t.pixelsKnown, shadow_ != nullptr, options_.utf8);
+    Layout l;
     if (method == Method::TEXT || method == Method::ASCII) {
-        l.cols = cols;
-        l.rows = rows;
+        l.cols = t.cols;
+        l.rows = t.rows;
         l.usable = textFits_ && shadow_;
-        chosen_ = method;
-        layout_ = l;
-        return;
-    }
-    if (method == Method::SIXEL || method == Method::KITTY) {
-        // Without a size in pixels, a usual cell of 10 x 20 pixels.
-        l.cellWidth = pixelsKnown ? pixelWidth / cols : 10;
-        l.cellHeight = pixelsKnown ? pixelHeight / rows : 20;
-        // The last row stays free: an image touching it would scroll the screen.
-        const int availableWidth = cols * l.cellWidth;
-        const int availableHeight = (rows - 1) * l.cellHeight;
-        if (availableWidth * 3 >= availableHeight * 4) {
-            l.pixelHeight = availableHeight;
-            l.pixelWidth = availableHeight * 4 / 3;
-        } else {
-            l.pixelWidth = availableWidth;
-            l.pixelHeight = availableWidth * 3 / 4;
-        }
-        l.cols = (l.pixelWidth + l.cellWidth - 1) / l.cellWidth;
-        l.rows = (l.pixelHeight + l.cellHeight - 1) / l.cellHeight;
-        l.usable = l.pixelWidth >= minWidth && l.pixelHeight >= minHeight;
     } else {
-        // Keep the 4:3 picture on cells of the terminal's shape (twice as tall as wide
-        // when the terminal does not say).
-        const double cellAspect = pixelsKnown ? (double(pixelWidth) / cols) / (double(pixelHeight) / rows) : 0.5;
-        l.rows = rows;
-        l.cols = static_cast<int>(rows * 4 / (3 * cellAspect));
-        if (l.cols > cols) {
-            l.cols = cols;
-            l.rows = std::max(1, static_cast<int>(cols * 3 * cellAspect / 4));
-        }
-        // Chosen for the user: the one keeping more of the screen's rows, quadrants when
-        // both keep them all.
-        if (method == Method::AUTO)
-            method = std::min(l.rows * GlyphRows(CellGlyphs::BRAILLE), screen_->height) >
-                             std::min(l.rows * GlyphRows(CellGlyphs::QUADRANTS), screen_->height)
-                         ? Method::BRAILLE
-                         : Method::QUADRANTS;
-        const CellGlyphs glyphs = method == Method::BRAILLE ? CellGlyphs::BRAILLE : CellGlyphs::QUADRANTS;
-        l.pixelWidth = l.cols * GlyphColumns(glyphs);
-        l.pixelHeight = l.rows * GlyphRows(glyphs);
-        l.usable = l.pixelWidth >= minWidth && l.pixelHeight >= minHeight;
+        l = method == Method::SIXEL || method == Method::KITTY ? ImageLayout(t) : GlyphLayout(t, screen_->height, method);
+        l.usable = l.pixelWidth >= screen_->width / MIN_SCALE_DIVISOR && l.pixelHeight >= screen_->height / MIN_SCALE_DIVISOR;
+        l.originColumn = 1 + (t.cols - l.cols) / 2;
+        l.originRow = 1;
     }
-    l.originColumn = 1 + (cols - l.cols) / 2;
-    l.originRow = 1;
     chosen_ = method;
     layout_ = l;
 }

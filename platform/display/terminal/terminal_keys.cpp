@@ -101,115 +101,131 @@ void TerminalKeyDecoder::Extended(int16_t scan) {
 void TerminalKeyDecoder::Decode() {
     while (!pending_.empty()) {
         const unsigned char c = static_cast<unsigned char>(pending_[0]);
-        if (c >= 0x80 && !utf8_) {
-            Plain(c);
-            pending_.erase(0, 1);
-            continue;
-        }
-        if (c >= 0x80) {
-            const size_t length = Utf8Length(c);
-            if (length == 0) {
-                pending_.erase(0, 1);
-                continue;
-            }
-            if (pending_.size() < length) return;
-            unsigned codePoint = c & (0x7F >> length);
-            bool valid = true;
-            for (size_t i = 1; i < length; ++i) {
-                const unsigned char next = static_cast<unsigned char>(pending_[i]);
-                valid = valid && (next & 0xC0) == 0x80;
-                codePoint = (codePoint << 6) | (next & 0x3F);
-            }
-            // Latin-1 letters keep their codes; anything beyond one byte can't be a key here.
-            if (valid && codePoint < 0x100) Plain(static_cast<int>(codePoint));
-            pending_.erase(0, valid ? length : 1);
-            continue;
-        }
-        if (c != ESC) {
-            if (c == 0x7F) Plain(KEY_BACKSPACE);
-            else if (c == '\n' || c == '\r') Plain(KEY_ENTER);
-            else Plain(c);
-            pending_.erase(0, 1);
-            continue;
-        }
-        if (pending_.size() < 2) return;
-        const char second = pending_[1];
-        if (second == '[') {
-            if (pending_.size() < 3) return;
-            if (pending_[2] == '[') {
-                // Linux console function keys: ESC [ [ A .. E are F1 .. F5.
-                if (pending_.size() < 4) return;
-                const char key = pending_[3];
-                if (key >= 'A' && key <= 'E') {
-                    Extended(static_cast<int16_t>(SCAN_F1 + (key - 'A')));
-                    pending_.erase(0, 4);
-                } else {
-                    pending_.erase(0, 3);
-                }
-                continue;
-            }
-            size_t i = 2;
-            while (i < pending_.size() && static_cast<unsigned char>(pending_[i]) >= 0x20 &&
-                   static_cast<unsigned char>(pending_[i]) <= 0x3F)
-                ++i;
-            if (i == pending_.size()) {
-                if (pending_.size() > MAX_SEQUENCE) pending_.clear();
-                return;
-            }
-            const unsigned char final = static_cast<unsigned char>(pending_[i]);
-            if (final >= 0x40 && final <= 0x7E) {
-                TakeCsi(pending_.substr(2, i - 2), static_cast<char>(final));
-                pending_.erase(0, i + 1);
-            } else {
-                // Broken off by a control byte: drop what came so far, keep the byte.
-                pending_.erase(0, i);
-            }
-            continue;
-        }
-        if (second == 'O') {
-            if (pending_.size() < 3) return;
-            const int16_t scan = LetterKey(pending_[2]);
-            if (scan != 0) {
-                Extended(scan);
-                pending_.erase(0, 3);
-            } else {
-                Extended(AltLetterScanCode('O'));
-                pending_.erase(0, 2);
-            }
-            continue;
-        }
-        if (second == '_' || second == 'P') {
-            // A control string (the terminal's answer), up to ESC \ or BEL.
-            size_t end = 2;
-            size_t terminator = 0;
-            for (; end < pending_.size(); ++end) {
-                if (pending_[end] == 0x07) {
-                    terminator = 1;
-                    break;
-                }
-                if (pending_[end] == ESC && end + 1 < pending_.size() && pending_[end + 1] == '\\') {
-                    terminator = 2;
-                    break;
-                }
-            }
-            if (terminator == 0) {
-                if (pending_.size() > MAX_SEQUENCE) pending_.clear();
-                return;
-            }
-            TakeControlString(pending_.substr(2, end - 2), second);
-            pending_.erase(0, end + terminator);
-            continue;
-        }
-        if (IsLetter(second)) {
-            // Alt+letter: the terminal sends ESC and then the letter.
-            Extended(AltLetterScanCode(second));
-            pending_.erase(0, 2);
-            continue;
-        }
-        // ESC before anything else (another ESC, a digit): the ESC key itself.
-        Plain(KEY_ESC);
-        pending_.erase(0, 1);
+        const bool took = c >= 0x80 ? TakeHighByte() : c == ESC ? TakeEscape() : TakeControlOrText();
+        if (!took) return;
     }
+}
+
+bool TerminalKeyDecoder::TakeHighByte() {
+    const unsigned char c = static_cast<unsigned char>(pending_[0]);
+    if (!utf8_) {
+        Plain(c);
+        pending_.erase(0, 1);
+        return true;
+    }
+    const size_t length = Utf8Length(c);
+    if (length == 0) {
+        pending_.erase(0, 1);
+        return true;
+    }
+    if (pending_.size() < length) return false;
+    unsigned codePoint = c & (0x7F >> length);
+    bool valid = true;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char next = static_cast<unsigned char>(pending_[i]);
+        valid = valid && (next & 0xC0) == 0x80;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // Latin-1 letters keep their codes; anything beyond one byte can't be a key here.
+    if (valid && codePoint < 0x100) Plain(static_cast<int>(codePoint));
+    pending_.erase(0, valid ? length : 1);
+    return true;
+}
+
+bool TerminalKeyDecoder::TakeControlOrText() {
+    const unsigned char c = static_cast<unsigned char>(pending_[0]);
+    if (c == 0x7F) Plain(KEY_BACKSPACE);
+    else if (c == '\n' || c == '\r') Plain(KEY_ENTER);
+    else Plain(c);
+    pending_.erase(0, 1);
+    return true;
+}
+
+bool TerminalKeyDecoder::TakeEscape() {
+    if (pending_.size() < 2) return false;
+    const char second = pending_[1];
+    if (second == '[') return TakeCsiSequence();
+    if (second == 'O') return TakeSs3Sequence();
+    if (second == '_' || second == 'P') return TakeControlStringSequence();
+    if (IsLetter(second)) {
+        // Alt+letter: the terminal sends ESC and then the letter.
+        Extended(AltLetterScanCode(second));
+        pending_.erase(0, 2);
+        return true;
+    }
+    // ESC before anything else (another ESC, a digit): the ESC key itself.
+    Plain(KEY_ESC);
+    pending_.erase(0, 1);
+    return true;
+}
+
+bool TerminalKeyDecoder::TakeCsiSequence() {
+    if (pending_.size() < 3) return false;
+    if (pending_[2] == '[') {
+        // Linux console function keys: ESC [ [ A .. E are F1 .. F5.
+        if (pending_.size() < 4) return false;
+        const char key = pending_[3];
+        if (key >= 'A' && key <= 'E') {
+            Extended(static_cast<int16_t>(SCAN_F1 + (key - 'A')));
+            pending_.erase(0, 4);
+        } else {
+            pending_.erase(0, 3);
+        }
+        return true;
+    }
+    size_t i = 2;
+    while (i < pending_.size() && static_cast<unsigned char>(pending_[i]) >= 0x20 &&
+           static_cast<unsigned char>(pending_[i]) <= 0x3F)
+        ++i;
+    if (i == pending_.size()) {
+        if (pending_.size() > MAX_SEQUENCE) pending_.clear();
+        return false;
+    }
+    const unsigned char final = static_cast<unsigned char>(pending_[i]);
+    if (final >= 0x40 && final <= 0x7E) {
+        TakeCsi(pending_.substr(2, i - 2), static_cast<char>(final));
+        pending_.erase(0, i + 1);
+    } else {
+        // Broken off by a control byte: drop what came so far, keep the byte.
+        pending_.erase(0, i);
+    }
+    return true;
+}
+
+bool TerminalKeyDecoder::TakeSs3Sequence() {
+    if (pending_.size() < 3) return false;
+    const int16_t scan = LetterKey(pending_[2]);
+    if (scan != 0) {
+        Extended(scan);
+        pending_.erase(0, 3);
+    } else {
+        Extended(AltLetterScanCode('O'));
+        pending_.erase(0, 2);
+    }
+    return true;
+}
+
+bool TerminalKeyDecoder::TakeControlStringSequence() {
+    // A control string (the terminal's answer), up to ESC \ or BEL.
+    size_t end = 2;
+    size_t terminator = 0;
+    for (; end < pending_.size(); ++end) {
+        if (pending_[end] == 0x07) {
+            terminator = 1;
+            break;
+        }
+        if (pending_[end] == ESC && end + 1 < pending_.size() && pending_[end + 1] == '\\') {
+            terminator = 2;
+            break;
+        }
+    }
+    if (terminator == 0) {
+        if (pending_.size() > MAX_SEQUENCE) pending_.clear();
+        return false;
+    }
+    TakeControlString(pending_.substr(2, end - 2), pending_[1]);
+    pending_.erase(0, end + terminator);
+    return true;
 }
 
 void TerminalKeyDecoder::Timeout() {

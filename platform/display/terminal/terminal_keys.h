@@ -39,6 +39,14 @@ public:
 private:
     // Decodes what stands in pending_ as far as it is complete.
     void Decode();
+    // Each takes one key or sequence from the front of pending_: false when it is not
+    // complete yet, and pending_ waits for more.
+    bool TakeHighByte();
+    bool TakeControlOrText();
+    bool TakeEscape();
+    bool TakeCsiSequence();
+    bool TakeSs3Sequence();
+    bool TakeControlStringSequence();
     // One complete sequence starting with ESC; `length` bytes of pending_.
     void TakeEscapeSequence(size_t length);
     void TakeCsi(const std::string& params, char final);
