@@ -57,6 +57,24 @@ TEST(SquareNames, AreFoundInEitherCaseOnTheBoardAsWhiteSeesIt) {
     EXPECT_EQ(row, 4);
 }
 
+// Every byte, as a file and as a rank: only a to h (either case) and 1 to 8 name anything, so
+// a byte past 127 or a neighbour of the letters or digits keeps the index.
+TEST(SquareNames, NoOtherByteNamesAFileOrARank) {
+    for (int i = 0; i < 256; ++i) {
+        const auto c = static_cast<char>(i);
+        const bool file = (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H');
+        const bool rank = c >= '1' && c <= '8';
+        int16_t col = 9, row = 9;
+        EXPECT_EQ(LookUpSquare(c, '3', col, row), file) << i;
+        EXPECT_EQ(col, file ? (c | 0x20) - 'a' : 9) << i;
+        EXPECT_EQ(row, 5) << i;
+        col = row = 9;
+        EXPECT_EQ(LookUpSquare('B', c, col, row), rank) << i;
+        EXPECT_EQ(col, 1) << i;
+        EXPECT_EQ(row, rank ? '8' - c : 9) << i;
+    }
+}
+
 TEST(Counters, RunThroughTheHalfMovesAndStopAtTheEndOfTheList) {
     ChessFixture f;
     f.SetMoves({"e2-e4", "e7-e5", "g1-f3", "b8-c6"});

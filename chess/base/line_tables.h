@@ -84,6 +84,111 @@ inline PieceCode FirstOnLine(const PieceCode* squares, int from, int d) {
     return EMPTY;
 }
 
+// The squares of each line from each square, as bits of square index, nearest first along it.
+struct LineRays {
+    std::array<std::array<uint64_t, 8>, 64> bits{};
+    constexpr LineRays() {
+        for (int i = 0; i < 64; ++i)
+            for (int d = 0; d < 8; ++d)
+                for (int n = 1, at = i + LINE_DELTAS[d]; n <= LINE_LENGTHS.steps[i][d]; ++n, at += LINE_DELTAS[d])
+                    bits[i][d] |= uint64_t{1} << at;
+    }
+};
+inline constexpr LineRays LINE_RAYS;
+
+// The squares a knight or king on each square attacks, as bits of square index.
+struct TargetBits {
+    std::array<uint64_t, 64> knight{}, king{};
+    constexpr TargetBits() {
+        for (int i = 0; i < 64; ++i) {
+            for (int j = 0; j < KNIGHT_TARGETS.count[i]; ++j) knight[i] |= uint64_t{1} << KNIGHT_TARGETS.to[i][j];
+            for (int j = 0; j < KING_TARGETS.count[i]; ++j) king[i] |= uint64_t{1} << KING_TARGETS.to[i][j];
+        }
+    }
+};
+inline constexpr TargetBits TARGET_BITS;
+
+inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight);
+inline bool KingOnTargets(const PieceCode* squares, int from, PieceCode king);
+
+// The attack tests' questions about one Board: the first piece along a line from a square (as
+// FirstOnLine finds it), and whether a knight's or king's code stands where it would attack a
+// square. With SSE2 the Board is packed once to a byte a square (codes outside a byte's range
+// saturate, so they never equal a piece's code or zero), so a question is a mask and a bit
+// search; without it the squares are walked.
+class LineLookup {
+public:
+    explicit LineLookup(const PieceCode* squares) : squares_(squares) {
+#if defined(__SSE2__)
+        const __m128i empty = _mm_setzero_si128();
+        uint64_t occupied = 0;
+        for (int pair = 0; pair < 4; ++pair) {
+            const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + pair * 16));
+            const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squares + pair * 16 + 8));
+            packed_[pair] = _mm_packs_epi16(upper, lower);
+            const auto vacant = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed_[pair], empty)));
+            occupied |= static_cast<uint64_t>(~vacant & 0xFFFFu) << (pair * 16);
+        }
+        occupied_ = occupied;
+#endif
+    }
+    PieceCode First(int from, int d) const {
+#if defined(__SSE2__)
+        const int at = FirstSquare(from, d);
+        return at < 0 ? EMPTY : squares_[at];
+#else
+        return FirstOnLine(squares_, from, d);
+#endif
+    }
+    // The square index of that first piece, -1 at the edge.
+    int FirstSquare(int from, int d) const {
+#if defined(__SSE2__)
+        const uint64_t met = LINE_RAYS.bits[from][d] & occupied_;
+        if (met == 0) return -1;
+        // Lines of a positive index step meet their nearest square at the lowest bit.
+        return LINE_DELTAS[d] > 0 ? std::countr_zero(met) : 63 - std::countl_zero(met);
+#else
+        const int step = LINE_DELTAS[d];
+        int at = from;
+        for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
+            at += step;
+            if (squares_[at] != EMPTY) return at;
+        }
+        return -1;
+#endif
+    }
+    bool KnightOn(int from, PieceCode knight) const {
+#if defined(__SSE2__)
+        if (FitsInAByte(knight)) return (Holding(knight) & TARGET_BITS.knight[from]) != 0;
+#endif
+        return KnightOnTargets(squares_, from, knight);
+    }
+    bool KingOn(int from, PieceCode king) const {
+#if defined(__SSE2__)
+        if (FitsInAByte(king)) return (Holding(king) & TARGET_BITS.king[from]) != 0;
+#endif
+        return KingOnTargets(squares_, from, king);
+    }
+
+private:
+#if defined(__SSE2__)
+    // A code the packing keeps as it is, and that no saturated code equals.
+    static bool FitsInAByte(PieceCode code) { return code > -128 && code < 127; }
+    // The squares holding a code that fits in a byte.
+    uint64_t Holding(PieceCode code) const {
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+        uint64_t holding = 0;
+        for (int pair = 0; pair < 4; ++pair)
+            holding |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed_[pair], wanted))))
+                       << (pair * 16);
+        return holding;
+    }
+    __m128i packed_[4];
+    uint64_t occupied_ = 0;
+#endif
+    const PieceCode* squares_;
+};
+
 inline bool KnightOnTargets(const PieceCode* squares, int from, PieceCode knight) {
     for (int j = 0; j < KNIGHT_TARGETS.count[from]; ++j)
         if (squares[KNIGHT_TARGETS.to[from][j]] == knight) return true;

@@ -112,8 +112,9 @@ std::string PositionState::Invariant() const {
     return CurrentProblem(f_);
 }
 
-void PositionState::SetUp(const Board& start, int16_t startSide) {
+void PositionState::SetUp(const Board& start, int16_t startSide, size_t moves) {
     f_ = PositionData{};
+    f_.records.Reserve(moves);
     f_.board = start;
     f_.startSide = startSide;
 }
@@ -121,19 +122,6 @@ void PositionState::SetUp(const Board& start, int16_t startSide) {
 void PositionState::Clear() {
     f_ = PositionData{};
     for (auto& row : f_.board) row.fill(EMPTY);
-}
-
-// Looks a square name up on the Board as White sees it: files a to h in either case give
-// columns 0 to 7, ranks 8 to 1 rows 0 to 7. Unmatched parts stay as they were.
-bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
-    File f{};
-    Rank r{};
-    const bool fileFound = FileFromLetter(static_cast<char>(AsciiUpper(file) - 'A' + 'a'), f);
-    const bool rankFound = RankFromDigit(rank, r);
-    const Square square = Square::At(f, r);
-    if (fileFound) col = square.col;
-    if (rankFound) row = square.row;
-    return fileFound && rankFound;
 }
 
 char FenLetter(PieceCode code) {

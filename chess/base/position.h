@@ -43,6 +43,10 @@ public:
     }
     const Row& operator[](size_t k) const { return k < rows_.size() ? rows_[k] : EmptyRow(); }
     size_t size() const { return rows_.size(); }
+    // Rows for a game of this many moves made at once, all empty, so its replay never grows them.
+    void Reserve(size_t rows) {
+        if (rows > rows_.size()) rows_.resize(rows);
+    }
     typename std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
     typename std::vector<Row>::const_iterator end() const { return rows_.end(); }
 
@@ -167,8 +171,9 @@ public:
     // Whether the records have an entry for the current half-move.
     bool HasHalfMoveEntry() const { return f_.HasHalfMoveEntry(); }
 
-    // The start of a game on this board, `startSide` to move: no half-move played, no records.
-    void SetUp(const Board& start, int16_t startSide);
+    // The start of a game on this board, `startSide` to move: no half-move played, no records
+    // (room made for `moves` moves of them).
+    void SetUp(const Board& start, int16_t startSide, size_t moves = 0);
     // The start of a game the replay does not show (a PGN game of another variant): no
     // half-move played, and an empty Board.
     void Clear();
@@ -192,9 +197,35 @@ inline void ResetPositionState(PositionState& position, const Board& start, int1
 }
 inline void ClearPosition(PositionState& position) { position.Clear(); }
 
-// Board column and row of a square name, either case; false when the letter or the digit
-// names no file or rank. A character that matches nothing leaves its index as it was.
-bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row);
+// The column or row each character names, -1 for none, so a half-move's squares are decoded
+// with two loads each.
+struct SquareNameTables {
+    std::array<int8_t, 256> column{}, row{};
+    constexpr SquareNameTables() {
+        for (int i = 0; i < 256; ++i) {
+            const auto c = static_cast<char>(i);
+            File f{};
+            Rank r{};
+            // Files in either case: the upper-case letter moved to the lower-case range.
+            const bool fileFound = FileFromLetter(static_cast<char>(AsciiUpper(c) - 'A' + 'a'), f);
+            const bool rankFound = RankFromDigit(c, r);
+            column[static_cast<size_t>(i)] = fileFound ? static_cast<int8_t>(Square::At(f, Rank::R1).col) : -1;
+            row[static_cast<size_t>(i)] = rankFound ? static_cast<int8_t>(Square::At(File::A, r).row) : -1;
+        }
+    }
+};
+inline constexpr SquareNameTables SQUARE_NAMES;
+
+// Board column and row of a square name, either case, on the Board as White sees it (files a
+// to h give columns 0 to 7, ranks 8 to 1 rows 0 to 7); false when the letter or the digit names
+// no file or rank. A character that matches nothing leaves its index as it was.
+inline bool LookUpSquare(char file, char rank, int16_t& col, int16_t& row) {
+    const int8_t c = SQUARE_NAMES.column[static_cast<unsigned char>(file)];
+    const int8_t r = SQUARE_NAMES.row[static_cast<unsigned char>(rank)];
+    if (c >= 0) col = c;
+    if (r >= 0) row = r;
+    return c >= 0 && r >= 0;
+}
 
 // A piece's FEN letter, upper case for White: "PRNBQK"; '?' for a code that names no piece.
 char FenLetter(PieceCode code);

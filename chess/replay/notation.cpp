@@ -50,16 +50,6 @@ constexpr std::array<int, 4> LineDirections(const int (&steps)[4][2]) {
 constexpr std::array<int, 4> STRAIGHT_LINES = LineDirections(STRAIGHT);
 constexpr std::array<int, 4> DIAGONAL_LINES = LineDirections(DIAGONAL);
 
-// The first occupied square along line direction d from square index `from`, -1 at the edge.
-int FirstOccupiedOnLine(const PieceCode* squares, int from, int d) {
-    const int step = LINE_DELTAS[d];
-    int at = from;
-    for (int n = LINE_LENGTHS.steps[from][d]; n > 0; --n) {
-        at += step;
-        if (squares[at] != EMPTY) return at;
-    }
-    return -1;
-}
 // Knight squares as (files, ranks) from the destination; ranks up are rows down.
 constexpr int KNIGHT_STEPS[8][2] = {{2, -1}, {1, -2}, {-2, -1}, {-1, -2}, {2, 1}, {1, 2}, {-2, 1}, {-1, 2}};
 
@@ -86,8 +76,9 @@ bool IsOrigin(const Board& board, PieceCode piece, Point square, Point to, Restr
 bool SearchLines(const Board& board, PieceCode piece, Point to, const std::array<int, 4>& directions,
                  Restriction only, Point& origin) {
     const int from = to.row * 8 + to.column;
+    const LineLookup lines(board[0].data());
     for (const int d : directions) {
-        const int at = FirstOccupiedOnLine(board[0].data(), from, d);
+        const int at = lines.FirstSquare(from, d);
         if (at < 0) continue;
         const Point square{at % 8, at / 8};
         if (IsOrigin(board, piece, square, to, only)) {

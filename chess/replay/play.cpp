@@ -19,8 +19,9 @@ void Note(HalfMoveRecord& r, const Board& board, Square s) {
     c.Add(s);
 }
 
-// Moves whatever stands on `from` to `to`, overwriting it, noting both squares first.
-void MoveOnBoard(PositionData& p, HalfMoveRecord& r, Square from, Square to) {
+// Moves whatever stands on `from` to `to`, overwriting it, noting both squares first; inlined,
+// as every half-move runs it.
+[[gnu::always_inline]] inline void MoveOnBoard(PositionData& p, HalfMoveRecord& r, Square from, Square to) {
     if (!from.OnBoard() || !to.OnBoard()) return;
     Note(r, p.board, from);
     Note(r, p.board, to);
@@ -185,18 +186,19 @@ class PositionEditor {
 public:
     static PositionData& Fields(PositionState& position) { return position.f_; }
     // Decodes, checks and plays the current half-move, keeping what it did in `record`.
-    static HalfMoveResult PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& record);
+    // `result` is a fresh one, filled in place so a step need not copy it.
+    static void PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& record, HalfMoveResult& result);
+    // The same into the current half-move's record, or a scratch one when the counters have none.
+    static void PlayCurrent(PositionState& position, const GameRecord& game, HalfMoveResult& result);
+    // Counters outside the records: the half-move is decided and kept nowhere. Apart, so the
+    // scratch record costs the common path nothing.
+    [[gnu::noinline]] static void PlayUnrecorded(PositionState& position, const GameRecord& game, HalfMoveResult& result);
 };
 
 void ResetPositionState(PositionState& position, const GameRecord& game) {
-    position.SetUp(game.start.board, game.StartSide());
+    position.SetUp(game.start.board, game.StartSide(), static_cast<size_t>(MoveCount(game)));
 }
 
-// White's or Black's text of the current move number.
-const MoveText& CurrentMoveText(const PositionState& p, const GameRecord& game) {
-    const int16_t index = p.moveNumber() - 1;
-    return p.halfMoveSide() == BLACK_SIDE ? game.blackMoves[index] : game.whiteMoves[index];
-}
 
 // -1 becomes the first half-move (White's of move 1, or Black's when Black starts); White's half becomes Black's; Black's the next move.
 Advance AdvanceHalfMove(PositionState& position) {
@@ -227,20 +229,32 @@ void DecodeHalfMove(PositionState& position, const GameRecord& game) {
 
 // Decodes, checks and, when the check passes, plays the current half-move.
 HalfMoveResult PlayHalfMove(PositionState& position, const GameRecord& game) {
-    PositionData& p = PositionEditor::Fields(position);
+    HalfMoveResult result;
+    PositionEditor::PlayCurrent(position, game, result);
+    return result;
+}
+
+void PositionEditor::PlayCurrent(PositionState& position, const GameRecord& game, HalfMoveResult& result) {
+    PositionData& p = Fields(position);
     if (!p.HasHalfMoveEntry()) [[unlikely]] {
-        // Counters outside the records: the half-move is decided and kept nowhere.
-        HalfMoveRecord scratch;
-        return PositionEditor::PlayInto(position, game, scratch);
+        PlayUnrecorded(position, game, result);
+        return;
     }
-    return PositionEditor::PlayInto(position, game, p.Current());
+    PlayInto(position, game, p.Current(), result);
+}
+
+void PositionEditor::PlayUnrecorded(PositionState& position, const GameRecord& game, HalfMoveResult& result) {
+    HalfMoveRecord scratch;
+    PlayInto(position, game, scratch, result);
 }
 
 // The record is the current half-move's, or a scratch one when the counters have none.
-HalfMoveResult PositionEditor::PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& r) {
+void PositionEditor::PlayInto(PositionState& position, const GameRecord& game, HalfMoveRecord& r, HalfMoveResult& result) {
     PositionData& p = Fields(position);
-    if (game.fullRules) return PlayResolvedHalfMove(p, game, r);
-    HalfMoveResult result;
+    if (game.fullRules) {
+        result = PlayResolvedHalfMove(p, game, r);
+        return;
+    }
     DecodeHalfMove(position, game);
     p.specialKind = KIND_ORDINARY;
     result.verdict = CheckMove(position);
@@ -251,11 +265,10 @@ HalfMoveResult PositionEditor::PlayInto(PositionState& position, const GameRecor
     p.movingPiece = result.verdict.movingPiece;
     r.refused = result.verdict.Played() ? 0 : 1;
     r.change = BoardChange{};
-    if (!result.verdict.Played()) return result;
+    if (!result.verdict.Played()) return;
     p.specialKind = result.verdict.kind;
     DoHalfMove(p, game, r);
     result.change = r.change;
-    return result;
 }
 
 // Puts back what the half-move's record says stood on each square it changed; the capture
@@ -302,7 +315,7 @@ StepReport StepForward(PositionState& position, const GameRecord& game) {
         report.outcome = StepOutcome::RESULT_WORD;
         return report;
     }
-    report.result = PlayHalfMove(position, game);
+    PositionEditor::PlayCurrent(position, game, report.result);
     report.outcome = report.result.verdict.Played() ? StepOutcome::PLAYED : StepOutcome::REFUSED;
     return report;
 }

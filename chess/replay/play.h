@@ -44,7 +44,10 @@ struct StepReport {
 void ResetPositionState(PositionState& position, const GameRecord& game);
 
 // The move text of the current half-move (White's or Black's slot of moveNumber).
-const MoveText& CurrentMoveText(const PositionState& position, const GameRecord& game);
+inline const MoveText& CurrentMoveText(const PositionState& position, const GameRecord& game) {
+    const auto index = static_cast<size_t>(position.moveNumber() - 1);
+    return position.halfMoveSide() == BLACK_SIDE ? game.blackMoves[index] : game.whiteMoves[index];
+}
 
 // Moves the counters on by one half-move, nothing else.
 Advance AdvanceHalfMove(PositionState& position);

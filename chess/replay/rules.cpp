@@ -182,13 +182,13 @@ bool KingsApart(const BoardAfter& t, Square king, int16_t side) {
 }
 
 // Whether a rook, bishop or queen of the enemy sees the square along a line.
-bool AttackedAlongLines(const PieceCode* squares, int king, PieceCode enemy) {
+bool AttackedAlongLines(const LineLookup& lines, int king, PieceCode enemy) {
     for (int d = 0; d < FIRST_DIAGONAL; ++d) {
-        const PieceCode first = FirstOnLine(squares, king, d);
+        const PieceCode first = lines.First(king, d);
         if (first == ROOK + enemy || first == QUEEN + enemy) return true;
     }
     for (int d = FIRST_DIAGONAL; d < 8; ++d) {
-        const PieceCode first = FirstOnLine(squares, king, d);
+        const PieceCode first = lines.First(king, d);
         if (first == BISHOP + enemy || first == QUEEN + enemy) return true;
     }
     return false;
@@ -201,9 +201,9 @@ bool KingSafe(const BoardAfter& t, Square king, int16_t side) {
     const int ahead = king.row + ForwardOf(side);
     for (int dc : {-1, 1})
         if (OnBoard(king.col + dc, ahead) && t.At(king.col + dc, ahead) == PAWN + enemy) return false;
-    const PieceCode* squares = t.Squares();
+    const LineLookup lines(t.Squares());
     const int index = SquareIndex(king);
-    return !KnightOnTargets(squares, index, KNIGHT + enemy) && !AttackedAlongLines(squares, index, enemy);
+    return !lines.KnightOn(index, KNIGHT + enemy) && !AttackedAlongLines(lines, index, enemy);
 }
 
 // A refusal names its message; the kind stays ordinary.

@@ -397,18 +397,18 @@ bool IsSquareAttacked(const Board& board, Square square, Color by) {
     for (int dc : {-1, 1}) {
         if (OnBoard(col + dc, pawnRow) && board[pawnRow][col + dc] == pawn) return true;
     }
-    const PieceCode* squares = board[0].data();
+    const LineLookup lines(board[0].data());
     const int index = SquareIndex(square);
-    if (KnightOnTargets(squares, index, CodeOf(by, PieceType::KNIGHT))) return true;
+    if (lines.KnightOn(index, CodeOf(by, PieceType::KNIGHT))) return true;
     const PieceCode king = CodeOf(by, PieceType::KING), queen = CodeOf(by, PieceType::QUEEN);
-    if (KingOnTargets(squares, index, king)) return true;
+    if (lines.KingOn(index, king)) return true;
     const PieceCode rook = CodeOf(by, PieceType::ROOK), bishop = CodeOf(by, PieceType::BISHOP);
     for (int d = 0; d < FIRST_DIAGONAL; ++d) {
-        const PieceCode first = FirstOnLine(squares, index, d);
+        const PieceCode first = lines.First(index, d);
         if (first == rook || first == queen) return true;
     }
     for (int d = FIRST_DIAGONAL; d < 8; ++d) {
-        const PieceCode first = FirstOnLine(squares, index, d);
+        const PieceCode first = lines.First(index, d);
         if (first == bishop || first == queen) return true;
     }
     return false;
