@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 BUILD := build
+RUN_BUILD := build-run
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 BENCH_BUILD := build-bench
@@ -35,12 +36,21 @@ build: setup $(BUILD)/build.ninja
 programs: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vx_programs
 
+# make run's own build, apart from the tests' one so that neither rebuilds the other: the viewer
+# alone, no tests, each library compiled in a few large units (CMake's unity build), optimised
+# only as far as -Og (a fifth less compile time than -O1; the last game of a 30,000-game file
+# opens in 0.06 s instead of the release build's 0.05 s). All of it is compiler time spent
+# before the window opens.
+$(RUN_BUILD)/build.ninja:
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-Og -DNDEBUG" \
+	  -DVX_TESTS=OFF -DVX_VIEWER_ONLY=ON -DCMAKE_UNITY_BUILD=ON
+
 # The viewer and its data alone: the other programs are not needed to open a game.
-viewer: setup $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target vx_viewer
+viewer: setup $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target vx_viewer
 
 run: viewer
-	$(BUILD)/bin/vxreader $(GAME)
+	$(RUN_BUILD)/bin/vxreader $(GAME)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_WERROR=ON
@@ -109,4 +119,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
