@@ -307,66 +307,56 @@ void AddPawnMoveTo(MoveSink& sink, int r, int c, Square to) {
     }
 }
 
-// A named piece other than a pawn or king reaches the square only from a knight's jump away
-// or as the first piece along a line from it, with the one move straight there.
-void AddPieceMovesTo(MoveSink& sink, Square to, PieceType type, bool jumps, bool straight, bool diagonal) {
+// A pawn reaches the square from one or two squares behind it or one behind on either side.
+void AddPawnMovesTo(MoveSink& sink, Square to) {
+    const Board& board = sink.pos.board;
+    const int back = sink.pos.side == Color::WHITE ? 1 : -1;
+    for (int dc = -1; dc <= 1; ++dc) {
+        const int r = to.row + back, c = to.col + dc;
+        if (!OnBoard(c, r)) continue;
+        AddPawnMoveTo(sink, r, c, to);
+        if (dc == 0 && board[r][c] == EMPTY && OnBoard(c, r + back)) AddPawnMoveTo(sink, r + back, c, to);
+    }
+}
+
+// A named piece other than a pawn reaches the square from a knight's jump away, from a square
+// next to it (a king; its castling is added on its own) or as the first piece along one of
+// its lines, with the one move straight there.
+void AddPieceMovesTo(MoveSink& sink, Square to, PieceType type) {
     const Board& board = sink.pos.board;
     const PieceCode target = board[to.row][to.col];
     if (target != EMPTY && ColorOfCode(target) == sink.pos.side) return;
     const PieceCode mine = CodeOf(sink.pos.side, type);
-    if (jumps) {
-        for (const auto& s : KNIGHT_STEPS) {
-            const int r = to.row + s[0], c = to.col + s[1];
-            if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
-        }
+    const auto addFrom = [&](int r, int c) {
+        if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+    };
+    if (type == PieceType::KNIGHT) {
+        for (const auto& s : KNIGHT_STEPS) addFrom(to.row + s[0], to.col + s[1]);
         return;
     }
+    const bool straight = type != PieceType::BISHOP, diagonal = type != PieceType::ROOK;
     for (const auto& d : KING_STEPS) {
         if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
         int r = to.row + d[0], c = to.col + d[1];
-        while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
-        if (OnBoard(c, r) && board[r][c] == mine) sink.AddIfSafe(Move{At(r, c), to, KIND_ORDINARY, PieceType::NONE});
+        if (type != PieceType::KING)
+            while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
+        addFrom(r, c);
     }
 }
 
 // Only a piece a knight's jump away or first along a line from the square can move there (a
 // pawn's two-square advance and en passant included), so for one destination those few
-// squares are all that is looked at.
+// squares are all that is looked at; a named type narrows them further.
 void AddMovesTo(MoveSink& sink, Square to) {
-    const Board& board = sink.pos.board;
-    // A named type spares the squares where no piece of it could come from.
     const PieceType type = sink.only.type;
-    if (type == PieceType::PAWN || type == PieceType::KING) {
-        // A pawn comes from one or two squares behind or one behind on either side, a king
-        // from a square next to it; its castling is added on its own.
-        const int back = sink.pos.side == Color::WHITE ? 1 : -1;
-        for (const auto& d : KING_STEPS) {
-            if (type == PieceType::PAWN && d[0] != back) continue;
-            const int r = to.row + d[0], c = to.col + d[1];
-            if (!OnBoard(c, r)) continue;
-            if (type == PieceType::KING) {
-                AddMovesFrom(sink, r, c);
-                continue;
-            }
-            AddPawnMoveTo(sink, r, c, to);
-            if (d[1] == 0 && board[r][c] == EMPTY && OnBoard(c, r + back)) AddPawnMoveTo(sink, r + back, c, to);
-        }
-        return;
-    }
-    const bool jumps = type == PieceType::NONE || type == PieceType::KNIGHT;
-    const bool straight = type != PieceType::KNIGHT && type != PieceType::BISHOP;
-    const bool diagonal = type != PieceType::KNIGHT && type != PieceType::ROOK;
-    if (type != PieceType::NONE) {
-        AddPieceMovesTo(sink, to, type, jumps, straight, diagonal);
-        return;
-    }
+    if (type == PieceType::PAWN) return AddPawnMovesTo(sink, to);
+    if (type != PieceType::NONE) return AddPieceMovesTo(sink, to, type);
+    const Board& board = sink.pos.board;
     for (const auto& s : KNIGHT_STEPS) {
-        if (!jumps) break;
         const int r = to.row + s[0], c = to.col + s[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
     }
     for (const auto& d : KING_STEPS) {
-        if (d[0] != 0 && d[1] != 0 ? !diagonal : !straight) continue;
         int r = to.row + d[0], c = to.col + d[1];
         while (OnBoard(c, r) && board[r][c] == EMPTY) r += d[0], c += d[1];
         if (OnBoard(c, r)) AddMovesFrom(sink, r, c);
